@@ -51,9 +51,9 @@ const Fault typicalFaults[] = {
     {"<a>\n<b>text</b>", "Строка 2, столбец 12: файл оборван: не закрыт элемент, открытый выше."},
     {"<a>\n<![CDATA[text", "Строка 2, столбец 10: раздел CDATA не закрыт знаками «]]>»."},
     {"<a>\n<!x></a>", "Строка 2, столбец 1: после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; знак «<» "
-                     "записывается как &lt;."},
+                      "записывается как &lt;."},
     {"<a>\n<!x>text</a>", "Строка 2, столбец 1: после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; знак "
-                         "«<» записывается как &lt;."},
+                          "«<» записывается как &lt;."},
     {"", "Строка 1, столбец 1: файл пуст или не содержит ни одного элемента."},
     {"<a>\n<?-x?></a>", "Строка 2, столбец 3: у инструкции обработки «<?...?>» нет имени."},
     {"<!DOCTYPE a [<!ENTITY e 'x'>]>\n<a>&e;</a>",
@@ -113,11 +113,12 @@ TEST(XmlJudge, KeepsItsLimitsAndNamesThem) {
     // Up to the limit everything is taken, however far libxml2 would have had to look ahead for it; past it, a value,
     // a comment and an instruction are refused naming the limit.
     const QByteArray under(XmlLimits::text - 1, 'u');
-    for (const QByteArray& bytes :
-         {"<a v='" + under + "'/>", "<a>" + under + "</a>", "<a><!--" + under + "--></a>", "<a><?pi " + under + "?></a>"})
+    for (const QByteArray& bytes : {"<a v='" + under + "'/>", "<a>" + under + "</a>", "<a><!--" + under + "--></a>",
+                                    "<a><?pi " + under + "?></a>"})
         EXPECT_NO_THROW(judgeXml(bytes, "f.xml")) << bytes.left(8).constData();
     const QByteArray over(2 * XmlLimits::text, 'o');
-    for (const QByteArray& bytes : {"<a v='" + over + "'/>", "<a><!--" + over + "--></a>", "<a><?pi " + over + "?></a>"})
+    for (const QByteArray& bytes :
+         {"<a v='" + over + "'/>", "<a><!--" + over + "--></a>", "<a><?pi " + over + "?></a>"})
         EXPECT_THAT(errorOf([&] { judgeXml(bytes, "f.xml"); }), HasText("длиннее 10000000 байт"))
             << bytes.left(8).constData();
 }
@@ -125,7 +126,9 @@ TEST(XmlJudge, KeepsItsLimitsAndNamesThem) {
 // libxml2's push parser, left to itself, takes a "]]>" in a long text when a piece ends between its brackets.
 TEST(XmlJudge, RefusesACdataEndInTextWhereverAPieceEndsInIt) {
     const QString text = QString(1000, 'a');
-    const auto document = [&](const QString& inside) { return "<?xml version='1.0'?>\n<a><b>" + text + inside + "</b></a>"; };
+    const auto document = [&](const QString& inside) {
+        return "<?xml version='1.0'?>\n<a><b>" + text + inside + "</b></a>";
+    };
     struct Case {
         QByteArray bytes;
         bool well;
@@ -141,7 +144,8 @@ TEST(XmlJudge, RefusesACdataEndInTextWhereverAPieceEndsInIt) {
         ASSERT_EQ(libxml2Takes(one.bytes), one.well) << one.bytes.constData();
         const int brackets = int(one.bytes.indexOf(']'));
         for (int split = brackets - 8; split <= brackets + 8; ++split)
-            EXPECT_EQ(judgeTakes(one.bytes, split), one.well) << one.bytes.right(20).constData() << " split at " << split;
+            EXPECT_EQ(judgeTakes(one.bytes, split), one.well)
+                << one.bytes.right(20).constData() << " split at " << split;
     }
 }
 

@@ -60,8 +60,10 @@ std::size_t roomFor(qint64 textSize) {
 }
 
 /// UTF-8 of bytes in the encoding that the judge decided, by the same iconv that it read them with; null when the
-/// bytes do not convert, which the judge then tells of.
-std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encoding) {
+/// bytes do not convert, which the judge mostly tells of first. Otherwise `fault` gets the line and the column of the
+/// first bytes that do not convert (a half of a pair of UTF-16 at the very end, say, which libxml2 passes over).
+std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encoding, QString& fault) {
+    fault = Format("байты, недопустимые в кодировке %s", encoding);
     const iconv_t converter = iconv_open("UTF-8", encoding.toLatin1().constData());
     if (converter == iconv_t(-1))
         return std::nullopt;
@@ -85,8 +87,13 @@ std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encodi
         utf8.resize(utf8.size() * 2);
     }
     iconv_close(converter);
-    if (!whole)
+    if (!whole) {
+        const QByteArray before = QByteArray::fromRawData(utf8.constData(), qsizetype(written));
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        const qsizetype column = QString::fromUtf8(before.mid(lineStart)).toUcs4().size() + 1;
+        fault = Format("Строка %d, столбец %d: %s", before.count('\n') + 1, column, fault);
         return std::nullopt;
+    }
     utf8.resize(int(written));
     // A byte order mark of UTF-16 comes through as U+FEFF, which pugixml takes only at the start and libxml2 read past.
     if (utf8.startsWith("\xEF\xBB\xBF"))
@@ -232,10 +239,11 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, std::unique_ptr<XmlMemory
                 std::memcpy(text, bytes.constData(), std::size_t(bytes.size()));
             parseText(*result.document_, text, std::size_t(bytes.size()), result.memory_.get(), origin, reading);
         } else {
-            std::optional<QByteArray> utf8 = decoded(bytes, encoding);
+            QString fault;
+            std::optional<QByteArray> utf8 = decoded(bytes, encoding, fault);
             if (!utf8) {
                 verdict->raise();
-                failParsing(origin, Format("байты, недопустимые в кодировке %s", encoding));
+                failParsing(origin, fault);
             }
             result.buffer_ = std::move(*utf8);
             if (result.buffer_.size() >= ownMemoryFrom)
@@ -292,8 +300,8 @@ QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsig
     if (!judge.finish())
         return judge.fault();
     std::optional<QByteArray> utf8;
-    if (const QString encoding = judge.encoding(); !isUtf8(encoding) && !(utf8 = decoded(bytes, encoding)))
-        return Format("байты, недопустимые в кодировке %s.", encoding);
+    if (QString fault; !isUtf8(judge.encoding()) && !(utf8 = decoded(bytes, judge.encoding(), fault)))
+        return fault + ".";
     const QByteArray& text = utf8 ? *utf8 : bytes;
     if (const pugi::xml_parse_result result =
             document.load_buffer(text.constData(), std::size_t(text.size()), options, pugi::encoding_utf8);

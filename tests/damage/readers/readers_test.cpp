@@ -405,6 +405,27 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
     EXPECT_TRUE(faults.empty()) << faults.report();
 }
 
+// Where the end of a piece that a reader feeds its judge parts a construct, the reader agrees with libxml2 as well.
+TEST_P(EveryReader, AgreesWhereverAPieceEnds) {
+    const Shard shard = GetParam();
+    scratchInMemory();
+    const Corpus& made = shippedCorpus();
+    const std::unique_ptr<Reader> reader = makeReader(shard.reader);
+    const TempFolder input;
+    Faults faults;
+    const int base = 0; // the registry's extract, which the readers of extracts read in pieces
+    ASSERT_TRUE(made.bases[base].pieces);
+    for (int at = shard.index; at < partedDocuments(); at += shard.of) {
+        const CorpusDocument document = partedDocument(made.bases[base], base, at);
+        const QString file = input.write("Выписка.xml", document.bytes);
+        const Outcome outcome = reader->read(file);
+        if (!outcome.taken && !outcome.changed.isEmpty())
+            faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
+        judge(*reader, document, made.kinds[base], libxmlVerdict(document.bytes), outcome, file, faults);
+    }
+    EXPECT_TRUE(faults.empty()) << faults.report();
+}
+
 // Each reader is given every document, in shards of its documents that run side by side.
 INSTANTIATE_TEST_SUITE_P(, EveryReader,
                          testing::Values(Shard{"RegistryImport", 0, 2}, Shard{"RegistryImport", 1, 2},

@@ -93,6 +93,8 @@ std::vector<Construct> constructs() {
         attribute("attribute, beyond U+10FFFF", "\xF4\x90\x80\x80"),
         attribute("attribute, outside the basic plane", "\xF0\x9F\x8C\xB2"),
         attribute("attribute, 200000 characters", repeated("я", 200000), Spread::FirstPlace),
+        attribute("attribute, 9999999 bytes", QByteArray(9999999, 'a'), Spread::FirstBase),
+        attribute("attribute, 10000001 bytes", QByteArray(10000001, 'a'), Spread::FirstBase),
         {"duplicated attribute", Slot::Attribute, " zz=\"1\" zz=\"2\"", edges},
         {"two attributes", Slot::Attribute, " zz=\"1\" zy=\"2\""},
         {"quote inside a value", Slot::Attribute, " zz=\"a\"b\""},
@@ -142,6 +144,8 @@ std::vector<Construct> constructs() {
         markup("empty comment", "<!---->"),
         markup("comment <!--->", "<!--->"),
         markup("comment not closed", "<!-- a"),
+        markup("comment of 9999999 bytes", "<!--" + QByteArray(9999999, 'c') + "-->", Spread::FirstBase),
+        markup("comment of 10000001 bytes", "<!--" + QByteArray(10000001, 'c') + "-->", Spread::FirstBase),
         markup("instruction without a target", "<?-x?>", edges),
         markup("instruction with a target", "<?x-y?>", edges),
         markup("empty instruction", "<?"
@@ -517,6 +521,7 @@ private:
         }
     }
 
+public:
     /// Blanks of that many bytes, in lines.
     static QByteArray padding(int size) {
         QByteArray blanks(size, ' ');
@@ -525,6 +530,7 @@ private:
         return blanks;
     }
 
+private:
     void recode(int base, const QByteArray& text) {
         for (const Recoding& recoding : recodings())
             if (std::optional<QByteArray> document =
@@ -554,7 +560,55 @@ private:
     std::vector<CorpusDocument> documents_;
 };
 
+std::vector<Construct> partedConstructs() {
+    std::vector<Construct> parted;
+    for (const Construct& construct : constructs())
+        if (construct.spread == Spread::Edges)
+            parted.push_back(construct);
+    return parted;
+}
+
+/// The ends of the pieces that readers feed the judge: the head that a document reads first, the conversion's piece,
+/// and the first piece after the head.
+constexpr int pieceEnds[] = {1 << 16, 1 << 20, (1 << 16) + (1 << 20)};
+constexpr int shifts = 9; // from 4 bytes before an end to 4 bytes after it
+
 } // namespace
+
+int partedDocuments() {
+    return int(partedConstructs().size() * std::size(pieceEnds)) * shifts;
+}
+
+CorpusDocument partedDocument(const CorpusBase& base, int baseIndex, int index) {
+    static const std::vector<Construct> parted = partedConstructs();
+    const Construct& construct = parted.at(std::size_t(index / shifts) % parted.size());
+    const int end = pieceEnds[std::size_t(index / shifts) / parted.size()];
+    const int shift = index % shifts - shifts / 2;
+    const QByteArray text = utf8Base(base.bytes);
+    const Spots spots = spotsOf(text);
+    const bool attribute = construct.slot == Slot::Attribute;
+    const int slot = attribute ? spots.names.front() : spots.content.front();
+    const int at = end + shift;
+    // A construct in an element of its own is put at the end of a long text in it, where the parser reads a text to
+    // the end of what it was given.
+    const bool element = construct.text.startsWith("<zz>");
+    QByteArray document = element ? insert(text, slot, "<zz>" + Maker::padding(at - slot - 4) + construct.text.mid(4))
+                                  : insert(text, slot, Maker::padding(at - slot) + construct.text);
+    // Larger than the size from which a document is judged beside its parse, and past the end by more than a piece.
+    document += QByteArray(std::max(end + (1 << 16), (1 << 20) + (1 << 17)) - int(document.size()), '\n');
+    const Making making = element ? Making::Element : Making::Construct;
+    return {QString("%1: %2, %3 bytes from the end of a piece at %4")
+                .arg(base.name, QString::fromUtf8(construct.name))
+                .arg(shift)
+                .arg(end),
+            QString::fromUtf8(construct.name),
+            baseIndex,
+            making,
+            false,
+            document};
+}
+
+namespace {} // namespace
 
 QByteArray utf8Base(const QByteArray& bytes) {
     QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;

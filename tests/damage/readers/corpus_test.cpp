@@ -28,11 +28,11 @@ TEST(XmlCorpus, HoldsEnoughDocumentsOfBothVerdictsSomeOverTheFirstPiece) {
     EXPECT_EQ(again[again.size() / 2].bytes, made.documents[again.size() / 2].bytes);
 }
 
-/// The judge's verdict on bytes fed in pieces of the given size.
-bool judgeTakes(const QByteArray& bytes, int piece) {
+/// The judge's verdict on bytes fed a head of the given size, then pieces of the given size.
+bool judgeTakes(const QByteArray& bytes, int head, int piece) {
     XmlJudge judge("Документ.xml");
-    for (int at = 0; at < bytes.size(); at += piece)
-        if (!judge.feed(bytes.constData() + at, std::size_t(std::min(piece, int(bytes.size()) - at))))
+    for (int at = 0, size = head; at < bytes.size(); at += size, size = piece)
+        if (!judge.feed(bytes.constData() + at, std::size_t(std::min(size, int(bytes.size()) - at))))
             return false;
     return judge.finish();
 }
@@ -47,10 +47,32 @@ TEST(XmlCorpus, TheJudgeAgreesWithLibxml2InPiecesOfAnySize) {
             continue;
         const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
         for (const int piece : {corpusPiece, 4093})
-            if (judgeTakes(document.bytes, piece) != takes)
+            if (judgeTakes(document.bytes, piece, piece) != takes)
                 disagreements << QString("%1, in pieces of %2: libxml2 %3 it")
                                      .arg(document.name)
                                      .arg(piece)
+                                     .arg(takes ? "takes" : "refuses");
+    }
+    EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"
+                                         << disagreements.mid(0, 60).join('\n').toStdString();
+}
+
+// Every construct, wherever an end of a piece that a reader feeds the judge parts it, is judged as libxml2 judges it
+// whole: fed as a document is (its head, then pieces of 1 MB) and as the conversion feeds it (pieces of 1 MB).
+TEST(XmlCorpus, TheJudgeAgreesWithLibxml2WhereverAReadersPieceEnds) {
+    const Corpus& made = shippedCorpus();
+    QStringList disagreements;
+    for (int at = 0; at < partedDocuments(Parted::Every); ++at) {
+        const CorpusDocument document = partedDocument(made.bases[0], 0, at, Parted::Every);
+        const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
+        if (verdict.disputed && verdict.overLimit.isEmpty())
+            continue;
+        const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
+        for (const int head : {1 << 16, corpusPiece})
+            if (judgeTakes(document.bytes, head, corpusPiece) != takes)
+                disagreements << QString("%1, after a head of %2: libxml2 %3 it")
+                                     .arg(document.name)
+                                     .arg(head)
                                      .arg(takes ? "takes" : "refuses");
     }
     EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"

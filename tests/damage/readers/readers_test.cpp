@@ -405,7 +405,8 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
     EXPECT_TRUE(faults.empty()) << faults.report();
 }
 
-// Where the end of a piece that a reader feeds its judge parts a construct, the reader agrees with libxml2 as well.
+// Where the end of a piece that a reader feeds its judge parts a construct, the reader agrees with libxml2 as well; the
+// judge does so for every construct (corpus_test.cpp), these are the few that each reader is given.
 TEST_P(EveryReader, AgreesWhereverAPieceEnds) {
     const Shard shard = GetParam();
     scratchInMemory();
@@ -415,8 +416,8 @@ TEST_P(EveryReader, AgreesWhereverAPieceEnds) {
     Faults faults;
     const int base = 0; // the registry's extract, which the readers of extracts read in pieces
     ASSERT_TRUE(made.bases[base].pieces);
-    for (int at = shard.index; at < partedDocuments(); at += shard.of) {
-        const CorpusDocument document = partedDocument(made.bases[base], base, at);
+    for (int at = shard.index; at < partedDocuments(Parted::Edges); at += shard.of) {
+        const CorpusDocument document = partedDocument(made.bases[base], base, at, Parted::Edges);
         const QString file = input.write("Выписка.xml", document.bytes);
         const Outcome outcome = reader->read(file);
         if (!outcome.taken && !outcome.changed.isEmpty())

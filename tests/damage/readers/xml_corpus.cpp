@@ -560,12 +560,22 @@ private:
     std::vector<CorpusDocument> documents_;
 };
 
-std::vector<Construct> partedConstructs() {
+/// The constructs that can be moved to where a piece ends: all but the declarations and the large ones, or only those
+/// that are also put at the edges of the first piece.
+std::vector<Construct> partedConstructs(Parted which) {
     std::vector<Construct> parted;
     for (const Construct& construct : constructs())
-        if (construct.spread == Spread::Edges)
+        if (which == Parted::Every ? construct.slot != Slot::Declaration &&
+                                         (construct.spread == Spread::Everywhere || construct.spread == Spread::Edges)
+                                   : construct.spread == Spread::Edges)
             parted.push_back(construct);
     return parted;
+}
+
+const std::vector<Construct>& partedOnes(Parted which) {
+    static const std::vector<Construct> every = partedConstructs(Parted::Every),
+                                        edges = partedConstructs(Parted::Edges);
+    return which == Parted::Every ? every : edges;
 }
 
 /// The ends of the pieces that readers feed the judge: the head that a document reads first, the conversion's piece,
@@ -575,23 +585,25 @@ constexpr int shifts = 9; // from 4 bytes before an end to 4 bytes after it
 
 } // namespace
 
-int partedDocuments() {
-    return int(partedConstructs().size() * std::size(pieceEnds)) * shifts;
+int partedDocuments(Parted which) {
+    return int(partedOnes(which).size() * std::size(pieceEnds)) * shifts;
 }
 
-CorpusDocument partedDocument(const CorpusBase& base, int baseIndex, int index) {
-    static const std::vector<Construct> parted = partedConstructs();
+CorpusDocument partedDocument(const CorpusBase& base, int baseIndex, int index, Parted which) {
+    const std::vector<Construct>& parted = partedOnes(which);
     const Construct& construct = parted.at(std::size_t(index / shifts) % parted.size());
     const int end = pieceEnds[std::size_t(index / shifts) / parted.size()];
     const int shift = index % shifts - shifts / 2;
     const QByteArray text = utf8Base(base.bytes);
     const Spots spots = spotsOf(text);
-    const bool attribute = construct.slot == Slot::Attribute;
-    const int slot = attribute ? spots.names.front() : spots.content.front();
+    const int slot = construct.slot == Slot::Attribute ? spots.names.front()
+                     : construct.slot == Slot::Prolog  ? spots.rootStart
+                     : construct.slot == Slot::Epilog  ? spots.end
+                                                       : spots.content.front();
     const int at = end + shift;
     // A construct in an element of its own is put at the end of a long text in it, where the parser reads a text to
     // the end of what it was given.
-    const bool element = construct.text.startsWith("<zz>");
+    const bool element = construct.slot == Slot::Content && construct.text.startsWith("<zz>");
     QByteArray document = element ? insert(text, slot, "<zz>" + Maker::padding(at - slot - 4) + construct.text.mid(4))
                                   : insert(text, slot, Maker::padding(at - slot) + construct.text);
     // Larger than the size from which a document is judged beside its parse, and past the end by more than a piece.
@@ -607,8 +619,6 @@ CorpusDocument partedDocument(const CorpusBase& base, int baseIndex, int index) 
             false,
             document};
 }
-
-namespace {} // namespace
 
 QByteArray utf8Base(const QByteArray& bytes) {
     QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;

@@ -37,22 +37,32 @@ bool judgeTakes(const QByteArray& bytes, int head, int piece) {
     return judge.finish();
 }
 
+struct Feeding {
+    int head;
+    int piece;
+};
+
+/// Adds to `disagreements` each feeding in which the judge's verdict on the document is not libxml2's on it whole.
+void compare(const CorpusDocument& document, std::initializer_list<Feeding> feedings, QStringList& disagreements) {
+    const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
+    if (verdict.disputed && verdict.overLimit.isEmpty())
+        return;
+    const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
+    for (const Feeding& feeding : feedings)
+        if (judgeTakes(document.bytes, feeding.head, feeding.piece) != takes)
+            disagreements << QString("%1, after a head of %2 in pieces of %3: libxml2 %4 it")
+                                 .arg(document.name)
+                                 .arg(feeding.head)
+                                 .arg(feeding.piece)
+                                 .arg(takes ? "takes" : "refuses");
+}
+
 // The judge that every reader asks agrees with libxml2 on every document however the file is cut into pieces: as
 // the conversion reads it, and in small odd pieces that split characters and markup anywhere.
 TEST(XmlCorpus, TheJudgeAgreesWithLibxml2InPiecesOfAnySize) {
     QStringList disagreements;
-    for (const CorpusDocument& document : shippedCorpus().documents) {
-        const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
-        if (verdict.disputed && verdict.overLimit.isEmpty())
-            continue;
-        const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
-        for (const int piece : {corpusPiece, 4093})
-            if (judgeTakes(document.bytes, piece, piece) != takes)
-                disagreements << QString("%1, in pieces of %2: libxml2 %3 it")
-                                     .arg(document.name)
-                                     .arg(piece)
-                                     .arg(takes ? "takes" : "refuses");
-    }
+    for (const CorpusDocument& document : shippedCorpus().documents)
+        compare(document, {{corpusPiece, corpusPiece}, {4093, 4093}}, disagreements);
     EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"
                                          << disagreements.mid(0, 60).join('\n').toStdString();
 }
@@ -62,19 +72,9 @@ TEST(XmlCorpus, TheJudgeAgreesWithLibxml2InPiecesOfAnySize) {
 TEST(XmlCorpus, TheJudgeAgreesWithLibxml2WhereverAReadersPieceEnds) {
     const Corpus& made = shippedCorpus();
     QStringList disagreements;
-    for (int at = 0; at < partedDocuments(Parted::Every); ++at) {
-        const CorpusDocument document = partedDocument(made.bases[0], 0, at, Parted::Every);
-        const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
-        if (verdict.disputed && verdict.overLimit.isEmpty())
-            continue;
-        const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
-        for (const int head : {1 << 16, corpusPiece})
-            if (judgeTakes(document.bytes, head, corpusPiece) != takes)
-                disagreements << QString("%1, after a head of %2: libxml2 %3 it")
-                                     .arg(document.name)
-                                     .arg(head)
-                                     .arg(takes ? "takes" : "refuses");
-    }
+    for (int at = 0; at < partedDocuments(Parted::Every); ++at)
+        compare(partedDocument(made.bases[0], 0, at, Parted::Every),
+                {{1 << 16, corpusPiece}, {corpusPiece, corpusPiece}}, disagreements);
     EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"
                                          << disagreements.mid(0, 60).join('\n').toStdString();
 }

@@ -93,9 +93,8 @@ constexpr Words faultWords[] = {
 };
 
 /// A "<!" in content that begins neither a comment nor a CDATA section.
-const char* const strayMarkup =
-    "после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; знак «<» записывается как "
-    "&lt;";
+const char* const strayMarkup = "после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; "
+                                "знак «<» записывается как &lt;";
 
 /// The words of a fault, null for one that the table lacks.
 QString wordsOf(int code) {

@@ -93,8 +93,6 @@ std::vector<Construct> constructs() {
         attribute("attribute, beyond U+10FFFF", "\xF4\x90\x80\x80"),
         attribute("attribute, outside the basic plane", "\xF0\x9F\x8C\xB2"),
         attribute("attribute, 200000 characters", repeated("я", 200000), Spread::FirstPlace),
-        attribute("attribute, 9999999 bytes", QByteArray(9999999, 'a'), Spread::FirstBase),
-        attribute("attribute, 10000001 bytes", QByteArray(10000001, 'a'), Spread::FirstBase),
         {"duplicated attribute", Slot::Attribute, " zz=\"1\" zz=\"2\"", edges},
         {"two attributes", Slot::Attribute, " zz=\"1\" zy=\"2\""},
         {"quote inside a value", Slot::Attribute, " zz=\"a\"b\""},
@@ -144,8 +142,6 @@ std::vector<Construct> constructs() {
         markup("empty comment", "<!---->"),
         markup("comment <!--->", "<!--->"),
         markup("comment not closed", "<!-- a"),
-        markup("comment of 9999999 bytes", "<!--" + QByteArray(9999999, 'c') + "-->", Spread::FirstBase),
-        markup("comment of 10000001 bytes", "<!--" + QByteArray(10000001, 'c') + "-->", Spread::FirstBase),
         markup("instruction without a target", "<?-x?>", edges),
         markup("instruction with a target", "<?x-y?>", edges),
         markup("empty instruction", "<?"
@@ -217,6 +213,17 @@ std::vector<Construct> constructs() {
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
         {"two byte order marks", Slot::Declaration,
          "\xEF\xBB\xBF\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+    };
+}
+
+/// A value and a comment just under and just over the limit of one text, which only the first base is given; made
+/// after all the others, which are then the same for the same seed as before these were added.
+std::vector<Construct> limitConstructs() {
+    return {
+        {"attribute, 9999999 bytes", Slot::Attribute, " zz=\"" + QByteArray(9999999, 'a') + "\"", Spread::FirstBase},
+        {"attribute, 10000001 bytes", Slot::Attribute, " zz=\"" + QByteArray(10000001, 'a') + "\"", Spread::FirstBase},
+        {"comment of 9999999 bytes", Slot::Content, "<!--" + QByteArray(9999999, 'c') + "-->", Spread::FirstBase},
+        {"comment of 10000001 bytes", Slot::Content, "<!--" + QByteArray(10000001, 'c') + "-->", Spread::FirstBase},
     };
 }
 
@@ -426,6 +433,12 @@ public:
                 recode(base, text);
             }
             damage(base, bases_[base].bytes);
+        }
+        if (const int first = firstConstructBase(); first >= 0) {
+            const QByteArray text = utf8Base(bases_[first].bytes);
+            const Spots spots = spotsOf(text);
+            for (const Construct& construct : limitConstructs())
+                place(first, text, spots, construct);
         }
         return std::move(documents_);
     }

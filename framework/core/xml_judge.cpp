@@ -510,7 +510,7 @@ struct XmlJudge::State {
     }
 
     /// libxml2's push parser misses a "]]>" in a long text when a piece ends after its first or second bracket, so
-    /// brackets at the end of a piece wait for the next. What waits is a few bytes; a piece is copied only then.
+    /// the last two brackets at the end of a piece wait for the next: a few bytes, and a piece is copied only then.
     bool pushHolding(const char* data, std::size_t size, bool last) {
         QByteArray joined;
         if (!held.isEmpty()) {
@@ -524,7 +524,8 @@ struct XmlJudge::State {
             const std::size_t unit = std::size_t(bracket.size());
             const std::size_t whole = size - std::size_t(pushed + qint64(size)) % unit;
             std::size_t before = whole;
-            while (before >= unit && std::memcmp(data + before - unit, bracket.constData(), unit) == 0)
+            while (before >= unit && whole - before < 2 * unit &&
+                   std::memcmp(data + before - unit, bracket.constData(), unit) == 0)
                 before -= unit;
             if (before < whole) {
                 cut = before;

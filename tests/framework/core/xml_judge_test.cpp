@@ -139,13 +139,16 @@ TEST(XmlJudge, RefusesACdataEndInTextWhereverAPieceEndsInIt) {
         {document("]]&gt;b").toUtf8(), true},
         {document("]]]b").toUtf8(), true},
         {"\xFF\xFE" + utf16(document("]]>b").replace("version='1.0'", "version='1.0' encoding='UTF-16'")), false},
+        // A long run of brackets waits no longer than its last two.
+        {document(QString(5000, ']') + ">b").toUtf8(), false},
+        {document(QString(5000, ']') + "b").toUtf8(), true},
     };
     for (const Case& one : cases) {
         ASSERT_EQ(libxml2Takes(one.bytes), one.well) << one.bytes.constData();
-        const int brackets = int(one.bytes.indexOf(']'));
-        for (int split = brackets - 8; split <= brackets + 8; ++split)
-            EXPECT_EQ(judgeTakes(one.bytes, split), one.well)
-                << one.bytes.right(20).constData() << " split at " << split;
+        for (const int brackets : {int(one.bytes.indexOf(']')), int(one.bytes.lastIndexOf(']'))})
+            for (int split = brackets - 8; split <= brackets + 8; ++split)
+                EXPECT_EQ(judgeTakes(one.bytes, split), one.well)
+                    << one.bytes.right(20).constData() << " split at " << split;
     }
 }
 

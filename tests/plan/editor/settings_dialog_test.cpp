@@ -81,3 +81,28 @@ TEST_F(Editor, OnlyNewTolerancesRecomputeTheErrorsAndRefillTheTables) {
     EXPECT_EQ(document.GetCellByXSDPath("/MP/NewParcel/Area/Inaccuracy", 0), geometry.parcels[0].attr("Inaccuracy"));
     EXPECT_TRUE(document.isModified());
 }
+
+TEST_F(Editor, ADocumentsOwnSettingsStayTheDocuments) {
+    const DocumentKind kind = makeKind();
+    const QString plain = folder.write("plain/Данные.xml", "<EditorDataGeo/>");
+    const QString own = folder.write("own/Данные.xml", R"(<EditorDataGeo><LocalSettings>
+        <ToleranceSettings K0="3.5" PolPos="0.3"/><Certificate Serial="0A"/></LocalSettings></EditorDataGeo>)");
+    workspace.open({kind, plain});
+    const EditorSettings alone = editor().document().settings;
+
+    workspace.open({kind, own});
+    EXPECT_EQ(std::tie(editor().document().settings.fK0, editor().document().settings.SerSert), std::tuple(3.5, "0A"));
+    // What the user changes in the settings window is the user's; what the window left alone is the document's.
+    inDialog(command("settings"), [](QDialog& dialog) {
+        control<QLineEdit>(dialog, "txtTol").setText("0.02");
+        click(dialog, "ok");
+    });
+    ui.answers = {Button::No};
+    workspace.open({kind, plain});
+    const auto figures = [](const EditorSettings& settings) {
+        return std::tuple(settings.fK0, settings.fPolPos, settings.fTol, settings.SerSert);
+    };
+    const auto expected = std::tuple(alone.fK0, alone.fPolPos, 0.02, alone.SerSert);
+    EXPECT_EQ(figures(editor().document().settings), expected);
+    EXPECT_EQ(figures(loadEditorSettings()), expected);
+}

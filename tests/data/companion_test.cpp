@@ -69,5 +69,15 @@ TEST(Kinds, TheCompanionDocumentTakesTheAddressesAndReferencesThatTheRegistryTak
     }
 }
 
+TEST(Kinds, ATerritoryDescriptionAsksNeitherTheZonesNumberNorTheObjectsName) {
+    Filing filing("Territory");
+    for (const char* step : {"NumberZone", "Description"})
+        filing.document().setCell(QString("/TerritoryToGKN/Object/Zone/SpecialZone/SpecialZone/") + step, 0, {});
+    EXPECT_EQ(filing.check().join('\n'), "");
+    const ExportResult result = filing.write();
+    ASSERT_EQ(result.errors.join('\n'), "");
+    EXPECT_EQ(filing.complaints(result), "");
+}
+
 } // namespace
 } // namespace kivo::test

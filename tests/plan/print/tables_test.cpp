@@ -2,8 +2,7 @@
 
 #include "plan/document/forestry/extension.h"
 #include "platform/office/libre_office.h"
-
-#include <QUrl>
+#include "tests/support/office.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -223,15 +222,8 @@ docx::Document savedByLibreOffice(const docx::Document& document, const TempFold
     const QString source = folder.path("ours/Шаблон.docx");
     ForceDirectories(ExtractFilePath(source));
     document.save(source);
-    ProcessOptions options;
-    options.environment.insert("LC_ALL", "C.UTF-8");
-    options.timeLimitMs = 120000;
-    const ProcessResult converted = ExecProcess(
-        "soffice",
-        {"--headless",
-         "-env:UserInstallation=" + QUrl::fromLocalFile(folder.path("profile")).toString(QUrl::FullyEncoded),
-         "--convert-to", "docx:MS Word 2007 XML", "--outdir", folder.path("theirs"), source},
-        options);
+    const ProcessResult converted =
+        runOffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir", folder.path("theirs"), source});
     const QString saved = folder.path("theirs/Шаблон.docx");
     if (!FileExists(saved))
         throw EgxException("LibreOffice did not save the template: " + QString::fromUtf8(converted.errors));

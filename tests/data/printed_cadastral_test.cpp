@@ -141,6 +141,9 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
             return QStringList(value.attributes.value("PointPref") + value.value);
         if (value.path.endsWith("/NewOrdinate/@Num_Geopoint"))
             return QStringList("н" + value.value);
+        // A map-plan's catalogue marks its new points, which its XML numbers without a prefix.
+        if (value.path.endsWith("/@NumGeopoint"))
+            return QStringList("н" + value.value);
         if (value.value == "true" || value.value == "false")
             return QStringList(value.value == "true" ? "Да" : "Нет");
         // A long name wraps in its narrow cell, beside the lines of the next one: its first words stand together.
@@ -186,6 +189,7 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
             valuesMissingFromPrint(values, textOfPdf(filing.printPdf(kind.form)), table, forms);
         std::cout << kind.schema << " round " << round << ": " << printed.summary().toStdString() << '\n';
         EXPECT_EQ(printed.missingText(), "");
+        EXPECT_EQ(printed.apartText(), "") << "printed, but not in their row";
         std::set<QString> stillUnused;
         for (const Unprinted& entry : printed.unused)
             if (unused.contains(entry.path))

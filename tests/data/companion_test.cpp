@@ -1,6 +1,7 @@
 // The documents that accompany a map-plan or a territory description, with what the registry's schemas let them hold
 // beyond what the examples fill.
 
+#include "framework/core/paths.h"
 #include "framework/core/xml.h"
 #include "tests/data/filing.h"
 
@@ -66,6 +67,28 @@ TEST(Kinds, TheCompanionDocumentTakesTheAddressesAndReferencesThatTheRegistryTak
         }
         companion.save(result.secondDocument);
         EXPECT_EQ(filing.complaints(result), "");
+    }
+}
+
+TEST(Kinds, OurCompanionSchemasTakeEveryLayoutThatTheRegistrysTake) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder folder;
+    for (const auto& [root, schema] : {std::pair("ZoneToGKN", "ZoneToGKN_v05/ZoneToGKN/ZoneToGKN_v05.xsd"),
+                                       std::pair("BoundToGKN", "BoundToGKN_v03/BoundToGKN/BoundToGKN_v03.xsd")}) {
+        const QString theirs = agencyPath(QString("xsd/") + schema),
+                      ours = productPath(QString("XSDSchemes/") + schema);
+        // Every optional element, and each alternative of every choice: of two, of three, together.
+        for (int alternative = 0; alternative < 6; ++alternative) {
+            SCOPED_TRACE(QString("%1, alternative %2").arg(root).arg(alternative).toStdString());
+            const ProcessResult made = runTool("python3", {sourcePath("tools/schema-sample"), theirs, root,
+                                                           "--alternative", QString::number(alternative)});
+            ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+            const QString file = folder.write(QString("%1-%2.xml").arg(root).arg(alternative), made.output);
+            for (const QString& xsd : {theirs, ours}) {
+                const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});
+                EXPECT_EQ(verdict.exitCode, 0) << xsd.toStdString() << ":\n" << verdict.errors.left(3000).toStdString();
+            }
+        }
     }
 }
 

@@ -189,6 +189,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     const struct {
         const char* name;
         std::pair<QString, QString> change;
+        QString prepare;    ///< puts the value that does not fit
         QString setFitting; ///< makes every value fit exactly
         QString wrong;      ///< the refusal's line
         QString kept;       ///< a query and, below, the value it gives before and after a refused change
@@ -197,6 +198,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     } cases[] = {
         {"короче.xml",
          {inn, QString(inn).replace("Length=\"12\"", "Length=\"5\"")},
+         {},
          "UPDATE OWNERS SET INN = '77012'",
          "таблица OWNERS, строка ID=1: значение поля INN «7701234567» не помещается в varchar(5)",
          "SELECT INN FROM OWNERS",
@@ -204,6 +206,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "77012"},
         {"целое.xml",
          {area, QString(area).replace("fdFloat", "fdInteger")},
+         {},
          "UPDATE PARCELS SET AREA = 1200",
          "таблица PARCELS, строка ID=5: значение поля AREA «1200.75» не помещается в integer",
          "SELECT CAST(AREA AS TEXT) FROM PARCELS",
@@ -211,11 +214,39 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "1200"},
         {"число.xml",
          {cadnum, QString(cadnum).replace("fdString", "fdInt64")},
+         {},
          "UPDATE PARCELS SET CADNUM = '7701000100115'",
          "таблица PARCELS, строка ID=5: значение поля CADNUM «77:01:0001001:15» не помещается в bigint",
          "SELECT CAST(CADNUM AS TEXT) FROM PARCELS",
          "77:01:0001001:15",
          "7701000100115"},
+        // A fixed-width field without a length is one character wide, on the server as in SQLite.
+        {"один знак.xml",
+         {inn, QString(inn).replace("fdString", "fdChar").replace("Length=\"12\"", "Length=\"0\"")},
+         {},
+         "UPDATE OWNERS SET INN = '7'",
+         "таблица OWNERS, строка ID=1: значение поля INN «7701234567» не помещается в char(1)",
+         "SELECT INN FROM OWNERS",
+         "7701234567",
+         "7"},
+        // The server drops the trailing blanks of a fixed-width value: a value that has them would lose them.
+        {"пробелы.xml",
+         {inn, QString(inn).replace("fdString", "fdChar")},
+         "UPDATE OWNERS SET INN = '7701234567  '",
+         "UPDATE OWNERS SET INN = '7701234567'",
+         "таблица OWNERS, строка ID=1: значение поля INN «7701234567  » не помещается в char(12)",
+         "SELECT '[' || INN || ']' FROM OWNERS",
+         "[7701234567  ]",
+         "[7701234567]"},
+        // A number in a text comes back as the number is written: "1.50" would come back "1.5" from SQLite.
+        {"дробь.xml",
+         {cadnum, QString(cadnum).replace("fdString", "fdDecimal")},
+         "UPDATE PARCELS SET CADNUM = '1.50'",
+         "UPDATE PARCELS SET CADNUM = '1.5'",
+         "таблица PARCELS, строка ID=5: значение поля CADNUM «1.50» не помещается в numeric",
+         "SELECT CAST(CADNUM AS TEXT) FROM PARCELS",
+         "1.50",
+         "1.5"},
     };
     for (const QString& connection : {sqlite, postgres, keeper}) {
         for (const auto& one : cases) {
@@ -228,6 +259,8 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
             query(connection, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
             query(connection, "INSERT INTO PARCELS (ID, CADNUM, AREA, OWNER_ID) VALUES (5, '77:01:0001001:15', "
                               "1200.75, 1)");
+            if (!one.prepare.isEmpty())
+                query(connection, one.prepare);
             const QString file = retyped(folder, example(), one.name, {one.change});
             const QStringList fields = query(connection, "SELECT * FROM rFields ORDER BY ID");
             // Refused, naming the row; with consent the conversion fails whole, as nothing can keep the value.

@@ -6,6 +6,7 @@
 #include "framework/core/trace.h"
 #include "framework/schema/core/provider.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -167,7 +168,7 @@ QString ConnectionSettings::connectionString() const {
     return text + "WorkMode=" + (realMode ? "RealMode" : "OnlySQL") + ';';
 }
 
-Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms) {
+Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms), fileName_(settings.fileName) {
     // A SQLite file keeps no passwords, so there is none to check a typed one against: only an empty one is right.
     if (dbms_ == Dbms::SQLite && !settings.password.isEmpty())
         throw EgxException(
@@ -241,12 +242,36 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-    database_.rollback();
+    if (database_.rollback())
+        return;
+    const QString text = serverErrorText(database_.lastError());
+    if (dbms_ != Dbms::SQLite)
+        throw EgxException(Format("Не удалось отменить транзакцию: %s", text));
+    // SQLite may have ended the transaction itself after a failed write, or failed to undo it: closed, it rolls
+    // back what is left; what it cannot undo stays in the journal beside the file, from which the next opening
+    // restores the file. Without the journal the file alone may be damaged.
+    database_.close();
+    const QString journal = fileName_ + "-journal";
+    if (QFileInfo::exists(journal))
+        throw EgxException(Format("Изменения базы данных \"%s\" не отменены: %s. Её прежнее содержимое хранится в "
+                                  "журнале \"%s\" рядом с ней: не удаляйте журнал и не переносите и не копируйте "
+                                  "файл базы данных без него; при следующем открытии база данных будет восстановлена "
+                                  "из журнала.",
+                                  fileName_, text, journal));
+    if (!database_.open())
+        throw EgxException(Format("Не удалось снова открыть базу данных \"%s\": %s", fileName_,
+                                  serverErrorText(database_.lastError())));
+    exec("PRAGMA foreign_keys = ON");
 }
 
 void Connection::beginSchemaChange() {
-    if (dbms_ == Dbms::SQLite)
+    if (dbms_ == Dbms::SQLite) {
         exec("PRAGMA foreign_keys = OFF");
+        // The write lock is taken at once: what the change reads before writing (the values a new type must
+        // hold) cannot change under it, and no other writer is let in half-way.
+        exec("BEGIN IMMEDIATE");
+        return;
+    }
     begin();
 }
 

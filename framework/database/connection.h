@@ -68,6 +68,8 @@ public:
 
     void begin();
     void commit();
+    /// Raises where the transaction could not be undone; a SQLite file is then closed, and the message names the
+    /// journal that must stay beside it. A SQLite connection whose transaction SQLite ended itself is opened anew.
     void rollback();
     /// A transaction that changes tables. SQLite checks its foreign keys at the end only, so that a parent table
     /// may be made anew with its rows inside it (SQLite switches the check off outside a transaction alone); a row
@@ -79,6 +81,7 @@ public:
 private:
     QString name_;
     Dbms dbms_;
+    QString fileName_;
     QSqlDatabase database_;
 };
 

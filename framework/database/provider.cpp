@@ -660,20 +660,7 @@ void TjzKivoSQLProvider::Close() {
 bool TjzKivoSQLProvider::Commit() {
     if (WorkMode() != TjzDBProviderWorkMode::wmRealMode)
         return false;
-    Connection& database = connection();
-    database.beginSchemaChange();
-    bool done = false;
-    try {
-        done = ProviderCommands().Execute(false);
-        if (done)
-            database.commitSchemaChange();
-    } catch (...) {
-        database.rollbackSchemaChange();
-        throw;
-    }
-    if (!done)
-        database.rollbackSchemaChange();
-    return done;
+    return inSchemaChange(connection(), [this] { return ProviderCommands().Execute(false); });
 }
 
 TjzDBMSType TjzKivoSQLProvider::GetDBMSType() const {

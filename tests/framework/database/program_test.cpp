@@ -4,6 +4,8 @@
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
+#include <QProcess>
+
 namespace kivo::test {
 namespace {
 
@@ -280,6 +282,135 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
             EXPECT_NE(query(connection, "SELECT * FROM rFields ORDER BY ID"), fields);
         }
     }
+}
+
+TEST_F(Program, AValueWrittenDuringAnUpdateOnSqliteIsMetByItsCheck) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '77012')");
+    const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
+                        R"(DefaultValue="" Precision="0" Scale="0" Length="12")";
+    const QString file = retyped(folder, example(), "короче.xml", {{inn, QString(inn).replace("12", "5")}});
+    // Another client writes a long value and holds its transaction open while the update starts: the update's
+    // check sees the value once it is written, or the update waits for it in vain; it never copies it unseen.
+    QProcess writer;
+    writer.start("python3", {"-c",
+                             "import sqlite3, sys, time\n"
+                             "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                             "db.execute('BEGIN IMMEDIATE')\n"
+                             "db.execute(\"INSERT INTO OWNERS (ID, NAME, INN) VALUES (2, 'Петров', "
+                             "'7701234567')\")\n"
+                             "print('locked', flush=True)\n"
+                             "time.sleep(2)\n"
+                             "db.execute('COMMIT')\n",
+                             sqliteFile});
+    ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
+    const ProcessResult updated = run({"update", file, sqlite});
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    EXPECT_EQ(updated.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(updated.errors),
+                HasText("таблица OWNERS, строка ID=2: значение поля INN «7701234567» не помещается в varchar(5)"));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'INN'"),
+              QStringList({"varchar(12)"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT INN FROM OWNERS ORDER BY ID"), QStringList({"77012", "7701234567"}));
+}
+
+/// The rows and the structure that a SQLite file holds by itself, without the journal beside it.
+QStringList aloneInTheFile(const TempFolder& folder, const QString& file) {
+    const QString copy = folder.path("без журнала.sqlite");
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(file, copy));
+    QStringList read = sqliteRows(copy, "PRAGMA integrity_check");
+    read << sqliteRows(copy, "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('OWNERS')");
+    read << sqliteRows(copy, "SELECT ID || ':' || NAME FROM OWNERS ORDER BY ID");
+    return read;
+}
+
+TEST_F(Program, AFullDiskAtAnyPointOfASqliteUpdateLeavesTheFileWholeOrNamesItsJournal) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const QString base = folder.path("прежняя.sqlite");
+    const QString work = folder.path("реестр.sqlite");
+    const QString sqlite = db::ConnectionSettings::parse(sqliteSettings(work).connectionString()).connectionString();
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    sqliteRows(work, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
+    ASSERT_TRUE(QFile::copy(work, base));
+    const QStringList before = aloneInTheFile(folder, work);
+    const QString file = changed();
+    ASSERT_EQ(run({"update", file, sqlite}).exitCode, 0);
+    const QStringList after = aloneInTheFile(folder, work);
+    ASSERT_NE(after, before);
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
+    traced.environment["LC_ALL"] = "C";
+    int refused = 0, journals = 0;
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(write);
+        QFile::remove(work);
+        QFile::remove(work + "-journal");
+        ASSERT_TRUE(QFile::copy(base, work));
+        // From this write on the disk takes nothing more, the undoing of the update included.
+        const ProcessResult run = ExecProcess("/usr/bin/strace",
+                                              {"-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64",
+                                               Format("-einject=pwrite64:error=ENOSPC:when=%d+", write),
+                                               productPath("vrKivoDictionary"), "update", file, sqlite},
+                                              traced);
+        if (run.exitCode == 0) {
+            EXPECT_EQ(aloneInTheFile(folder, work), after);
+            break;
+        }
+        ++refused;
+        EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+        const QString errors = QString::fromUtf8(run.errors);
+        if (errors.contains(work + "-journal")) {
+            ++journals;
+            EXPECT_TRUE(QFileInfo::exists(work + "-journal"));
+            // Opened beside its journal, the file is the one before the update.
+            EXPECT_EQ(sqliteRows(work, "PRAGMA integrity_check"), QStringList({"ok"}));
+            EXPECT_EQ(aloneInTheFile(folder, work), before);
+        } else {
+            EXPECT_EQ(aloneInTheFile(folder, work), before) << errors.toStdString();
+        }
+        ASSERT_LT(write, 300);
+    }
+    EXPECT_GT(refused, 3);
+    RecordProperty("refusals", refused);
+    RecordProperty("journals", journals);
+}
+
+TEST_F(Program, AKillAtAnyPointOfGenerateLeavesWhatASecondGenerateCompletes) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const QString work = folder.path("реестр.sqlite");
+    const QString sqlite = db::ConnectionSettings::parse(sqliteSettings(work).connectionString()).connectionString();
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
+    int killed = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        QFile::remove(work);
+        QFile::remove(work + "-journal");
+        const ProcessResult first = ExecProcess("/usr/bin/strace",
+                                                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
+                                                 Format("-einject=fsync,fdatasync:signal=SIGKILL:when=%d", call),
+                                                 productPath("vrKivoDictionary"), "generate", example(), sqlite},
+                                                traced);
+        ASSERT_TRUE(first.exitCode == 0 || first.exitCode == -1) << first.errors.toStdString();
+        if (first.exitCode == 0)
+            break;
+        ++killed;
+        // Nothing of the dictionary is there, or all of it with its data: a second generate or an update ends it.
+        const ProcessResult second = run({"generate", example(), sqlite});
+        if (second.exitCode != 0) {
+            EXPECT_EQ(run({"update", example(), sqlite}).exitCode, 0) << second.errors.toStdString();
+        }
+        EXPECT_EQ(sqliteRows(work, "SELECT count(*) FROM rFields"), QStringList({"11"}));
+        EXPECT_EQ(sqliteRows(work, "SELECT count(*) FROM adrTypes"), QStringList({"6"}));
+        ASSERT_LT(call, 100);
+    }
+    EXPECT_GT(killed, 1);
 }
 
 TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {

@@ -110,6 +110,11 @@ QString postgresFits(const TjzField& before, const TjzField& after, const QStrin
             kept << Format("char_length(%s::text) <= %d", v, textBound(after));
         if (fixedWidth(after) && !fixedWidth(before))
             kept << Format("right(%s::text, 1) <> ' '", v);
+        // SQLite writes a double as text in fifteen digits: a double that needs more is held to the same.
+        if (from == Kind::Float)
+            kept << Format("CASE WHEN %s::text IN ('Infinity', '-Infinity', 'NaN') THEN false ELSE %s = to_char(%s, "
+                           "'9.99999999999999EEEE')::double precision END",
+                           v, v, v);
         return kept.isEmpty() ? QString("true") : kept.join(" AND ");
     }
     case Kind::Integer: {
@@ -160,7 +165,9 @@ QString sqliteFits(const TjzField& before, const TjzField& after, const QString&
             kept << Format("length(CAST(%s AS TEXT)) <= %d", v, textBound(after));
         if (fixedWidth(after) && !fixedWidth(before))
             kept << Format("CAST(%s AS TEXT) NOT LIKE '%% '", v);
-        return kept.isEmpty() ? QString("1") : kept.join(" AND ");
+        // A double becomes text in fifteen digits: one that needs more would be rounded.
+        kept << Format("(typeof(%s) <> 'real' OR CAST(CAST(%s AS TEXT) AS REAL) = %s)", v, v, v);
+        return kept.join(" AND ");
     }
     case Kind::Integer: {
         const auto [low, high] = integerRange(after);
@@ -240,9 +247,15 @@ QStringList valuesThatDoNotFit(Connection& connection, const std::vector<UpdateR
         QStringList keys;
         for (const QString& key : retype.key)
             keys << "CAST(" + key + " AS TEXT)";
-        QSqlQuery rows = connection.select(Format("SELECT %s, CAST(%s AS TEXT) FROM %s WHERE %s ORDER BY %s LIMIT %d",
-                                                  keys.join(", "), retype.column, retype.table, where,
-                                                  retype.key.join(", "), limit));
+        // A double is shown in as many digits as tell it apart; SQLite's text of it stops at fifteen.
+        const QString text = connection.dbms() == Dbms::SQLite
+                                 ? QString("CASE WHEN typeof(%1) = 'real' AND CAST(CAST(%1 AS TEXT) AS REAL) <> %1 "
+                                           "THEN printf('%!.17g', %1) ELSE CAST(%1 AS TEXT) END")
+                                       .arg(retype.column)
+                                 : Format("CAST(%s AS TEXT)", retype.column);
+        QSqlQuery rows =
+            connection.select(Format("SELECT %s, %s FROM %s WHERE %s ORDER BY %s LIMIT %d", keys.join(", "), text,
+                                     retype.table, where, retype.key.join(", "), limit));
         int shown = 0;
         while (rows.next()) {
             QStringList key;

@@ -240,6 +240,17 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "SELECT '[' || INN || ']' FROM OWNERS",
          "[7701234567  ]",
          "[7701234567]"},
+        // SQLite writes a double as text in fifteen digits: one that needs more is not rounded on either server.
+        {"текст.xml",
+         {area + R"( FieldModeID="2" Formula="" DefaultValue="" Precision="15" Scale="2" Length="8")",
+          QString(area).replace("fdFloat", "fdString") +
+              R"( FieldModeID="2" Formula="" DefaultValue="" Precision="15" Scale="2" Length="40")"},
+         "UPDATE PARCELS SET AREA = 0.30000000000000004",
+         "UPDATE PARCELS SET AREA = 0.3",
+         "таблица PARCELS, строка ID=5: значение поля AREA «0.30000000000000004» не помещается в varchar(40)",
+         "SELECT count(*) FROM PARCELS WHERE CAST(AREA AS TEXT) LIKE '0.3%'",
+         "1",
+         "1"},
         // A number in a text comes back as the number is written: "1.50" would come back "1.5" from SQLite.
         {"дробь.xml",
          {cadnum, QString(cadnum).replace("fdString", "fdDecimal")},

@@ -245,19 +245,25 @@ void Connection::rollback() {
     if (database_.rollback())
         return;
     const QString text = serverErrorText(database_.lastError());
-    if (dbms_ != Dbms::SQLite)
-        throw EgxException(Format("Не удалось отменить транзакцию: %s", text));
+    // The server ends a transaction whose connection is gone: what it did not take back, it never kept.
+    if (dbms_ != Dbms::SQLite) {
+        debugTrace().printError("Отмена транзакции не выполнена: " + text);
+        return;
+    }
     // SQLite may have ended the transaction itself after a failed write, or failed to undo it: closed, it rolls
     // back what is left; what it cannot undo stays in the journal beside the file, from which the next opening
     // restores the file. Without the journal the file alone may be damaged.
     database_.close();
     const QString journal = fileName_ + "-journal";
-    if (QFileInfo::exists(journal))
-        throw EgxException(Format("Изменения базы данных \"%s\" не отменены: %s. Её прежнее содержимое хранится в "
-                                  "журнале \"%s\" рядом с ней: не удаляйте журнал и не переносите и не копируйте "
-                                  "файл базы данных без него; при следующем открытии база данных будет восстановлена "
+    if (QFileInfo::exists(journal)) {
+        // What failed is told by the failure that led here; SQLite's own text of the undoing goes to the trace.
+        debugTrace().printError("Отмена транзакции не выполнена: " + text);
+        throw EgxException(Format("Изменения базы данных \"%s\" не отменены: её прежнее содержимое хранится в "
+                                  "журнале \"%s\" рядом с ней. Не удаляйте журнал и не переносите и не копируйте "
+                                  "файл базы данных без него: при следующем открытии база данных будет восстановлена "
                                   "из журнала.",
-                                  fileName_, text, journal));
+                                  fileName_, journal));
+    }
     if (!database_.open())
         throw EgxException(Format("Не удалось снова открыть базу данных \"%s\": %s", fileName_,
                                   serverErrorText(database_.lastError())));

@@ -68,7 +68,7 @@ public:
 
     void begin();
     void commit();
-    /// Raises where the transaction could not be undone; a SQLite file is then closed, and the message names the
+    /// Raises where a SQLite transaction could not be undone: the file is then closed, and the message names the
     /// journal that must stay beside it. A SQLite connection whose transaction SQLite ended itself is opened anew.
     void rollback();
     /// A transaction that changes tables. SQLite checks its foreign keys at the end only, so that a parent table

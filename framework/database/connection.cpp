@@ -116,6 +116,22 @@ QString statementFailure(const QSqlError& error, const QString& sql) {
     return Format("Ошибка SQL: %s (%s).", serverErrorText(error), what);
 }
 
+void undoAndRethrow(const std::function<void()>& undo) {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        undo();
+    } catch (const EgxException& undone) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EgxException& first) {
+            throw EgxException(first.message() + '\n' + undone.message());
+        } catch (...) {
+            throw undone;
+        }
+    }
+    std::rethrow_exception(failure);
+}
+
 ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
     if (parameter(connectStr, "jzProvider").compare(providerName, Qt::CaseInsensitive) != 0)
         throw EgxException(Format("Строка соединения \"%s\" не относится к провайдеру %s.",

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 #include "framework/core/variant.h"
 
 class QSqlQuery;
@@ -45,6 +47,10 @@ QString serverErrorText(const QSqlError& error);
 /// The message of a statement that failed: the server's text and what the statement did to which table. The
 /// statement itself goes to the trace only.
 QString statementFailure(const QSqlError& error, const QString& sql);
+
+/// Called in a handler: runs `undo`, then raises the failure being handled again; where `undo` fails too, one
+/// EgxException carries both messages, the failure's first, so that neither is lost.
+[[noreturn]] void undoAndRethrow(const std::function<void()>& undo);
 
 /// The name of our provider in connection strings.
 inline constexpr char providerName[] = "kivoSQL";

@@ -13,16 +13,8 @@ bool inSchemaChange(Connection& connection, const std::function<bool()>& work) {
             connection.commitSchemaChange();
             return true;
         }
-    } catch (const EgxException& failure) {
-        try {
-            connection.rollbackSchemaChange();
-        } catch (const EgxException& undone) {
-            throw EgxException(failure.message() + '\n' + undone.message());
-        }
-        throw;
     } catch (...) {
-        connection.rollbackSchemaChange();
-        throw;
+        undoAndRethrow([&] { connection.rollbackSchemaChange(); });
     }
     connection.rollbackSchemaChange();
     return false;

@@ -319,7 +319,9 @@ TEST_F(Program, AValueWrittenDuringAnUpdateOnSqliteIsMetByItsCheck) {
                              sqliteFile});
     ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
     const ProcessResult updated = run({"update", file, sqlite});
-    ASSERT_TRUE(writer.waitForFinished(10000));
+    writer.waitForFinished(10000);
+    ASSERT_EQ(writer.state(), QProcess::NotRunning);
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     EXPECT_EQ(updated.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(updated.errors),
                 HasText("таблица OWNERS, строка ID=2: значение поля INN «7701234567» не помещается в varchar(5)"));

@@ -190,9 +190,11 @@ QString sqliteFits(const TjzField& before, const TjzField& after, const QString&
             .arg(v, bound, rounded(v), rounded(Format("CAST(%s AS NUMERIC)", v)));
     }
     case Kind::Float:
+        // A whole number in a text is read as an integer; the column keeps it as a double, which may round it.
         return QString("(CASE typeof(%1) WHEN 'integer' THEN CAST(CAST(%1 AS REAL) AS INTEGER) = %1 "
                        "WHEN 'real' THEN 1 WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND "
-                       "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') ELSE 0 END)")
+                       "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') AND CAST(%1 AS REAL) = CAST(%1 AS NUMERIC) "
+                       "ELSE 0 END)")
             .arg(v);
     case Kind::Other:
         break;

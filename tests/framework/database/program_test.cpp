@@ -251,6 +251,15 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "SELECT count(*) FROM PARCELS WHERE CAST(AREA AS TEXT) LIKE '0.3%'",
          "1",
          "1"},
+        // A whole number of a text that a double cannot hold exactly stays out of a floating column.
+        {"двойное.xml",
+         {cadnum, QString(cadnum).replace("fdString", "fdFloat")},
+         "UPDATE PARCELS SET CADNUM = '12345678901234567'",
+         "UPDATE PARCELS SET CADNUM = '1234567'",
+         "таблица PARCELS, строка ID=5: значение поля CADNUM «12345678901234567» не помещается в ",
+         "SELECT count(*) FROM PARCELS WHERE CAST(CADNUM AS TEXT) LIKE '1234567%'",
+         "1",
+         "1"},
         // A number in a text comes back as the number is written: "1.50" would come back "1.5" from SQLite.
         {"дробь.xml",
          {cadnum, QString(cadnum).replace("fdString", "fdDecimal")},

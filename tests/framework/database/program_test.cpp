@@ -313,8 +313,8 @@ TEST_F(Program, AValueWrittenDuringAnUpdateOnSqliteIsMetByItsCheck) {
     const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
                         R"(DefaultValue="" Precision="0" Scale="0" Length="12")";
     const QString file = retyped(folder, example(), "короче.xml", {{inn, QString(inn).replace("12", "5")}});
-    // Another client writes a long value and holds its transaction open while the update starts: the update's
-    // check sees the value once it is written, or the update waits for it in vain; it never copies it unseen.
+    // Another client writes a long value and holds its transaction open while the update starts: the update
+    // waits for it and then meets the value in its check; it never copies the value unseen.
     QProcess writer;
     writer.start("python3", {"-c",
                              "import sqlite3, sys, time\n"

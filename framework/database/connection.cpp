@@ -291,7 +291,14 @@ void Connection::beginSchemaChange() {
         exec("PRAGMA foreign_keys = OFF");
         // The write lock is taken at once: what the change reads before writing (the values a new type must
         // hold) cannot change under it, and no other writer is let in half-way.
-        exec("BEGIN IMMEDIATE");
+        QSqlQuery begin(database_);
+        if (!begin.exec("BEGIN IMMEDIATE")) {
+            const QString text = serverErrorText(begin.lastError());
+            exec("PRAGMA foreign_keys = ON");
+            throw EgxException(Format("Не удалось начать изменение базы данных \"%s\": %s. Если её сейчас изменяет "
+                                      "другая программа, повторите после неё.",
+                                      fileName_, text));
+        }
         return;
     }
     begin();

@@ -313,30 +313,36 @@ TEST_F(Program, AValueWrittenDuringAnUpdateOnSqliteIsMetByItsCheck) {
     const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
                         R"(DefaultValue="" Precision="0" Scale="0" Length="12")";
     const QString file = retyped(folder, example(), "короче.xml", {{inn, QString(inn).replace("12", "5")}});
-    // Another client writes a long value and holds its transaction open while the update starts: the update
-    // waits for it and then meets the value in its check; it never copies the value unseen.
-    QProcess writer;
-    writer.start("python3", {"-c",
-                             "import sqlite3, sys, time\n"
-                             "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                             "db.execute('BEGIN IMMEDIATE')\n"
-                             "db.execute(\"INSERT INTO OWNERS (ID, NAME, INN) VALUES (2, 'Петров', "
-                             "'7701234567')\")\n"
-                             "print('locked', flush=True)\n"
-                             "time.sleep(2)\n"
-                             "db.execute('COMMIT')\n",
-                             sqliteFile});
-    ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
-    const ProcessResult updated = run({"update", file, sqlite});
-    writer.waitForFinished(10000);
-    ASSERT_EQ(writer.state(), QProcess::NotRunning);
-    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-    EXPECT_EQ(updated.exitCode, 1);
-    EXPECT_THAT(QString::fromUtf8(updated.errors),
+    // Another client writes a long value and holds its transaction open while the update starts.
+    const auto writeDuring = [&](int id, int seconds) {
+        QProcess writer;
+        writer.start("python3", {"-c",
+                                 "import sqlite3, sys, time\n"
+                                 "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "db.execute('BEGIN IMMEDIATE')\n"
+                                 "db.execute(\"INSERT INTO OWNERS (ID, NAME, INN) VALUES (\" + sys.argv[2] + "
+                                 "\", 'Петров', '7701234567')\")\n"
+                                 "print('locked', flush=True)\n"
+                                 "time.sleep(int(sys.argv[3]))\n"
+                                 "db.execute('COMMIT')\n",
+                                 sqliteFile, QString::number(id), QString::number(seconds)});
+        EXPECT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
+        const ProcessResult updated = run({"update", file, sqlite});
+        writer.waitForFinished(20000);
+        EXPECT_EQ(writer.state(), QProcess::NotRunning);
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        EXPECT_EQ(updated.exitCode, 1);
+        EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'INN'"),
+                  QStringList({"varchar(12)"}));
+        return QString::fromUtf8(updated.errors);
+    };
+    // The update waits for the writer and then meets its value in the check; it never copies the value unseen.
+    EXPECT_THAT(writeDuring(2, 2),
                 HasText("таблица OWNERS, строка ID=2: значение поля INN «7701234567» не помещается в varchar(5)"));
-    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'INN'"),
-              QStringList({"varchar(12)"}));
-    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT INN FROM OWNERS ORDER BY ID"), QStringList({"77012", "7701234567"}));
+    // A writer that keeps the lock longer than the update waits makes it fail, and it says why.
+    EXPECT_THAT(writeDuring(3, 7), HasText("Не удалось начать изменение базы данных"));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT INN FROM OWNERS ORDER BY ID"),
+              QStringList({"77012", "7701234567", "7701234567"}));
 }
 
 /// The rows and the structure that a SQLite file holds by itself, without the journal beside it.

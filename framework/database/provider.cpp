@@ -587,9 +587,14 @@ QString structureRefusal(TjzSchema& schema) {
                       "владеет роль «%s», а у него нет её прав, и сервер не даст ему их изменить.",
                       owner.value(0).toString(), owner.value(1).toString());
     }
+    // SQLite checks no login: nobody is its owner but where the dictionary has no users to tell apart.
     const QString login = settings.userName;
     if (login.isEmpty())
-        return {};
+        return schema.Users().GetCount() == 0
+                   ? QString()
+                   : Format("Не указан пользователь: изменение структуры и прав базы данных доступно только "
+                            "пользователю словаря, чья роль даёт функцию %s; войдите под его именем (User_Name).",
+                            QString(structureFunction));
     TjzUser* user = schema.UserByBaseName(login);
     if (user && user->RoleGivesFunction(structureFunction))
         return {};

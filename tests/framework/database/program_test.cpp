@@ -46,10 +46,17 @@ QString pgConnection(const db::ConnectionSettings& settings) {
     return settings.connectionString();
 }
 
+/// A SQLite file of the test's own as the engineer logs in to it, whose role may change the structure: SQLite checks
+/// no login, and the dictionary's users are told apart by the name alone.
+QString asEngineer(const QString& file) {
+    db::ConnectionSettings settings = sqliteSettings(file);
+    settings.userName = "ivanov";
+    return db::ConnectionSettings::parse(settings.connectionString()).connectionString();
+}
+
 TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const QString postgres = pgConnection(pg.createDatabase("program_update"));
     // The server as a user runs it: the keeper's password over TCP, and no superuser.
@@ -125,8 +132,7 @@ QString renamed(const TempFolder& folder, const QString& example) {
 
 TEST_F(Program, RenamesAndNewLengthsKeepEveryRowOnBothDatabases) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const QString postgres = pgConnection(pg.createDatabase("program_rename"));
     const QString file = renamed(folder, example());
@@ -178,8 +184,7 @@ QString retyped(const TempFolder& folder, const QString& example, const QString&
 
 TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const PgCluster& users = PgCluster::withPasswords();
     const QString postgres = pgConnection(pg.createDatabase("program_retype"));
@@ -311,8 +316,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
 
 TEST_F(Program, AValueWrittenDuringAnUpdateOnSqliteIsMetByItsCheck) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '77012')");
     const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
@@ -366,7 +370,7 @@ TEST_F(Program, AFullDiskAtAnyPointOfASqliteUpdateLeavesTheFileWholeOrNamesItsJo
         GTEST_SKIP() << "strace is not installed";
     const QString base = folder.path("прежняя.sqlite");
     const QString work = folder.path("реестр.sqlite");
-    const QString sqlite = db::ConnectionSettings::parse(sqliteSettings(work).connectionString()).connectionString();
+    const QString sqlite = asEngineer(work);
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     sqliteRows(work, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
     ASSERT_TRUE(QFile::copy(work, base));
@@ -417,7 +421,7 @@ TEST_F(Program, AKillAtAnyPointOfGenerateLeavesWhatASecondGenerateCompletes) {
     if (!QFileInfo::exists("/usr/bin/strace"))
         GTEST_SKIP() << "strace is not installed";
     const QString work = folder.path("реестр.sqlite");
-    const QString sqlite = db::ConnectionSettings::parse(sqliteSettings(work).connectionString()).connectionString();
+    const QString sqlite = asEngineer(work);
     ProcessOptions traced;
     traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
     int killed = 0;
@@ -448,8 +452,7 @@ TEST_F(Program, AKillAtAnyPointOfGenerateLeavesWhatASecondGenerateCompletes) {
 
 TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const PgCluster& users = PgCluster::withPasswords();
     const QString postgres = pgConnection(pg.createDatabase("program_refused"));
@@ -500,6 +503,11 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
         db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     const QString file = changed();
+    // No name is nobody's: the dictionary has users, and the owner of a SQLite file is none of them.
+    const ProcessResult nameless = run({"update", file, sqlite});
+    EXPECT_EQ(nameless.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(nameless.errors), HasText("Не указан пользователь: изменение структуры и прав базы "
+                                                            "данных доступно только пользователю словаря"));
     // The viewer's role holds no METAEDIT: the command refuses him as the window does; an engineer's role does.
     const ProcessResult viewer = run({"update", file, sqlite + "User_Name=sidorov;"});
     EXPECT_EQ(viewer.exitCode, 1);
@@ -512,6 +520,19 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+
+    // A dictionary without users has nobody to tell apart: whoever opens the file keeps its structure.
+    const QString lone = folder.path("без пользователей.sqlite");
+    const QString loneConnection =
+        db::ConnectionSettings::parse(sqliteSettings(lone).connectionString()).connectionString();
+    QString text = fromAnsi(readFile(example()));
+    text.remove(QRegularExpression("<TjzUser [^>]*/>|<TjzUsersRolesLink [^>]*/>"));
+    const QString userless = folder.write("без пользователей.xml", toAnsi(text));
+    ASSERT_EQ(run({"generate", userless, loneConnection}).exitCode, 0);
+    text.replace("Title=\"Земельные участки\"", "Title=\"Участки\"");
+    const ProcessResult anyone = run({"update", folder.write("без пользователей 2.xml", toAnsi(text)), loneConnection});
+    EXPECT_EQ(anyone.exitCode, 0) << anyone.errors.toStdString();
+    EXPECT_EQ(sqliteRows(lone, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
 }
 
 // On PostgreSQL only the tables' owner, or a role with his privileges, may alter them: a role of the dictionary that
@@ -642,8 +663,7 @@ TEST_F(Program, AUserOfCyrillicLettersLogsInUnderHisName) {
 
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
     // The field INN under a new key is another field: the old one would go with its value.
@@ -674,8 +694,7 @@ TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
 
 TEST_F(Program, LoadSaysWhichValuesAFileCannotHold) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     sqliteRows(sqliteFile, "UPDATE rTables SET Hint = 'звонок' || char(7) WHERE BaseName = 'OWNERS'");
     const ProcessResult loaded = run({"load", sqlite, folder.path("загружен.xml")});

@@ -102,6 +102,14 @@ QString physicalName(const QString& name) {
     return reservedWords().contains(name.toUpper()) ? name + '_' : name;
 }
 
+QString foldedName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c.unicode() < 0x80)
+            c = c.toLower();
+    return folded;
+}
+
 QString columnType(const TjzField& field, Dbms dbms) {
     const bool pg = dbms == Dbms::PostgreSQL;
     switch (field.DataType()) {

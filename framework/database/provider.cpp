@@ -349,11 +349,7 @@ QString withParameter(const QString& connectStr, const QString& name, const QStr
 /// A role as the server names it: the checked name, folded as PostgreSQL folds unquoted names, which changes only
 /// the Latin letters (`Сидоров` stays `Сидоров`, the name he logs in with).
 QString roleName(const QString& name) {
-    QString role = physicalName(name);
-    for (QChar& c : role)
-        if (c.unicode() < 0x80)
-            c = c.toLower();
-    return role;
+    return foldedName(physicalName(name));
 }
 
 /// Roles belong to the whole server, so two databases may make the same one at once: the second finds it made.
@@ -567,7 +563,7 @@ QString structureRefusal(TjzSchema& schema) {
                 table && isGenerated(*table) && isSqlName(table->GetBaseName()))
                 tables << physicalName(table->GetBaseName());
         for (QString& table : tables)
-            table = table.toLower();
+            table = foldedName(table);
         QSqlQuery owner = connection->select(
             "SELECT session_user, (SELECT pg_get_userbyid(c.relowner) FROM pg_class c WHERE c.relkind = 'r' AND "
             "c.relnamespace = current_schema()::regnamespace AND c.relname = ANY (string_to_array(?, ',')) AND NOT "

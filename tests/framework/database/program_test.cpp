@@ -561,6 +561,31 @@ TEST_F(Program, OnPostgreSQLOnlyTheTablesOwnerUpdatesThem) {
               QStringList({"Участки"}));
 }
 
+// PostgreSQL folds only the Latin letters of a name written unquoted: a table of Cyrillic letters is found under
+// the name it was made with, and its owner is told as any other's.
+TEST_F(Program, OnPostgreSQLATableOfCyrillicLettersIsMetUnderItsOwnName) {
+    const PgCluster& pg = PgCluster::withPasswords();
+    const db::ConnectionSettings keeper = pg.createDatabase("program_cyrillic");
+    QString text = fromAnsi(readFile(example()));
+    text.replace(R"(BaseName="PARCELS" FullName="PARCELS")", R"(BaseName="Участки" FullName="Участки")");
+    text.replace(R"(ObjectFullName="PARCELS")", R"(ObjectFullName="Участки")");
+    const QString file = folder.write("участки.xml", toAnsi(text));
+    ASSERT_EQ(run({"generate", file, pgConnection(keeper)}).exitCode, 0);
+    EXPECT_EQ(pg.rows("program_cyrillic", "SELECT relname FROM pg_class WHERE relname LIKE '%част%'"),
+              QStringList({"Участки"}));
+    pg.psql("program_cyrillic", {"-c", "DO $$ BEGIN CREATE ROLE program_other NOLOGIN; EXCEPTION WHEN "
+                                       "duplicate_object THEN NULL; END $$; ALTER TABLE Участки OWNER TO "
+                                       "program_other"});
+    const QString refusal = "таблицами базы данных владеет роль «program_other»";
+    EXPECT_THAT(db::structureRefusal(*db::openSchema(keeper.connectionString())), HasText(refusal));
+    text.replace("Title=\"Земельные участки\"", "Title=\"Участки\"");
+    const ProcessResult refused = run({"update", folder.write("участки 2.xml", toAnsi(text)), pgConnection(keeper)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(refusal));
+    EXPECT_EQ(pg.rows("program_cyrillic", "SELECT Title FROM rTables WHERE BaseName = 'Участки'"),
+              QStringList({"Земельные участки"}));
+}
+
 TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
     for (const PgCluster* cluster : {&PgCluster::instance(), &PgCluster::withPasswords()}) {
         const PgCluster& pg = *cluster;

@@ -102,9 +102,9 @@ public:
         bool noSubforestry = false;
         for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
             const char* own = localNameOf(child);
+            // Not marked read: the count of what was left tells whether the writers file it again.
             if (sameName(own, partName(Part::Forestry))) {
-                forestry = attrOf(child, "id");
-                markRead(child, true);
+                forestry = child.attr("id");
                 continue;
             }
             // A line without a subforestry names one with an empty name.

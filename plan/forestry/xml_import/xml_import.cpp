@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/xml_import.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -228,13 +229,36 @@ QString values(int count) {
     return QString::number(count) + ' ' + QString::fromUtf8(word);
 }
 
+/// Whether a forestry element names this forestry, "id=name" or a name: by its id, or by its name where it has none.
+bool namesForestry(XmlNode forestry, const QString& id, const QString& name) {
+    const QString own = Trim(forestry.attr("id"));
+    return own.isEmpty() ? !name.isEmpty() && EqualText(Trim(forestry.attr("name")), name) : EqualText(own, id);
+}
+
+/// Whether the writers file the forestry of a place again as it stands: a declaration files the forestry of its
+/// header in every place; any other document the forestry that the lists give for the place's subforestry, or, for a
+/// place without a subforestry, the forestry whose first subforestry the reader took. One that would be replaced stays
+/// unread.
+bool forestryFiledAgain(const Document& document, const QString& rootPath, XmlNode forestry, XmlNode subforestry) {
+    if (const TComplexControl* header = forestryOf(document.kind()).declaration
+                                            ? document.ControlByXSDPath(rootPath + "header/forestry")
+                                            : nullptr) {
+        const CodeName named(Trim(header->text()));
+        return namesForestry(forestry, named.codeOrText(), named.nameOrText());
+    }
+    if (!subforestry.hasAttr("id") && subforestry.attr("name").isEmpty())
+        return !subforestriesOf(document, Trim(forestry.attr("id"))).empty();
+    const TSubForestry listed = ForestryBySubForestryId(document, Trim(subforestry.attr("id")));
+    return namesForestry(forestry, listed.forestryId, listed.forestryName) && !listed.forestryId.isEmpty();
+}
+
 /// Whether the writers make the element anew from what the form holds, by what lies around it: the forestry of a place
-/// (that of its subforestry), or a file's id and extension beside its name that was read.
-bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
+/// (as forestryFiledAgain() tells), or a file's id and extension beside its name that was read.
+bool madeAnewBeside(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode element) {
     const XmlNode parent = element.parent();
-    if (hasLocalName(element, "forestry") && hasLocalName(parent, "location") &&
-        childByLocalName(parent, "subforestry"))
-        return true;
+    if (hasLocalName(element, "forestry") && hasLocalName(parent, "location"))
+        if (const XmlNode subforestry = childByLocalName(parent, "subforestry"))
+            return forestryFiledAgain(document, rootPath, element, subforestry);
     return (hasLocalName(element, "id") || hasLocalName(element, "extension")) &&
            marks.contains(childByLocalName(parent, "name"));
 }
@@ -398,7 +422,7 @@ private:
         if (depth == pending_.depth + 1) {
             level.anew = outer.anew || madeAnewBelow(element);
         } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
-                   !madeAnewBeside(marks_, element)) {
+                   !madeAnewBeside(document_, rootPath_, marks_, element)) {
             count(element, level, pending_.own, localPathOf(element));
         }
         pending_.depth = -1;

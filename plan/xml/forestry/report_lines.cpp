@@ -48,7 +48,7 @@ constexpr Column notWoodHarvestingColumns[] = {
 
 /// Where the cutting columns of a usage report's measure go, in a form that puts them there.
 constexpr auto cuttingPath = "row/cutting/";
-/// A measure's cutting is written only with a volume.
+/// Without a volume a measure's cutting is written only with what its cells hold: an empty tree or wood stays out.
 constexpr Look withVolume = contains("row/value");
 
 // The agency's reports keep a measure's cutting in the row and take only the names of their lists, so an empty farm
@@ -78,8 +78,8 @@ constexpr Column measureInCuttingColumns[] = {
     {"cutting/farm", contains("row/cutting/farm"), Value::Capitalized, filled},
     {"cutting/formCutting", contains("row/cutting/formCutting"), Value::Capitalized, filled},
     {"cutting/typeCutting", contains("row/cutting/typeCutting"), Value::CodeName, filled},
-    {"cutting/tree", maybe("row/cutting/tree"), Value::RawClassifier, filled, any, "-"},
-    {"cutting/wood", contains("row/cutting/wood"), Value::RawClassifier, filled, any, "-"},
+    {"cutting/tree", maybe("row/cutting/tree"), Value::RawClassifier, filled, any, "-", {}, withVolume},
+    {"cutting/wood", contains("row/cutting/wood"), Value::RawClassifier, filled, any, "-", {}, withVolume},
     {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled, any, nullptr, {}, withVolume},
     {"value", withVolume, Value::Number},
     {"commercialValue", contains("row/commercialValue"), Value::Number},

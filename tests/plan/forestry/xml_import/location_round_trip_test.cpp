@@ -104,5 +104,40 @@ TEST(ForestLocationRoundTrip, AFoldedPlaceThatHoldsMoreThanItsPartsStaysOneRecor
               QString::fromUtf8("1=С#5,6#5(1),6(2)#3;"));
 }
 
+// A place's forestry is filed anew from the lists by its subforestry; where the lists lack the subforestry, or give
+// another forestry, the file's own would be replaced, and the import names it by its section.
+TEST(ForestLocationRoundTrip, AForestryThatTheListsDoNotGiveForItsSubforestryIsNamed) {
+    const TempFolder files, work;
+    const auto report = [&](const char* forestry, const char* subforestry) {
+        return files.write("report.xml", QString(R"(<forestUsageReport><notWoodHarvesting><row><location>
+  <forestry %1/><subforestry %2/><quarter>1</quarter><taxationUnit>2</taxationUnit></location><area>3</area>
+  </row></notWoodHarvesting></forestUsageReport>)")
+                                             .arg(forestry, subforestry)
+                                             .toUtf8());
+    };
+    const struct {
+        const char* forestry;
+        const char* subforestry;
+        bool named;
+    } cases[] = {
+        {"id='G_99001' name='Северное'", "id='G_U9901' name='Сосновское'", false},
+        {"name='Северное'", "id='G_U9901' name='Сосновское'", false},
+        {"id='G_00982' name='Сунженское'", "id='G_00983' name='Нестеровское'", true},
+        {"id='G_99002' name='Озёрное'", "id='G_U9901' name='Сосновское'", true},
+    };
+    for (const auto& [forestry, subforestry, named] : cases) {
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm("ForestUsageReport", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, report(forestry, subforestry));
+        ASSERT_TRUE(imported.imported) << forestry;
+        const QString said = imported.messages.join('\n');
+        if (named)
+            EXPECT_THAT(said, HasText(QString::fromUtf8("— 1 значение"))) << forestry;
+        else
+            EXPECT_EQ(said, everythingRead) << forestry;
+        EXPECT_EQ(imported.notRead.contains("notWoodHarvesting/row/location/forestry"), named) << forestry;
+    }
+}
+
 } // namespace
 } // namespace kivo::test

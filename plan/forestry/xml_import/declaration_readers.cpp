@@ -594,6 +594,21 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name,
     return found;
 }
 
+namespace {
+
+/// A file without a coordinate system leaves the form's own in the field, which the export then files: the import
+/// says so.
+void tellKeptCoordinateSystem(ImportContext& context, const Document& document, XmlNode root) {
+    const TComplexControl* field = document.ControlByXSDPath("/forestDeclaration/header/coordinateSystem");
+    if (!field || field->XSDgr || Trim(field->text()).isEmpty() ||
+        !root.select("*[local-name()='header']/*[local-name()='coordinateSystem']").empty())
+        return;
+    context.messages << QString::fromUtf8("Поля «%1» файл не содержит: в форме стоит «%2», оно и будет записано в XML.")
+                            .arg(field->Caption, Trim(field->text()));
+}
+
+} // namespace
+
 std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {
     std::vector<TComplexControl*> filled;
     for (XmlNode child = root.firstChild(); child; child = child.nextSibling()) {
@@ -613,6 +628,7 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
             }
     }
     completeHeader(context, document, root, filled);
+    tellKeptCoordinateSystem(context, document, root);
     return filled;
 }
 

@@ -465,7 +465,11 @@ TEST(ForestXmlImport, AnOlderDeclarationsCuttingValuesStandInItsRows) {
     const TempFolder work;
     ScriptedUi ui;
     std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
-    ASSERT_TRUE(forest::ImportForestXML(*declaration, file).imported);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
+    ASSERT_TRUE(imported.imported);
+    // The file gives no coordinate system: the form's own stays, and the import says which.
+    EXPECT_THAT(imported.messages.join('\n'),
+                HasText(QString::fromUtf8("Поля «Система координат» файл не содержит: в форме стоит «WGS-84»")));
     EXPECT_EQ(cells(*declaration, "/forestDeclaration/harvestingObject",
                     {"row/area", "row/cutting/area", "row/cutting/formCutting", "row/cutting/volume"}),
               QString::fromUtf8("3||Выборочная рубка|4"));

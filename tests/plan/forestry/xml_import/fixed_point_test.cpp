@@ -1,0 +1,84 @@
+#include "tests/plan/forestry/xml_import/round_trip.h"
+
+// Our own export is a fixed point of the import: each shipped example, in each version that its form writes, read
+// back says that all of the file was read, and is exported again into the same file, but for the guid it stamps anew.
+
+namespace kivo::test {
+namespace {
+
+/// The canonical markup, without what each export stamps anew, and where two of them part.
+QString stable(const QString& file) {
+    const XmlDocument document = canonical(file);
+    for (const XmlNode& guid : document.root().select("//*[local-name()='guid']"))
+        guid.remove();
+    return document.root().markup();
+}
+
+std::string parting(const QString& a, const QString& b) {
+    const QStringList x = QString(a).replace("><", ">\n<").split('\n'),
+                      y = QString(b).replace("><", ">\n<").split('\n');
+    for (int line = 0; line < std::max(x.size(), y.size()); ++line)
+        if (x.value(line) != y.value(line))
+            return QString("at element %1: %2 | %3").arg(line).arg(x.value(line), y.value(line)).toStdString();
+    return {};
+}
+
+TEST(ForestXmlImport, EveryShippedExampleInEveryVersionIsAFixedPointOfExportAndImport) {
+    const struct {
+        const char* kind;
+        std::vector<const char*> versions; // of a project; empty for a form of one version
+    } kinds[] = {
+        {"ForestDevelopmentProject", {"4.1", "4.2", "4.3", "4.4", "4.5"}},
+        {"ForestDevelopmentProject46", {"4.6", "4.7"}},
+        {"ForestDeclaration", {}},
+        {"ForestDeclaration44", {}},
+        {"ForestUsageReport", {}},
+        {"ForestFireSecurity", {}},
+        {"ForestProtection", {}},
+        {"ForestReproduction", {}},
+    };
+    for (const auto& [kind, versions] : kinds)
+        for (const char* version : versions.empty() ? std::vector<const char*>{nullptr} : versions) {
+            const std::string where = std::string(kind) + " " + (version ? version : "");
+            Example example(kind);
+            LoadForestrys(example.document());
+            if (version)
+                example.document().setValue("/forestDevelopmentProject/version", version);
+            const ExportResult first = exportDocument(example.document(), {}, example.ui);
+            ASSERT_TRUE(FileExists(first.document)) << where << first.errors.join('\n').toStdString();
+            const QString file = example.folder.path("first.xml");
+            copyFile(first.document, file);
+
+            const ExportResult second = importedAndExported(kind, file, example.folder, where);
+            ASSERT_TRUE(FileExists(second.document)) << where;
+            const QString a = stable(file), b = stable(second.document);
+            EXPECT_GT(a.size(), 2000) << where;
+            EXPECT_EQ(b, a) << where << " " << parting(a, b);
+        }
+}
+
+// A form with nothing typed in its tables goes out and comes back as it was: no row is invented for an empty table.
+TEST(ForestXmlImport, AReportWithEmptyTablesIsAFixedPointToo) {
+    for (const char* kind :
+         {"ForestUsageReport", "ForestFireSecurity", "ForestProtection", "ForestReproduction", "ForestDeclaration"}) {
+        Example example(kind);
+        LoadForestrys(example.document());
+        for (TComplexControl* control : example.document().controls())
+            if (Table* table = control->table(); table && control->XSDgr)
+                table->setRows({});
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_TRUE(FileExists(first.document)) << kind << first.errors.join('\n').toStdString();
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+        const XmlDocument written = XmlDocument::load(file);
+        EXPECT_TRUE(written.root().select("//*[local-name()='row'][not(.//text()[normalize-space()])]").empty())
+            << kind << ": an empty row is written";
+        const ExportResult second = importedAndExported(kind, file, example.folder, kind);
+        ASSERT_TRUE(FileExists(second.document)) << kind;
+        const QString a = stable(file), b = stable(second.document);
+        EXPECT_EQ(b, a) << kind << " " << parting(a, b);
+    }
+}
+
+} // namespace
+} // namespace kivo::test

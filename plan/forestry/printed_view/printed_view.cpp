@@ -630,9 +630,14 @@ XmlNode writerNode(const PrintRun& run, XmlNode element) {
 }
 
 void printSection(PrintRun& run, XmlNode element) {
-    const XmlNode writer = writerNode(run, element);
-    if (!writer)
+    // What the form writes nothing of, and the numbers and contents that the tables carry, are no sections.
+    if (named(element, "content") || named(element, "resources"))
         return;
+    const XmlNode writer = writerNode(run, element);
+    if (!writer) {
+        keepForPlainTable(run, element);
+        return;
+    }
     // A node without a source of its own groups the sections below it (the older reforestation plan).
     if (!writer.hasAttr("Source")) {
         for (XmlNode part : element.children())
@@ -640,10 +645,12 @@ void printSection(PrintRun& run, XmlNode element) {
         return;
     }
     const char* bookmark = bookmarkOf(pathBelowRoot(run, element));
-    if (!bookmark)
-        return;
     const QString formPath = writer.attr("Source");
     const TComplexControl* control = run.form.ControlByXSDPath(formPath);
+    if (!bookmark || !control || !run.word.findBookmark(bookmark)) {
+        keepForPlainTable(run, element);
+        return;
+    }
     if (control && control->type_ != TControlType::ctGrid) {
         // A text of the use kind, as its technologies, in a paragraph of its own: what a table after it puts before
         // itself goes into the next one.
@@ -738,6 +745,7 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
                  .xmlVer = fileVersion(file.root()),
                  .word = docx::Document::load(templateFile)};
     printBlocks(run);
+    printFileSections(run);
     step(progress, "Сохранение документа");
     PrintedView result;
     result.docx = folder + QFileInfo(xmlFile).completeBaseName() + ".docx";

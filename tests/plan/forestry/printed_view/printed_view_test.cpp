@@ -399,5 +399,30 @@ TEST(ForestPrintedView, ReadsVersionsDatesAndNames) {
     EXPECT_EQ(forest_print::LocalName(":row"), "row");
 }
 
+// A section that the form has no table for, in either layout, is not left off the paper: it is printed from the file
+// as a plain table of its rows at the end, and the closing message names it.
+TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
+    for (const char* version : {"4.4", "4.7"}) {
+        Example example(QString(version) == "4.4" ? "ForestDevelopmentProject" : "ForestDevelopmentProject46");
+        const QString file = exported(example, version);
+        XmlDocument xml = XmlDocument::load(file);
+        const std::vector<XmlNode> uses = xml.root().select("//*[local-name()='forestUse']/*");
+        ASSERT_FALSE(uses.empty()) << version;
+        const XmlNode resin = uses.front().addChild("resinTapping");
+        for (const char* area : {"987.6", "543.2"}) {
+            const XmlNode row = resin.addChild("row");
+            row.addChild("area", area);
+            row.addChild("tree").setAttr("id", "7").setAttr("name", "Кедр");
+        }
+        xml.save(file);
+        const forest_print::PrintedView view = writeDocx(file, example.document(), templateFile());
+        const QString text = docx::Document::load(view.docx).text();
+        for (const char* value : {"987.6", "543.2", "7=Кедр"})
+            EXPECT_TRUE(text.contains(value)) << version << " " << value;
+        EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;
+        EXPECT_THAT(view.messages.join('\n'), HasText("«resinTapping»")) << version;
+    }
+}
+
 } // namespace
 } // namespace kivo::test

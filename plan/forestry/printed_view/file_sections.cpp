@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 
 // The sections of a file that the form has no table for are not left off the paper: each is printed after the
@@ -122,9 +123,12 @@ QString captionOf(const QHash<QString, QString>& captions, const QString& path) 
 
 } // namespace
 
-void keepForPlainTable(PrintRun& run, XmlNode section) {
-    if (holdsValue(section))
+bool keepForPlainTable(PrintRun& run, XmlNode section) {
+    if (!holdsValue(section))
+        return false;
+    if (std::find(run.fromFile.begin(), run.fromFile.end(), section) == run.fromFile.end())
         run.fromFile.push_back(section);
+    return true;
 }
 
 void printFileSections(PrintRun& run) {

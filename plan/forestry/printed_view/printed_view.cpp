@@ -460,8 +460,15 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
     if (!mark)
         gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
-    if (!mark || width == 0)
+    if (!mark)
         return;
+    // Rows that hold none of the form's columns, or values without the rows that the form's table reads, are printed
+    // from the file.
+    if (width == 0 || (rows.rows.empty() && !rows.table && keepForPlainTable(run, section))) {
+        if (width == 0)
+            keepForPlainTable(run, section);
+        return;
+    }
     // The newer layout gives the areas by fire class of the whole plot, and their shares, beside the rows.
     std::vector<std::pair<XmlNode, QString>> totals;
     if (rows.table)

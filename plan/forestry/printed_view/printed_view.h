@@ -46,8 +46,9 @@ QString LocalName(const QString& name);
 /// reads it, whatever prefix the file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name);
 
-/// Keeps a section that holds values and that the form has no table for, to be printed from the file.
-void keepForPlainTable(PrintRun& run, XmlNode section);
+/// Keeps a section that holds values and that the form has no table for, to be printed from the file; false for one
+/// without a value, which is not kept.
+bool keepForPlainTable(PrintRun& run, XmlNode section);
 /// Prints the sections kept, each as a plain table of its rows, after the template's own; the closing message names
 /// them.
 void printFileSections(PrintRun& run);

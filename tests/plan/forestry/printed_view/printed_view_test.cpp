@@ -414,9 +414,21 @@ TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
             row.addChild("area", area);
             row.addChild("tree").setAttr("id", "7").setAttr("name", "Кедр");
         }
+        // A table of the form whose rows the file names otherwise.
+        const std::vector<XmlNode> tables =
+            xml.root().select("//*[local-name()='measures']/*[local-name()='prevention'][*[local-name()='row']]");
+        if (QString(version) == "4.4") {
+            ASSERT_FALSE(tables.empty());
+            for (const XmlNode& row : tables.front().children())
+                if (row.localName() == "row") {
+                    row.rename("record");
+                    row.addChild("note", "Записано иначе");
+                }
+        }
         xml.save(file);
         const forest_print::PrintedView view = writeDocx(file, example.document(), templateFile());
         const QString text = docx::Document::load(view.docx).text();
+        EXPECT_EQ(text.contains("Записано иначе"), QString(version) == "4.4") << version;
         for (const char* value : {"987.6", "543.2", "7=Кедр"})
             EXPECT_TRUE(text.contains(value)) << version << " " << value;
         EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;

@@ -335,6 +335,18 @@ QString partCaption(const QString& part) {
     return part;
 }
 
+/// The caption of a part of the file below its root: partCaption()'s, else that of the form's page whose controls lie
+/// below it (a report's header); the part's own name where the form has none.
+QString partCaption(const Document& document, const QString& rootPath, const QString& part) {
+    if (const QString known = partCaption(part); known != part)
+        return known;
+    const QString prefix = rootPath + part + '/';
+    for (const TComplexControl* control : document.controls())
+        if (control->XSDPath.startsWith(prefix) && !control->currentpage.isEmpty())
+            return control->currentpage;
+    return part;
+}
+
 /// For an element that the layout names no section for, the caption of the form's page whose controls lie below its
 /// path or the nearest one above it, two steps below the root at least (a forest use's page); empty when none.
 QString pageBelow(const Document& document, const QString& rootPath, const QString& localPath) {
@@ -402,7 +414,7 @@ private:
             auto page = pages_.find(below);
             if (page == pages_.end())
                 page = pages_.emplace(below, pageBelow(document_, rootPath_, below)).first;
-            name = !page->second.isEmpty() ? page->second : partCaption(name);
+            name = !page->second.isEmpty() ? page->second : partCaption(document_, rootPath_, name);
         }
         if (name.isEmpty())
             name = element.localName();

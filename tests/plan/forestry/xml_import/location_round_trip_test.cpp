@@ -139,5 +139,19 @@ TEST(ForestLocationRoundTrip, AForestryThatTheListsDoNotGiveForItsSubforestryIsN
     }
 }
 
+// What a report's header holds and the form does not take is named by the page of the header, not by the element.
+TEST(ForestLocationRoundTrip, WhatAHeaderHoldsAndTheFormDoesNotTakeIsNamedByItsPage) {
+    const TempFolder files, work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestUsageReport", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(
+        *form, files.write("report.xml", QByteArray("<forestUsageReport><header><subject id='99' name='Область'/>"
+                                                    "</header></forestUsageReport>")));
+    ASSERT_TRUE(imported.imported);
+    const QString said = imported.messages.join('\n');
+    EXPECT_THAT(said, HasText(QString::fromUtf8("» — 1 значение")));
+    EXPECT_THAT(said, testing::Not(HasText("«header»")));
+}
+
 } // namespace
 } // namespace kivo::test

@@ -19,6 +19,7 @@
 #include "plan/forestry/xml_import/project_sections.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/declaration_tables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,7 +329,16 @@ QString partCaption(const QString& part) {
         {"forestUse", "Виды использования лесов"},
         {"attachments", "Приложения"},
         {"documentStructure", "Структура документа"},
+        // The parts of a declaration, which a report's form reads only in part.
+        {"number", "Номер декларации"},
+        {"date", "Дата декларации"},
+        {"schemeHarvestingWood", "Схемы мест заготовки древесины"},
+        {"schemeObject", "Схемы размещения объектов"},
+        {"locationInformation", "Сведения о расположении лесосек и объектов"},
     };
+    for (const DeclarationTable table : declarationTables)
+        if (part == QLatin1String(declarationTableElement(table)))
+            return QString::fromUtf8(declarationTableTitle(table));
     for (const auto& [name, caption] : parts)
         if (part == QLatin1String(name))
             return QString::fromUtf8(caption);

@@ -156,7 +156,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                        QString::fromUtf8("Иные объекты"),
                                        QString::fromUtf8("Схемы мест заготовки древесины"),
                                        QString::fromUtf8("Схемы размещения объектов"),
-                                       "locationInformation"};
+                                       QString::fromUtf8("Сведения о расположении лесосек и объектов")};
     // An attached file's signature in the agency's schemas is not kept: the package signs every file anew beside it,
     // and a signature of other bytes would be filed as the file's.
     const QStringList signatures = {QString::fromUtf8("Файлы вложений")};
@@ -170,20 +170,20 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                     QString::fromUtf8("Орган государственной власти"),
                                     QString::fromUtf8("Виды использования лесов по договору"),
                                     QString::fromUtf8("Показатели отчёта")};
-    const QStringList headerAlone = {"number",
-                                     QString::fromUtf8("Субъект Российской Федерации"),
-                                     QString::fromUtf8("Лесничество"),
-                                     QString::fromUtf8("Орган государственной власти"),
-                                     QString::fromUtf8("Подписант документа"),
-                                     "header",
-                                     "harvestingWood",
-                                     "harvestingObject",
-                                     "otherUsageTypes",
-                                     "otherUsageObjects",
-                                     "schemeHarvestingWood",
-                                     "schemeObject",
-                                     "locationInformation",
-                                     QString::fromUtf8("Файлы вложений")};
+    // A declaration's parts that a form has no place for are named by their captions.
+    const QStringList declarationParts = {
+        QString::fromUtf8("Объем использования лесов в целях заготовки древесины и (или) живицы"),
+        QString::fromUtf8("Создание (снос) объектов лесной инфраструктуры"),
+        QString::fromUtf8("Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы"),
+        QString::fromUtf8("Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"),
+        QString::fromUtf8("Схемы мест заготовки древесины"),
+        QString::fromUtf8("Схемы размещения объектов"),
+        QString::fromUtf8("Сведения о расположении лесосек и объектов")};
+    const QStringList headerAlone =
+        QStringList{QString::fromUtf8("Номер декларации"),    QString::fromUtf8("Субъект Российской Федерации"),
+                    QString::fromUtf8("Лесничество"),         QString::fromUtf8("Орган государственной власти"),
+                    QString::fromUtf8("Подписант документа"), QString::fromUtf8("Общие сведения")} +
+        declarationParts + QStringList{QString::fromUtf8("Файлы вложений")};
     // The sections named alike in projects 4.2 and 4.3.
     const QStringList named42 = {QString::fromUtf8("Лесопользователь"),
                                  QString::fromUtf8("Орган власти"),
@@ -375,9 +375,10 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
         {"ForestUsageReport",
          "forestDeclaration/4.3/forestDeclaration.xsd",
          "forestDeclaration",
-         {"number", "date", "header", QString::fromUtf8("Лесничество"),
-          QString::fromUtf8("Орган государственной власти"), "harvestingWood", "harvestingObject", "otherUsageTypes",
-          "otherUsageObjects", "schemeHarvestingWood", "schemeObject", "locationInformation"},
+         QStringList{QString::fromUtf8("Номер декларации"), QString::fromUtf8("Дата декларации"),
+                     QString::fromUtf8("Общие сведения"), QString::fromUtf8("Лесничество"),
+                     QString::fromUtf8("Орган государственной власти")} +
+             declarationParts,
          {"cutting/volume", "row/area", "row/volume"}},
         // Each report reads its own files.
         {"ForestUsageReport", "forestUsageReport/4.1/forestUsageReport.xsd", "forestUsageReport", usageReport, {}},

@@ -185,8 +185,12 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
         std::unique_ptr<Document> document = emptyForm(form.kind, work, ui);
         const forest::ImportResult imported = forest::ImportForestXML(*document, file);
         ASSERT_TRUE(imported.imported) << form.kind << imported.messages.join('\n').toStdString();
-        // The attached files are not beside the file: they are named, and then what the form has no place for.
-        EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
+        // The attached files are not beside the file: they are named; a declaration's form says that its own
+        // coordinate system stays, as the file gives none; and then what the form has no place for.
+        const bool declaration = QString(form.kind) == "ForestDeclaration";
+        EXPECT_EQ(imported.messages.size(), declaration ? 4 : 3) << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(imported.messages.join('\n').contains(QString::fromUtf8("Поля «Система координат» файл не содержит")),
+                  declaration);
         EXPECT_THAT(imported.messages.back().toStdString(), testing::StartsWith("Из файла не прочитано:"));
         EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
         const ExportResult exported = exportDocument(*document, {}, ui);

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kivo::forest_print {
@@ -351,6 +352,23 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
     }
     if (lacking <= 0)
         return;
+    // A table too narrow for its words at the view's 8 points is set in smaller type, down to 6 points, until every
+    // word fits whole: a number broken over two lines misleads its reader.
+    if (needed > total) {
+        const double points = std::max(6.0, std::floor(8 * total / needed * 2) / 2);
+        table.setFont({.size = points});
+        const double scale = points / 8;
+        needed = spare = lacking = 0;
+        for (int column = 0; column < columns; ++column) {
+            const double margins = lineWidth(0);
+            need[column] = margins + (need[column] - margins) * scale;
+            needed += need[column];
+            spare += std::max(0.0, now[column] - need[column]);
+            lacking += std::max(0.0, need[column] - now[column]);
+        }
+        if (lacking <= 0)
+            return;
+    }
     std::vector<double> widths(columns);
     if (needed <= total) {
         // Columns too narrow for their words take from those with room to spare.

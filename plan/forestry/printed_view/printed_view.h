@@ -86,8 +86,8 @@ void writeGap(PrintRun& run, const docx::Table& table);
 /// `headRows` rows go with the rows after them, and no row breaks over a page.
 void keepTogether(docx::Table& table, int headRows);
 /// Widens the columns that have a word, in their caption in `row` or in the rows below, longer than they hold, taking
-/// the room from columns with room to spare, so that no word breaks where the table is wide enough; in a table too
-/// narrow for all, only the longest words break.
+/// the room from columns with room to spare, so that no word breaks where the table is wide enough; a table too narrow
+/// for all is set in smaller type, and where even that is too narrow, only the longest words break.
 void fitColumnsToWords(docx::Table& table, int row, int columns);
 /// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right, or the
 /// number that the file gives the table; where the last column is too narrow for the number, it takes a row of its own

@@ -1,3 +1,4 @@
+#include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -434,6 +435,33 @@ TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
         EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;
         EXPECT_THAT(view.messages.join('\n'), HasText("«resinTapping»")) << version;
     }
+}
+
+// A table too narrow for its numbers at the view's type is set smaller, so that each number keeps whole in its cell,
+// and stays as wide as it was.
+TEST(ForestPrintedView, NumbersKeepWholeInATableTooNarrowForThem) {
+    const TempFolder folder;
+    docx::Document word;
+    const int columns = 12;
+    docx::Table table = word.appendTable(2, std::vector<double>(columns, 34.0));
+    table.setFont({.size = 8});
+    for (int column = 1; column <= columns; ++column) {
+        table.cell(1, column).setText("Площадь");
+        table.cell(2, column).setText("12345.678");
+    }
+    forest_print::fitColumnsToWords(table, 1, columns);
+    double total = 0;
+    for (int column = 1; column <= columns; ++column)
+        total += table.cell(1, column).width();
+    EXPECT_NEAR(total, 34.0 * columns, 0.5);
+    // Nine letters at 8 points need some 43 points of a cell; at 6 points (12 half-points) they fit in 34.
+    word.save(folder.path("table.docx"));
+    QByteArray body;
+    for (const ZipEntry& entry : readZip(folder.path("table.docx")))
+        if (entry.name == "word/document.xml")
+            body = entry.content;
+    EXPECT_TRUE(body.contains("<w:sz w:val=\"12\"/>")) << body.left(2000).toStdString();
+    EXPECT_FALSE(body.contains("<w:sz w:val=\"16\"/>"));
 }
 
 } // namespace

@@ -6,23 +6,6 @@
 namespace kivo::test {
 namespace {
 
-/// The canonical markup, without what each export stamps anew, and where two of them part.
-QString stable(const QString& file) {
-    const XmlDocument document = canonical(file);
-    for (const XmlNode& guid : document.root().select("//*[local-name()='guid']"))
-        guid.remove();
-    return document.root().markup();
-}
-
-std::string parting(const QString& a, const QString& b) {
-    const QStringList x = QString(a).replace("><", ">\n<").split('\n'),
-                      y = QString(b).replace("><", ">\n<").split('\n');
-    for (int line = 0; line < std::max(x.size(), y.size()); ++line)
-        if (x.value(line) != y.value(line))
-            return QString("at element %1: %2 | %3").arg(line).arg(x.value(line), y.value(line)).toStdString();
-    return {};
-}
-
 TEST(ForestXmlImport, EveryShippedExampleInEveryVersionIsAFixedPointOfExportAndImport) {
     const struct {
         const char* kind;
@@ -51,9 +34,9 @@ TEST(ForestXmlImport, EveryShippedExampleInEveryVersionIsAFixedPointOfExportAndI
 
             const ExportResult second = importedAndExported(kind, file, example.folder, where);
             ASSERT_TRUE(FileExists(second.document)) << where;
-            const QString a = stable(file), b = stable(second.document);
+            const QString a = canonicalWithoutGuid(file), b = canonicalWithoutGuid(second.document);
             EXPECT_GT(a.size(), 2000) << where;
-            EXPECT_EQ(b, a) << where << " " << parting(a, b);
+            EXPECT_EQ(b, a) << where << " " << firstDifference(a, b);
         }
 }
 
@@ -75,8 +58,8 @@ TEST(ForestXmlImport, AReportWithEmptyTablesIsAFixedPointToo) {
             << kind << ": an empty row is written";
         const ExportResult second = importedAndExported(kind, file, example.folder, kind);
         ASSERT_TRUE(FileExists(second.document)) << kind;
-        const QString a = stable(file), b = stable(second.document);
-        EXPECT_EQ(b, a) << kind << " " << parting(a, b);
+        const QString a = canonicalWithoutGuid(file), b = canonicalWithoutGuid(second.document);
+        EXPECT_EQ(b, a) << kind << " " << firstDifference(a, b);
     }
 }
 

@@ -132,7 +132,20 @@ void WriteRateLines(TObjXML& run, XmlNode node, XmlNode out) {
             out.setAttr("number", number);
     // Read before the rows, so that a missing classifier stops the run also for an empty table.
     reportRates(run);
-    writeTable(run, node, out, *lines);
+    const Section section = openSection(run, node, out, lines->entry);
+    if (section.stopped)
+        return;
+    // A record with nothing typed in it, as a new form's first, is no line of the report: none is invented.
+    std::vector<int> typed;
+    for (int row = 0; row < section.rowCount(); ++row)
+        for (int column = 0; column < section.table->columnCount(); ++column) {
+            const Cell& cell = section.table->cell(row, column);
+            if (cell.type() == VarType::Boolean ? V2B(cell) : !cell.isNothing() && !Trim(V2S(cell)).isEmpty()) {
+                typed.push_back(row);
+                break;
+            }
+        }
+    writeRecords(run, section, *lines, {}, &typed);
 }
 
 const TableSpec* rateLines(const QString& source) {

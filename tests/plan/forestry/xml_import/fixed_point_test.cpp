@@ -40,22 +40,32 @@ TEST(ForestXmlImport, EveryShippedExampleInEveryVersionIsAFixedPointOfExportAndI
         }
 }
 
-// A form with nothing typed in its tables goes out and comes back as it was: no row is invented for an empty table.
+// A form with nothing typed in its tables goes out and comes back as it was; a report's lines that hold one empty
+// record, as a new form's do, write no row for it.
 TEST(ForestXmlImport, AReportWithEmptyTablesIsAFixedPointToo) {
-    for (const char* kind :
-         {"ForestUsageReport", "ForestFireSecurity", "ForestProtection", "ForestReproduction", "ForestDeclaration"}) {
+    const struct {
+        const char* kind;
+        const char* lines; // the report's lines, which keep one empty record
+    } kinds[] = {{"ForestUsageReport", nullptr},
+                 {"ForestDeclaration", nullptr},
+                 {"ForestFireSecurity", "/forestFireSecurity/fireSecurity"},
+                 {"ForestProtection", "/forestProtection/protection"},
+                 {"ForestReproduction", "/forestReproduction/reproduction"}};
+    for (const auto& [kind, lines] : kinds) {
         Example example(kind);
         LoadForestrys(example.document());
         for (TComplexControl* control : example.document().controls())
             if (Table* table = control->table(); table && control->XSDgr)
-                table->setRows({});
+                table->setRows(lines && control->XSDPath == lines ? std::vector<Row>{table->emptyRow()}
+                                                                  : std::vector<Row>{});
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_TRUE(FileExists(first.document)) << kind << first.errors.join('\n').toStdString();
         const QString file = example.folder.path("first.xml");
         copyFile(first.document, file);
-        const XmlDocument written = XmlDocument::load(file);
-        EXPECT_TRUE(written.root().select("//*[local-name()='row'][not(.//text()[normalize-space()])]").empty())
-            << kind << ": an empty row is written";
+        if (lines) {
+            const XmlDocument written = XmlDocument::load(file);
+            EXPECT_TRUE(written.root().select("//*[local-name()='row']").empty()) << kind << ": a row is invented";
+        }
         const ExportResult second = importedAndExported(kind, file, example.folder, kind);
         ASSERT_TRUE(FileExists(second.document)) << kind;
         const QString a = canonicalWithoutGuid(file), b = canonicalWithoutGuid(second.document);

@@ -392,6 +392,7 @@ private:
         if (const Table* files = document.tableByXSDPath("/AnyScheme/AppliedFiles"))
             for (int row = 0; row < files->rowCount(); ++row)
                 package.listedFiles << Trim(files->text(row, 0));
+        package.listedFiles += run_.attachedFiles;
 
         gxPrint("Перед упаковкой");
         result_.archive = package.Execute();

@@ -459,6 +459,11 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
             stored += '.' + type;
         if (const std::optional<QString> path = importedFile(context, name ? textOf(name) : QString(), stored))
             records.put(record, records.GridColumnIndex("file/name"), *path);
+        // The id and the name stay as the package gave them, for the file is filed again under them.
+        if (id)
+            records.put(record, records.GridColumnIndex("file/id"), Trim(textOf(id)));
+        if (name)
+            records.put(record, records.GridColumnIndex("file/title"), Trim(textOf(name)));
     }
     return records.store();
 }

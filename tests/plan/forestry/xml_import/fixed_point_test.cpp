@@ -55,9 +55,11 @@ TEST(ForestXmlImport, AReportWithEmptyTablesIsAFixedPointToo) {
         Example example(kind);
         LoadForestrys(example.document());
         for (TComplexControl* control : example.document().controls())
-            if (Table* table = control->table(); table && control->XSDgr)
-                table->setRows(lines && control->XSDPath == lines ? std::vector<Row>{table->emptyRow()}
-                                                                  : std::vector<Row>{});
+            if (Table* table = control->table(); table && control->XSDgr) {
+                table->setRowCount(0);
+                if (lines && control->XSDPath == lines)
+                    table->setRowCount(1);
+            }
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_TRUE(FileExists(first.document)) << kind << first.errors.join('\n').toStdString();
         const QString file = example.folder.path("first.xml");

@@ -235,19 +235,27 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
 }
 
 // The agency's package keeps each attached file under its id and extension in "files", its own name beside them in
-// the declaration: the import finds them so, and the export files them.
+// the declaration: the import finds them so, and the export files them as the package did, under their ids and names,
+// and packs them where they lie; read back, they are found again.
 TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
     SKIP_WITHOUT_AGENCY_DATA();
     const TempFolder work;
     const QString file = work.path("ForestDeclaration.xml");
     copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
-    QStringList stored;
+    QStringList stored, given; // where the package keeps each file; its id, name and extension
     const XmlDocument declaration = XmlDocument::load(file);
+    const auto described = [](const XmlNode& attached) {
+        QStringList parts;
+        for (const char* part : {"id", "name", "extension"})
+            parts << forest::childByLocalName(attached, part).text();
+        return parts.join(' ');
+    };
     for (const XmlNode& attached : declaration.root().select("//*[local-name()='file']")) {
         const QString name = attached.select("*[local-name()='id']").front().text() + '.' +
                              attached.select("*[local-name()='extension']").front().text();
         work.write("files/" + name, ("picture " + name).toUtf8());
         stored << work.path("files/" + name);
+        given << described(attached);
     }
     ASSERT_EQ(stored.size(), 2);
     ScriptedUi ui;
@@ -261,15 +269,25 @@ TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
     for (int row = 0; row < attachments.rowCount(); ++row)
         taken << attachments.text(row, attachments.columnIndex("/forestDeclaration/attachments/file/name"));
     EXPECT_EQ(taken, stored);
-    // The export files both beside the declaration in its package.
+    // The export files both as the package gave them, and packs them where they lie.
     const ExportResult exported = exportDocument(*form, {}, ui);
     ASSERT_TRUE(FileExists(exported.document));
     QStringList filed;
     const XmlDocument written = XmlDocument::load(exported.document);
-    for (const XmlNode& name : written.root().select("//*[local-name()='file']/*[local-name()='name']"))
-        filed << ExtractFileName(name.text());
-    EXPECT_EQ(filed, (QStringList{ExtractFileName(stored[0]), ExtractFileName(stored[1])}));
-    EXPECT_THAT(exported.errors.join('\n').toStdString(), testing::Not(testing::HasSubstr("вне рабочей папки")));
+    for (const XmlNode& attached : written.root().select("//*[local-name()='attachments']/*[local-name()='file']"))
+        filed << described(attached);
+    EXPECT_EQ(filed, given);
+    // What the older layout lacks the schema names; nothing of the files.
+    EXPECT_THAT(exported.errors.join('\n').toStdString(),
+                testing::AllOf(testing::Not(testing::HasSubstr("приложенный файл")),
+                               testing::Not(testing::HasSubstr("Вложения"))));
+    ASSERT_TRUE(FileExists(exported.archive));
+    const QString listed = runTool("unzip", {"-Z1", exported.archive}).output;
+    for (const QString& path : stored)
+        EXPECT_THAT(listed, HasText("files/" + ExtractFileName(path)));
+    // Read back from where it was written, the export is the same again.
+    const QString again = readBackWhole("ForestDeclaration", exported.document, work);
+    EXPECT_EQ(canonicalWithoutGuid(again), canonicalWithoutGuid(exported.document));
 }
 
 TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {

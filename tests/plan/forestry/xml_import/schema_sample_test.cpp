@@ -484,6 +484,24 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                           lists ? "number yearForestManagement" : "")
                     << where << " exported: " << valid.errors.left(2000).toStdString();
             }
+            // Our own export is read back whole and exported again into the same file.
+            if (exported.document.isEmpty())
+                continue;
+            const QString first = work.path("first.xml");
+            copyFile(exported.document, first);
+            ScriptedUi again;
+            std::unique_ptr<Document> reread = emptyForm(one.form, work, again);
+            const forest::ImportResult read = forest::ImportForestXML(*reread, first);
+            // Beside what the sample could not give (a subject of its own lists), it names nothing.
+            QStringList told = read.messages.join('\n').split('\n');
+            told = told.filter(QRegularExpression(QString::fromUtf8("^(?!.*файл не содержит)")));
+            EXPECT_EQ(told.join('\n'), everythingRead) << where;
+            const ExportResult second = exportDocument(*reread, {}, again);
+            EXPECT_TRUE(FileExists(second.document)) << where << second.errors.join('\n').toStdString();
+            if (FileExists(second.document)) {
+                const QString a = canonicalWithoutGuid(first), b = canonicalWithoutGuid(second.document);
+                EXPECT_EQ(b, a) << where << " exported again: " << firstDifference(a, b);
+            }
             // Every value the form took comes out again; what does not is what the import counts as not read, or
             // a file that is not beside the sample, which a message of its own names.
             const QSet<QString> notRead(imported.notRead.begin(), imported.notRead.end());
@@ -493,7 +511,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                              path.endsWith("location/cuttingArea"))
                     << where << " " << path.toStdString();
             const QString messages = imported.messages.join('\n');
-            for (const QString& value : notWrittenAgain(file, exported.document)) {
+            for (const QString& value : notWrittenAgain(file, first)) {
                 const QString path = value.section('=', 0, 0);
                 if (!notRead.contains(path) && !notRead.contains(path + "/text()") &&
                     !notRead.contains(path.section("/@", 0, 0)) &&

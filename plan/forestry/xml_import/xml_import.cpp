@@ -335,6 +335,9 @@ QString partCaption(const QString& part) {
         {"schemeHarvestingWood", "Схемы мест заготовки древесины"},
         {"schemeObject", "Схемы размещения объектов"},
         {"locationInformation", "Сведения о расположении лесосек и объектов"},
+        // The schemes of the older layout, which the form's schemes do not take.
+        {"mainScheme", "Общая схема расположения мест проведения работ"},
+        {"objectScheme", "Схемы размещения лесосек и объектов"},
     };
     for (const DeclarationTable table : declarationTables)
         if (part == QLatin1String(declarationTableElement(table)))

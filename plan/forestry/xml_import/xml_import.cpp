@@ -400,7 +400,11 @@ public:
         } else {
             lines << QString::fromUtf8("Из файла не прочитано:");
             for (const QString& name : order_)
-                lines << QString::fromUtf8("«%1» — %2").arg(name, values(unread_[name]));
+                // A part that neither the form nor its layout has a caption for goes by its element, said so.
+                lines << (uncaptioned_.contains(name)
+                              ? QString::fromUtf8("«%1» (раздел файла, которого нет в форме) — %2")
+                              : QString::fromUtf8("«%1» — %2"))
+                             .arg(name, values(unread_[name]));
         }
         return lines.join('\n');
     }
@@ -422,17 +426,24 @@ private:
 
     void count(XmlNode element, const Level& level, bool own, const QString& path) {
         QString name = *level.caption;
+        bool captioned = true;
         if (!own && !level.fromLayout && !level.caption->isEmpty()) {
             const QString below = path.section('/', 0, -2);
             auto page = pages_.find(below);
             if (page == pages_.end())
                 page = pages_.emplace(below, pageBelow(document_, rootPath_, below)).first;
             name = !page->second.isEmpty() ? page->second : partCaption(document_, rootPath_, name);
+            captioned = name != *level.caption;
         }
-        if (name.isEmpty())
+        if (name.isEmpty()) {
             name = element.localName();
-        if (!unread_.contains(name))
+            captioned = false;
+        }
+        if (!unread_.contains(name)) {
             order_.push_back(name);
+            if (!captioned)
+                uncaptioned_.insert(name);
+        }
         ++unread_[name];
         notRead_ << path;
     }
@@ -508,6 +519,7 @@ private:
     QStringList& notRead_;
     std::map<QString, int> unread_;
     std::vector<QString> order_;
+    std::set<QString> uncaptioned_;    ///< the names of `order_` that are elements' own
     std::map<QString, QString> pages_; ///< by the path above a value
     std::deque<QString> partNames_;
     std::vector<Level> levels_;

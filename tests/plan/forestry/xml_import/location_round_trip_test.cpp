@@ -153,5 +153,26 @@ TEST(ForestLocationRoundTrip, WhatAHeaderHoldsAndTheFormDoesNotTakeIsNamedByItsP
     EXPECT_THAT(said, testing::Not(HasText("«header»")));
 }
 
+// A section that the form does not know is named by the caption of the form's page it stands nearest, else by its
+// element as a section of the file that the form has no place for, never by its element alone.
+TEST(ForestLocationRoundTrip, ASectionThatTheFormDoesNotKnowIsNamedByWhereItStands) {
+    const TempFolder files, work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(
+        *form, files.write("project.xml",
+                           QByteArray("<forestDevelopmentProject><serviceInfo><version>4.2</version></serviceInfo>"
+                                      "<pathologicalExamination><row><quarter>1</quarter><area>2</area></row>"
+                                      "</pathologicalExamination><general><measures><pathologicalExamination>"
+                                      "<row><quarter>3</quarter></row></pathologicalExamination></measures>"
+                                      "</general></forestDevelopmentProject>")));
+    ASSERT_TRUE(imported.imported);
+    const QStringList said = imported.messages.join('\n').split('\n');
+    EXPECT_TRUE(
+        said.contains(QString::fromUtf8("«pathologicalExamination» (раздел файла, которого нет в форме) — 2 значения")))
+        << said.join('\n').toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("«Общие сведения» — 1 значение"))) << said.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace kivo::test

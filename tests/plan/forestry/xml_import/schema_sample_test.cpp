@@ -126,7 +126,7 @@ QStringList notWrittenAgain(const QString& sampleFile, const QString& exported) 
 
 /// The captions that the closing message names, in its order.
 QStringList captionsNamed(const QStringList& messages) {
-    static const QRegularExpression line(QString::fromUtf8("^«(.+)» — \\d+ знач"));
+    static const QRegularExpression line(QString::fromUtf8("^«(.+)»( \\(.+\\))? — \\d+ знач"));
     QStringList captions;
     for (const QString& message : messages)
         for (const QString& text : message.split('\n'))

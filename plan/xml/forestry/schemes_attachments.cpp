@@ -111,11 +111,9 @@ void WriteAttachments(TObjXML& run, XmlNode node, XmlNode out) {
         file.addChild(prefix + "id", id);
         file.addChild(prefix + "name", title);
         file.addChild(prefix + "extension", extension);
-        if (title != relative) {
-            // The name is not where the file lies: the package takes the file by its path, and not by that name.
-            run.attachedFiles << relative;
-            run.keptWhole.insert(file.raw().hash_value());
-        }
+        // The name is not where the file lies: the package takes the file by its path, and not by that name.
+        if (title != relative)
+            run.attachedFiles[title] = relative;
     }
 }
 

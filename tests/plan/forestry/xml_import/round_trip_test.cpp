@@ -258,36 +258,41 @@ TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
         given << described(attached);
     }
     ASSERT_EQ(stored.size(), 2);
-    ScriptedUi ui;
-    std::unique_ptr<Document> form = emptyForm("ForestDeclaration", work, ui);
-    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-    ASSERT_TRUE(imported.imported);
-    EXPECT_THAT(imported.messages.join('\n').toStdString(), testing::Not(testing::HasSubstr("не найден")));
-    EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
-    const Table& attachments = *form->ControlByXSDPath("/forestDeclaration/attachments")->table();
-    QStringList taken;
-    for (int row = 0; row < attachments.rowCount(); ++row)
-        taken << attachments.text(row, attachments.columnIndex("/forestDeclaration/attachments/file/name"));
-    EXPECT_EQ(taken, stored);
-    // The export files both as the package gave them, and packs them where they lie.
-    const ExportResult exported = exportDocument(*form, {}, ui);
-    ASSERT_TRUE(FileExists(exported.document));
-    QStringList filed;
-    const XmlDocument written = XmlDocument::load(exported.document);
-    for (const XmlNode& attached : written.root().select("//*[local-name()='attachments']/*[local-name()='file']"))
-        filed << described(attached);
-    EXPECT_EQ(filed, given);
-    // What the older layout lacks the schema names; nothing of the files.
-    EXPECT_THAT(exported.errors.join('\n').toStdString(),
-                testing::AllOf(testing::Not(testing::HasSubstr("приложенный файл")),
-                               testing::Not(testing::HasSubstr("Вложения"))));
-    ASSERT_TRUE(FileExists(exported.archive));
-    const QString listed = runTool("unzip", {"-Z1", exported.archive}).output;
-    for (const QString& path : stored)
-        EXPECT_THAT(listed, HasText("files/" + ExtractFileName(path)));
-    // Read back from where it was written, the export is the same again.
-    const QString again = readBackWhole("ForestDeclaration", exported.document, work);
-    EXPECT_EQ(canonicalWithoutGuid(again), canonicalWithoutGuid(exported.document));
+    // Into each form that takes a declaration's files: the declaration's of both formats, and a usage report's.
+    for (const auto& [kind, root] :
+         {std::pair{"ForestDeclaration", "/forestDeclaration"}, std::pair{"ForestDeclaration44", "/forestDeclaration"},
+          std::pair{"ForestUsageReport", "/forestUsageReport"}}) {
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << kind;
+        EXPECT_THAT(imported.messages.join('\n').toStdString(), testing::Not(testing::HasSubstr("не найден")));
+        EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
+        const Table& attachments = *form->ControlByXSDPath(QString(root) + "/attachments")->table();
+        QStringList taken;
+        for (int row = 0; row < attachments.rowCount(); ++row)
+            taken << attachments.text(row, attachments.columnIndex(QString(root) + "/attachments/file/name"));
+        EXPECT_EQ(taken, stored);
+        // The export files both as the package gave them, and packs them where they lie.
+        const ExportResult exported = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(exported.document));
+        QStringList filed;
+        const XmlDocument written = XmlDocument::load(exported.document);
+        for (const XmlNode& attached : written.root().select("//*[local-name()='attachments']/*[local-name()='file']"))
+            filed << described(attached);
+        EXPECT_EQ(filed, given);
+        // What the older layout lacks the schema names; nothing of the files.
+        EXPECT_THAT(exported.errors.join('\n').toStdString(),
+                    testing::AllOf(testing::Not(testing::HasSubstr("приложенный файл")),
+                                   testing::Not(testing::HasSubstr("Вложения"))));
+        ASSERT_TRUE(FileExists(exported.archive));
+        const QString listed = runTool("unzip", {"-Z1", exported.archive}).output;
+        for (const QString& path : stored)
+            EXPECT_THAT(listed, HasText("files/" + ExtractFileName(path)));
+        // Read back from where it was written, the export is the same again.
+        const QString again = readBackWhole(kind, exported.document, work);
+        EXPECT_EQ(canonicalWithoutGuid(again), canonicalWithoutGuid(exported.document));
+    }
 }
 
 TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {

@@ -4,6 +4,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/ui/guard.h"
+#include "framework/ui/guide.h"
 #include "framework/ui/icons.h"
 #include "framework/ui/placement.h"
 #include "importer/engine/import_engine.h"
@@ -223,8 +224,8 @@ void TfrmImport::HelpBtnClick() {
     const QString file = productPath("Help/ОписаниеМодуляДадезу.doc");
     if (!FileExists(file))
         ui_.Note(Format("Файл не найден (%s).", file));
-    else if (!ui_.openDocument(file))
-        ui_.Note(Format("Не удалось открыть файл %s.", file), DialogType::Error);
+    else
+        runGuarded(ui_, [&] { showGuide(ui_, file); });
 }
 
 } // namespace kivo

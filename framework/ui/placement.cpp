@@ -81,9 +81,12 @@ protected:
     }
 
 private:
-    /// A dialog that nobody placed goes to the centre of the window it belongs to, once its size is final: the window
-    /// system's own guess leaves it off centre, and at the corner of the screen when its owner was not shown yet.
+    /// A dialog that nobody placed goes to the centre of the window it belongs to: at once, so that the window
+    /// manager is told where it goes before it shows it, and again once its size is final. The window system's own
+    /// guess leaves it off centre, and a window manager puts it where it finds room, as the corner of the screen.
     static void centreWhenShown(QWidget* dialog) {
+        centerWindow(*dialog);
+        dialog->setAttribute(Qt::WA_Moved, false);
         QMetaObject::invokeMethod(
             dialog,
             [dialog = QPointer(dialog)] {
@@ -178,6 +181,30 @@ private:
     std::vector<Lead> leads_;
 };
 
+QMargins framing(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+bool framed(const QWidget& window) {
+    return window.isVisible() && window.frameGeometry() != window.geometry();
+}
+
+/// What the window manager puts around the window: its own frame once it has one, else the frame of the host's window
+/// or of another of ours, as it will give this one.
+QMargins frameOf(const QWidget& window) {
+    if (framed(window))
+        return framing(window);
+    if (host && framed(*host))
+        return framing(*host);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (!isPopup(*other) && framed(*other))
+            return framing(*other);
+    return {};
+}
+
 QRect screenAround(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
     if (!screen)
@@ -229,27 +256,34 @@ void centerWindow(QWidget& window, const QWidget* owner) {
     if (!owner)
         owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : window.screen()->availableGeometry();
-    QRect bounds(QPoint(), window.size());
-    bounds.moveCenter(around.center());
-    placeWindow(window, bounds);
+    QRect outer(QPoint(), window.size().grownBy(frameOf(window)));
+    outer.moveCenter(around.center());
+    placeWindow(window, {outer.topLeft(), window.size()});
 }
 
 void placeBesideHost(QWidget& window) {
     const QRect screen = window.screen()->availableGeometry();
+    const QMargins frame = frameOf(window);
     int top = screen.top();
     if (const auto* main = qobject_cast<const QMainWindow*>(host.data());
         main && main->isVisible() && main->menuWidget())
         top = std::max(top, main->menuWidget()->mapToGlobal(QPoint(0, main->menuWidget()->height())).y() + scaled(4));
-    const QSize size = window.size().boundedTo({screen.width() * 2 / 3, screen.bottom() + 1 - top});
-    placeWindow(window, {QPoint(screen.right() + 1 - size.width(), top), size});
+    const QSize room(screen.width() * 2 / 3, screen.bottom() + 1 - top);
+    const QSize size = window.size().boundedTo(room.shrunkBy(frame));
+    placeWindow(window, {QPoint(screen.right() + 1 - size.grownBy(frame).width(), top), size});
 }
 
 void placeWindow(QWidget& window, QRect bounds) {
+    // The bounds are those of the frame's place and of the window's size; the frame stays on the screen too.
     const QRect screen = screenAround(bounds.center());
-    const QSize size = bounds.size().expandedTo(window.minimumSize()).boundedTo(screen.size());
+    const QMargins frame = frameOf(window);
+    const QSize size = bounds.size().expandedTo(window.minimumSize()).boundedTo(screen.size().shrunkBy(frame));
+    const QSize outer = size.grownBy(frame);
     window.resize(size);
-    window.move(std::clamp(bounds.left(), screen.left(), screen.left() + screen.width() - size.width()),
-                std::clamp(bounds.top(), screen.top(), screen.top() + screen.height() - size.height()));
+    const QPoint place(std::clamp(bounds.left(), screen.left(), screen.left() + screen.width() - outer.width()),
+                       std::clamp(bounds.top(), screen.top(), screen.top() + screen.height() - outer.height()));
+    // Until the window has its frame, the window system takes the place for that of its inside.
+    window.move(framed(window) ? place : place + QPoint(frame.left(), frame.top()));
 }
 
 QRect windowBounds(const QWidget& window) {

@@ -12,6 +12,7 @@ from road import QtCore, QtTest, QtWidgets
 
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
+WINDOW_MANAGER = True
 KIND = "Межевой план (08): образование участков"
 FORM = "Межевой план"
 REPLACE = "Форма для печати уже создавалась. Переписывать?"
@@ -19,10 +20,11 @@ DRAWING_TABLES = ["ParcelsRegion", "ParcelsLine", "NewPoints", "OldPoints", "Qua
 
 
 class Watch:
-    """Notes each window of ours the first time it is shown complete: its title, where it is and what it belongs to."""
+    """Notes each window of ours at every place it takes while it is shown complete: its title, where it is and what
+    it belongs to; and the screen, once painted, at each of its places and texts."""
 
     def __init__(self, host, *names):
-        self.host, self.names, self.seen, self.pending = host, set(names), {}, {}
+        self.host, self.names, self.seen, self.pending, self.looks = host, set(names), {}, {}, {}
         self.timer = QtCore.QTimer(interval=10)
         self.timer.timeout.connect(self._look)
         self.timer.start()
@@ -30,13 +32,19 @@ class Watch:
     def _look(self):
         for window in QtWidgets.QApplication.topLevelWidgets():
             name = window.objectName()
-            if name in self.names and name not in self.seen and window.isVisible() and window.property("kivoReady"):
+            if name in self.names and window.isVisible() and window.property("kivoReady"):
                 owner = window.parentWidget().window() if window.parentWidget() else None
-                self.seen[name] = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
-                self.pending[name] = time.monotonic() + 0.3
+                place = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
+                texts = tuple(label.text() for label in window.findChildren(QtWidgets.QLabel) if label.isVisible())
+                if self.looks.get(name) != (place, texts):
+                    self.looks[name] = (place, texts)
+                    places = self.seen.setdefault(name, [])
+                    if not places or places[-1] != place:
+                        places.append(place)
+                    self.pending[f"{name}-{len(self.pending) + 1}"] = time.monotonic() + 0.3
         for name, when in list(self.pending.items()):
-            if time.monotonic() > when:  # once the screen has been painted
-                del self.pending[name]
+            if when and time.monotonic() > when:  # once the screen has been painted
+                self.pending[name] = None
                 self.host.screenshot(name)
 
     def stop(self):
@@ -76,16 +84,33 @@ def drawing_titles(folder):
 
 
 def user_map(host, folder):
-    """The layers of the user's own maps, as the host shows them."""
+    """The user's own maps and project as the host shows them: the layers of the Layers panel and of the main map,
+    and whether the host would ask to save the project."""
     if host.name == "qgis":
         from qgis.core import QgsProject
 
-        return sorted(layer.name() for layer in QgsProject.instance().mapLayers().values()
-                      if not layer.customProperty("kivo/drawing"))  # fmt: skip
+        project = QgsProject.instance()
+        return {"panel": [node.name() for node in project.layerTreeRoot().findLayers()],
+                "map": [layer.name() for layer in host.iface.mapCanvas().layers()], "changed": project.isDirty()}  # fmt: skip
     from axipy.gui import view_manager
 
     return {view.title: [layer.title for layer in view.map.layers] for view in view_manager.mapviews
             if view.title not in drawing_titles(folder)}  # fmt: skip
+
+
+def on_screen(window):
+    """Whether the whole window, its title bar too, is on the screen."""
+    return QtWidgets.QApplication.primaryScreen().availableGeometry().contains(window)
+
+
+def drawings_beside_the_menu(host):
+    """The drawing windows leave the host's menu in reach and stay on the screen."""
+    bar = host.main_window.menuBar()
+    menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
+    for window in QtWidgets.QApplication.topLevelWidgets():
+        if window.objectName() == "drawingEditor" and window.isVisible():
+            frame = window.frameGeometry()
+            assert not frame.intersects(menu) and on_screen(frame), (window.windowTitle(), frame, menu)
 
 
 def drawing_layers(host, folder):
@@ -158,9 +183,11 @@ async def print_once(host, editor, folder, answers):
     await host.click(editor, "print")
     said = await host.settle(answer, seconds=300)
     watch.stop()
-    title, place, owner = watch.seen["progressWindow"]
-    assert title, "the progress window has no title"
-    assert centred(place, owner), (place, owner)
+    for name, places in watch.seen.items():  # every place of the window while it lives, not only its first
+        for title, place, owner in places:
+            assert title, f"{name} has no title"
+            assert centred(place, owner) and on_screen(place), (name, place, owner, places)
+    assert "progressWindow" in watch.seen, "no progress window"
     [told] = [text for text in said if text.startswith("Документ готов и записан в файл")]
     named = [Path(part) for part in told.split('"')[1::2]]
     assert named and all(path.parent == folder and path.exists() for path in named), told
@@ -213,9 +240,13 @@ async def forester(host):
 async def road(host):
     folder = host.home / "Межевой план"
     folder.mkdir()
+    if host.name == "qgis":  # the user's project, as it was saved
+        from qgis.core import QgsProject
+
+        QgsProject.instance().setDirty(False)
     await snap(host, "main-window")
     before = user_map(host, folder)
-    assert before, "the host opens with the sample parcels"
+    assert before["panel"] if host.name == "qgis" else before, "the host opens with the sample parcels"
 
     editor = await manager_twice(host)
     await editor_beside_the_host(host, editor)
@@ -235,6 +266,8 @@ async def road(host):
     assert user_map(host, folder) == before, (before, user_map(host, folder))
     drawn = drawing_layers(host, folder)
     assert drawn, "no drawing window"
+    drawings_beside_the_menu(host)
+    await snap(host, "printed")
     left = sorted(path.name for path in folder.iterdir() if path.suffix.lower() in (".bmp", ".tab"))
     assert not [name for name in left if host.name == "standalone" or name.endswith(".bmp")], left
 

@@ -186,10 +186,9 @@ void TfrmImport::XMLBtnClick() {
 }
 
 void TfrmImport::MiBtnClick() {
-    const QString file = ui_.saveFile("Укажите любой файл в папке для таблиц MapInfo",
-                                      folderOrDocuments(settings_.MiText) + "1.", "Все файлы (*)");
-    if (const QString folder = ExtractFilePath(file); !file.isEmpty())
-        settings_.MiText = DirectoryExists(folder) ? folder : QString();
+    const QString folder = ui_.chooseFolder("Выберите папку для таблиц MapInfo", folderOrDocuments(settings_.MiText));
+    if (!folder.isEmpty())
+        settings_.MiText = DirectoryExists(folder) ? AddSlash(folder) : QString();
     showSettings();
 }
 

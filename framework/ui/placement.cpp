@@ -287,7 +287,9 @@ void placeWindow(QWidget& window, QRect bounds) {
 }
 
 QRect windowBounds(const QWidget& window) {
-    return {window.pos(), window.size()};
+    // Until the window has its frame, the window system tells the place of its inside.
+    const QMargins frame = framed(window) ? QMargins() : frameOf(window);
+    return {window.pos() - QPoint(frame.left(), frame.top()), window.size()};
 }
 
 } // namespace kivo

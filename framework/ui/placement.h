@@ -30,7 +30,8 @@ void resizeScaled(QWidget& window, int width, int height);
 void centerWindow(QWidget& window, const QWidget* owner = nullptr);
 
 /// Puts a large window of ours beside the host's window rather than over it: below the host's menu and at the right
-/// of the screen, so that the menu and the left of the map stay in reach. The size is bounded to leave them room.
+/// of the screen, so that the menu and the left of the map stay in reach. The size, frame and all, is bounded to leave
+/// them room.
 void placeBesideHost(QWidget& window);
 
 /// Restores remembered bounds (frame position, client size), moved and shrunk onto a screen that exists now.

@@ -192,16 +192,26 @@ bool framed(const QWidget& window) {
     return window.isVisible() && window.frameGeometry() != window.geometry();
 }
 
-/// What the window manager puts around the window: its own frame once it has one, else the frame of the host's window
-/// or of another of ours, as it will give this one.
+/// Whether the window system takes the window's place for that of its inside: once the window exists there and until
+/// its frame is known. Before, the place is that of the frame, which the window manager puts there.
+bool placesInside(const QWidget& window) {
+    return window.testAttribute(Qt::WA_WState_Created) && !framed(window);
+}
+
+/// What the window manager puts around the window: its own frame once it has one, else the frame of another of ours
+/// or of the host's window, as it will give this one. A maximised window may have no borders at its sides.
 QMargins frameOf(const QWidget& window) {
     if (framed(window))
         return framing(window);
+    const auto likeThis = [](const QWidget& other) {
+        return !isPopup(other) && framed(other) &&
+               !(other.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    };
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != host && likeThis(*other))
+            return framing(*other);
     if (host && framed(*host))
         return framing(*host);
-    for (const QWidget* other : QApplication::topLevelWidgets())
-        if (!isPopup(*other) && framed(*other))
-            return framing(*other);
     return {};
 }
 
@@ -282,13 +292,11 @@ void placeWindow(QWidget& window, QRect bounds) {
     window.resize(size);
     const QPoint place(std::clamp(bounds.left(), screen.left(), screen.left() + screen.width() - outer.width()),
                        std::clamp(bounds.top(), screen.top(), screen.top() + screen.height() - outer.height()));
-    // Until the window has its frame, the window system takes the place for that of its inside.
-    window.move(framed(window) ? place : place + QPoint(frame.left(), frame.top()));
+    window.move(placesInside(window) ? place + QPoint(frame.left(), frame.top()) : place);
 }
 
 QRect windowBounds(const QWidget& window) {
-    // Until the window has its frame, the window system tells the place of its inside.
-    const QMargins frame = framed(window) ? QMargins() : frameOf(window);
+    const QMargins frame = placesInside(window) ? frameOf(window) : QMargins();
     return {window.pos() - QPoint(frame.left(), frame.top()), window.size()};
 }
 

@@ -2,7 +2,7 @@
 
 from qgis.core import QgsProject
 from qgis.PyQt import sip
-from qgis.PyQt.QtCore import QCoreApplication, QEventLoop, QPoint, QSize
+from qgis.PyQt.QtCore import QCoreApplication, QEventLoop, QPoint, QSize, Qt
 
 from . import layers
 from .window import RepWnd
@@ -52,9 +52,11 @@ def _place(editor):
     size = editor.sizeHint().boundedTo(QSize(screen.width(), screen.bottom() + 1 - top) - framing)
     left = min(main.frameGeometry().left() + step, screen.right() + 1 - size.width() - framing.width())
     editor.resize(size)
-    # Until it has its frame, the window system takes the place for that of its inside.
+    # A window that exists on the screen takes the place for that of its inside until its frame is known; before, for
+    # that of its frame.
     inside = main.geometry().topLeft() - main.frameGeometry().topLeft()
-    editor.move(QPoint(max(left, screen.left()), top) + inside)
+    made = editor.testAttribute(Qt.WA_WState_Created)
+    editor.move(QPoint(max(left, screen.left()), top) + (inside if made else QPoint()))
 
 
 def openEditor(drawing):

@@ -250,7 +250,8 @@ QWidget* dialogParent() {
     watchWindows();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active))
+    // A window that has just closed may still be the active one, and may be on its way out with its children.
+    if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active) && active->isVisible())
         return active;
     if (QWidget* last = visibleOwner(lastActive))
         return last;

@@ -32,7 +32,9 @@ class Watch:
     def _look(self):
         for window in QtWidgets.QApplication.topLevelWidgets():
             name = window.objectName()
-            if name in self.names and window.isVisible() and window.property("kivoReady"):
+            # While the window manager puts its frame around a window, Qt may read one that does not hold it yet.
+            if (name in self.names and window.isVisible() and window.property("kivoReady")
+                    and window.frameGeometry().contains(window.geometry())):  # fmt: skip
                 owner = window.parentWidget().window() if window.parentWidget() else None
                 place = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
                 texts = tuple(label.text() for label in window.findChildren(QtWidgets.QLabel) if label.isVisible())
@@ -73,9 +75,15 @@ def centred(window, owner):
     return abs(window.left() - left) <= slack and abs(window.top() - top) <= slack
 
 
-def assert_centred(window, owner):
-    assert centred(window.frameGeometry(), owner.frameGeometry()), (
-        window.objectName(), window.frameGeometry(), owner.objectName(), owner.frameGeometry())  # fmt: skip
+async def assert_centred(host, window, owner):
+    """The window settles centred on its owner, once the window manager has framed and placed it."""
+    def settled():
+        return window.frameGeometry().contains(window.geometry()) and centred(window.frameGeometry(), owner.frameGeometry())  # fmt: skip
+
+    try:
+        await host.until(settled, "the window to be centred", seconds=5)
+    except AssertionError:
+        raise AssertionError((window.objectName(), window.frameGeometry(), owner.objectName(), owner.frameGeometry()))
 
 
 def drawing_titles(folder):
@@ -131,7 +139,7 @@ async def manager_twice(host):
         await host.menu("kivoEditor")
         manager = await host.window("manager")
         assert manager.windowTitle() == "Менеджер документов"
-        assert_centred(manager, host.main_window)
+        await assert_centred(host, manager, host.main_window)
         await snap(host, "manager")
         await host.close(manager)
         await host.closed("manager")
@@ -140,15 +148,16 @@ async def manager_twice(host):
 
 
 async def editor_beside_the_host(host, editor):
-    """The host's menu and part of its map stay uncovered by the editor."""
+    """The host's menu and part of its map stay uncovered by the editor, which is on the screen."""
     bar = host.main_window.menuBar()
     menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
     frame = editor.frameGeometry()
     assert not frame.intersects(menu), (frame, menu)
-    assert front_window() == "editorWindow", front_window()
+    await host.until(lambda: front_window() == "editorWindow", "the editor in front")  # as the window manager stacks it
     shown = host.main_window.frameGeometry()
     assert shown.width() * shown.height() - frame.intersected(shown).width() * frame.intersected(shown).height() > (
         shown.width() * shown.height() / 4), (frame, shown)  # fmt: skip
+    assert on_screen(frame), frame
     await snap(host, "editor")
 
 
@@ -156,7 +165,7 @@ async def help_window(host, editor):
     await host.click(editor, "help")
     helper = await host.window("helpWindow")
     assert helper.windowTitle(), "the guide has no title"
-    assert_centred(helper, editor)
+    await assert_centred(host, helper, editor)
     await host.close(helper)
 
 
@@ -169,14 +178,14 @@ async def print_once(host, editor, folder, answers):
             return await host.close(window)
         assert window.objectName() == "printMenu", window.objectName()
         answers.append(host.find(window, "chkImmediately").isChecked())
-        assert_centred(window, editor)
+        await assert_centred(host, window, editor)
         await host.enter(window, "forms", FORM)
         await host.enter(window, "chkImmediately", False)
         await host.click(window, "ok")
         if len(answers) > 1:  # the earlier print is replaced only when the user says so, once the form is chosen
             box = await host._modal(QtWidgets.QMessageBox, 60)
             assert REPLACE in box.text(), box.text()
-            assert_centred(box, editor)
+            await assert_centred(host, box, editor)
             await snap(host, "question")
             await host.message(REPLACE, QtWidgets.QMessageBox.Yes)
 
@@ -212,6 +221,7 @@ async def refused_edit(host, editor):
     model = grid.model()
     [status] = [column for column in range(model.columnCount())
                 if model.headerData(column, QtCore.Qt.Horizontal) == "Статус"]  # fmt: skip
+    await host.do(lambda: (editor.raise_(), editor.activateWindow()))  # as the user's click on it would
     await host.do(lambda: grid.setFocus())
     await host.do(lambda: grid.setCurrentIndex(model.index(0, status)))
     await host.key(grid, QtCore.Qt.Key_F2)
@@ -237,6 +247,35 @@ async def forester(host):
     await host.closed("editorWindow")
 
 
+async def dictionary(host):
+    """The dictionary opens below the host's menu and on the screen, its login centred on it and wide enough for its
+    title, and F1 there opens the dictionary's page of the guide."""
+    await host.menu("kivoDictionary")
+    login = await host.modal()
+    assert login.objectName() == "LoginDBForm", login.objectName()
+    window = [each for each in QtWidgets.QApplication.topLevelWidgets() if each.objectName() == "DictionaryWindow"][0]
+    bar = host.main_window.menuBar()
+    menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
+    assert not window.frameGeometry().intersects(menu) and on_screen(window.frameGeometry()), window.frameGeometry()
+    await assert_centred(host, login, window)
+    assert on_screen(login.frameGeometry()), login.frameGeometry()
+    assert login.width() > login.fontMetrics().horizontalAdvance(login.windowTitle()) + 100, login.width()
+    await snap(host, "dictionary-login")
+    await host.enter(login, "UserEdit", "ivanov")
+    await host.click(login, "OkBtn")
+    await host.window("DictionaryWindow")
+    await host.do(lambda: (window.raise_(), window.activateWindow()))
+    await host.until(lambda: window.isActiveWindow(), "the dictionary's window to be active")
+    await host.key(window, QtCore.Qt.Key_F1)
+    helper = await host.window("helpWindow")
+    assert helper.windowTitle() == "Словарь данных", helper.windowTitle()
+    await snap(host, "dictionary-help")
+    await host.close(helper)
+    await host.click(window, "QuitAction")
+    await host.closed("DictionaryWindow")
+    await host.idle()
+
+
 async def road(host):
     folder = host.home / "Межевой план"
     folder.mkdir()
@@ -258,7 +297,7 @@ async def road(host):
     assert chooser.windowTitle() == "Выберите рабочую папку документа", chooser.windowTitle()
     await host.choose_file(folder)
     await host.settle()
-    assert front_window() == "editorWindow", front_window()
+    await host.until(lambda: front_window() == "editorWindow", "the editor in front")  # as the window manager stacks it
 
     answers = []
     said, named = await print_once(host, editor, folder, answers)
@@ -294,3 +333,4 @@ async def road(host):
     await host.settle()
     await host.closed("editorWindow")
     await forester(host)
+    await dictionary(host)

@@ -272,14 +272,16 @@ void centerWindow(QWidget& window, const QWidget* owner) {
     placeWindow(window, {outer.topLeft(), window.size()});
 }
 
-void placeBesideHost(QWidget& window) {
+void placeBesideHost(QWidget& window, double share) {
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        window.setWindowState(Qt::WindowNoState);
     const QRect screen = window.screen()->availableGeometry();
     const QMargins frame = frameOf(window);
     int top = screen.top();
     if (const auto* main = qobject_cast<const QMainWindow*>(host.data());
         main && main->isVisible() && main->menuWidget())
         top = std::max(top, main->menuWidget()->mapToGlobal(QPoint(0, main->menuWidget()->height())).y() + scaled(4));
-    const QSize room(screen.width() * 2 / 3, screen.bottom() + 1 - top);
+    const QSize room(qRound(screen.width() * share), screen.bottom() + 1 - top);
     const QSize size = window.size().boundedTo(room.shrunkBy(frame));
     placeWindow(window, {QPoint(screen.right() + 1 - size.grownBy(frame).width(), top), size});
 }

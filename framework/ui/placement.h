@@ -30,9 +30,9 @@ void resizeScaled(QWidget& window, int width, int height);
 void centerWindow(QWidget& window, const QWidget* owner = nullptr);
 
 /// Puts a large window of ours beside the host's window rather than over it: below the host's menu and at the right
-/// of the screen, so that the menu and the left of the map stay in reach. The size, frame and all, is bounded to leave
-/// them room.
-void placeBesideHost(QWidget& window);
+/// of the screen, so that the menu and the left of the map stay in reach. The width, frame and all, is bounded to that
+/// share of the screen's, or to what the window's layout needs.
+void placeBesideHost(QWidget& window, double share = 2.0 / 3);
 
 /// Restores remembered bounds (frame position, client size), moved and shrunk onto a screen that exists now.
 void placeWindow(QWidget& window, QRect bounds);

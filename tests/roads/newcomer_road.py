@@ -161,6 +161,32 @@ async def editor_beside_the_host(host, editor):
     await snap(host, "editor")
 
 
+def map_widget(host):
+    return host.iface.mapCanvas() if host.name == "qgis" else host.main_window.centralWidget()
+
+
+def uncovered_share(widget, frame):
+    """The share of the widget on the screen that the frame leaves in sight."""
+    shown = QtCore.QRect(widget.mapToGlobal(QtCore.QPoint()), widget.size())
+    covered = frame.intersected(shown)
+    return 1 - covered.width() * covered.height() / (shown.width() * shown.height())
+
+
+async def take_from_the_map(host, editor):
+    """«Взять из ГИС» with nothing selected says so and steps off the map, where the user then selects in sight."""
+    await host.enter(editor, "pages", "Графика")
+    await host.ready(editor)
+    buttons = editor.findChildren(QtWidgets.QToolButton, "takeSelection")
+    take = next(button for button in buttons if button.isVisible())
+    await host.click(take)
+    said = await host.settle()
+    assert any("не выбрано ни одного объекта" in text for text in said), said
+    await host.until(lambda: uncovered_share(map_widget(host), editor.frameGeometry()) > 0.5, "the map in sight")
+    assert on_screen(editor.frameGeometry()), editor.frameGeometry()
+    assert host.select(host.source / "hosts/standalone/python/samples/Участки.mif") > 0
+    await snap(host, "editor-beside-selection")
+
+
 async def help_window(host, editor):
     await host.click(editor, "help")
     helper = await host.window("helpWindow")
@@ -290,6 +316,10 @@ async def road(host):
     editor = await manager_twice(host)
     await editor_beside_the_host(host, editor)
     await help_window(host, editor)
+    await take_from_the_map(host, editor)
+    if host.name == "qgis":  # the layer the user selected in, saved into the project
+        QgsProject.instance().setDirty(False)
+    before = user_map(host, folder)
     await host.click(editor, "example")
     await host.settle()
     await host.click(editor, "WorkPath_bt")

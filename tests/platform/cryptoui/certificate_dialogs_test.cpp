@@ -37,7 +37,10 @@ TEST(CertificateChooser, OpenFolderWithoutAFileManagerSaysWhereTheFolderIs) {
     inDialog([&] { SelectCertificate("MY", gostCertificates); },
              [&](QDialog& chooser) {
                  inDialog([&] { click(chooser, "folder"); },
-                          [&](QDialog& box) { told = qobject_cast<QMessageBox*>(&box)->text(); });
+                          [&](QDialog& box) {
+                              told = qobject_cast<QMessageBox*>(&box)->text();
+                              screenshot(box, "open-folder-without-file-manager");
+                          });
              });
     EXPECT_THAT(told, HasText(userDataPath("vrKivo/MY").chopped(1)));
 }

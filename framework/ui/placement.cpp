@@ -263,13 +263,15 @@ void resizeScaled(QWidget& window, int width, int height) {
     window.resize(QSize(scaled(width), scaled(height)).boundedTo(room));
 }
 
-void centerWindow(QWidget& window, const QWidget* owner) {
+void centerWindow(QWidget& window, const QWidget* owner, QSize size) {
     if (!owner)
         owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (size.isEmpty())
+        size = window.size();
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : window.screen()->availableGeometry();
-    QRect outer(QPoint(), window.size().grownBy(frameOf(window)));
+    QRect outer(QPoint(), size.grownBy(frameOf(window)));
     outer.moveCenter(around.center());
-    placeWindow(window, {outer.topLeft(), window.size()});
+    placeWindow(window, {outer.topLeft(), size});
 }
 
 void placeBesideHost(QWidget& window, double share) {
@@ -292,10 +294,16 @@ void placeWindow(QWidget& window, QRect bounds) {
     const QMargins frame = frameOf(window);
     const QSize size = bounds.size().expandedTo(window.minimumSize()).boundedTo(screen.size().shrunkBy(frame));
     const QSize outer = size.grownBy(frame);
-    window.resize(size);
     const QPoint place(std::clamp(bounds.left(), screen.left(), screen.left() + screen.width() - outer.width()),
                        std::clamp(bounds.top(), screen.top(), screen.top() + screen.height() - outer.height()));
-    window.move(placesInside(window) ? place + QPoint(frame.left(), frame.top()) : place);
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        window.resize(size);
+        window.move(place);
+        return;
+    }
+    // Size and place go to the window system together: a size alone it may apply at the screen's corner, where it
+    // puts a window whose place it has lost track of.
+    window.setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size));
 }
 
 QRect windowBounds(const QWidget& window) {

@@ -30,6 +30,12 @@ public:
         okButton().hide();
         setModal(true);
         setFixedWidth(scaled(480));
+        // Room for a line of each text from the start: a window that grows once shown may be put at the screen's
+        // corner by a window system that has not yet told where it is.
+        for (QLabel* label : {header_, text_, message_})
+            label->setText(" ");
+        layout()->activate();
+        setMinimumHeight(sizeHint().height());
     }
 
     void display(const ProgressState& state) {
@@ -51,10 +57,14 @@ public:
                 centerWindow(*this);
             setVisible(true);
         }
-        // A line that comes or goes changes the height: the window stays centred on its owner, where the window
-        // system would keep its corner, or take it to the screen's when it has lost track of where it is.
+        // A line that comes changes the height: the window stays centred on its owner, where the window system
+        // would keep its corner, or take it to the screen's when it has lost track of where it is. The new size goes
+        // with the new place, before the layout would ask for it alone.
+        const QSize wanted = before.expandedTo(layout()->totalMinimumSize());
+        if (wanted != before)
+            centerWindow(*this, nullptr, wanted);
         layout()->activate();
-        if (size() != before)
+        if (size() != wanted)
             centerWindow(*this);
     }
 

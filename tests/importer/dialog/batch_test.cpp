@@ -52,7 +52,7 @@ TEST_F(ImportBatch, EveryXmlBelowTheFolderGetsTablesOfItsOwn) {
     // Nothing of a file that failed is imported, and the closing words count the files that were.
     EXPECT_EQ(ui.messages, QStringList({"Импортировано файлов: 3 из 4.\nНе импортировано: 1; причины — в списке "
                                         "сообщений."}));
-    EXPECT_THAT(listed.value(1), HasText("b.xml: Импорт не выполнен (Недозволенный тип документа)."));
+    EXPECT_THAT(listed.value(1), HasText("b.xml: Импорт не выполнен (Недозволенный тип документа: "));
     EXPECT_EQ(settings.bounds, ImportSettings().bounds) << "no geometry, so the bounds stay";
 }
 

@@ -374,6 +374,7 @@ private:
                              named.join('\n'));
         }
         errors.removeDuplicates();
+        result_.schemaReports = errors;
         for (const QString& error : errors)
             if (!run_.fErrors.contains(error))
                 run_.fErrors.insert(before++, error);

@@ -25,9 +25,10 @@ struct ExportOptions {
 };
 
 struct ExportResult {
-    QStringList errors;     ///< empty only when everything was written, valid, packed and signed
-    bool cancelled = false; ///< by the user, which is also among the errors; further quarters should not be run
-    int schemaFindings = 0; ///< what the schemas hold against the written documents, which are packed all the same
+    QStringList errors;        ///< empty only when everything was written, valid, packed and signed
+    bool cancelled = false;    ///< by the user, which is also among the errors; further quarters should not be run
+    int schemaFindings = 0;    ///< what the schemas hold against the written documents, which are packed all the same
+    QStringList schemaReports; ///< those findings as they stand among the errors, a block for each document
     // The files written; each is empty when the run did not get that far.
     QString document;
     QString secondDocument;

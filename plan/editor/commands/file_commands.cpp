@@ -2,10 +2,13 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
+#include "framework/ui/guide.h"
 #include "plan/document/edit/table_commands.h"
 #include "plan/document/storage/save.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
+
+#include <QDir>
 
 namespace kivo {
 
@@ -64,7 +67,12 @@ void saveCopy(TfrmTPlan& editor) {
 }
 
 void archiveWorkFolder(TfrmTPlan& editor) {
-    if (const QString archive = ZipWorkPath(editor.document(), editor.ui()); !archive.isEmpty())
+    const QString archive = ZipWorkPath(editor.document(), editor.ui());
+    if (archive.isEmpty())
+        return;
+    // A file manager, where there is one, shows the folder and not which file in it is new.
+    editor.ui().Note(Format("Рабочая папка упакована в архив:\n%s", QDir::toNativeSeparators(archive)));
+    if (desktopOpens("inode/directory"))
         editor.ui().ShowFolder(archive);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using namespace kivo;
@@ -77,6 +78,14 @@ TEST_F(Editor, AnExportPastTheChecksFindingsSaysSoAndNamesNoArchiveToFile) {
     });
     EXPECT_THAT(listed, HasText("Подписант документа: "));
     ASSERT_FALSE(ui.messages.isEmpty());
-    EXPECT_THAT(ui.messages.back(), testing::Not(HasText("для подачи")));
-    EXPECT_THAT(ui.messages.back(), HasText("не будет принят"));
+    const QString said = ui.messages.back();
+    EXPECT_THAT(said, testing::Not(HasText("для подачи")));
+    EXPECT_THAT(said, HasText("подавать его нельзя"));
+    // The count it closes with is that of the findings the user went past, and it is the only one.
+    const QStringList findings = listed.split('\n', Qt::SkipEmptyParts);
+    static const QRegularExpression count(R"(\((?:ошибок: )?(\d+)\))");
+    QStringList counts;
+    for (auto match = count.globalMatch(said); match.hasNext();)
+        counts << match.next().captured(1);
+    EXPECT_EQ(counts, QStringList{QString::number(findings.size())}) << said.toStdString();
 }

@@ -28,17 +28,18 @@ TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
         {{7, works + "/Contractor/SNILS", "",
           "Element 'SNILS': [facet 'pattern'] The value '12' is not accepted by "
           "the pattern '\\d{11}'."},
-         "Общие сведения → Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12» не подходит. Нужны только "
+         "Общие сведения → Кадастровый инженер: Строка 1 колонка СНИЛС (11 цифр): Значение «12» не подходит. Нужны "
+         "только "
          "цифры, и их должно быть 11."},
         {{3, works, "DateCadastral",
           "Element 'GeneralCadastralWorks', attribute 'DateCadastral': 'x' is not a valid "
           "value of the atomic type 'xs:date'."},
-         "Общие сведения → Дата завершения работ: значение «x» не подходит: нужна дата."},
+         "Общие сведения → Дата завершения работ: Значение «x» не подходит: нужна дата."},
         {{9, works + "/Clients", "",
           "Element '{urn://x}Clients': Missing child element(s). Expected is ( {urn://x}Client )."},
-         "Общие сведения → Заказчики: не заполнено"},
+         "Общие сведения → Заказчики: Не заполнен обязательный элемент."},
         {{9, works + "/Reason", "", "Element 'Reason': This element is not expected. Expected is ( Contractor )."},
-         "Общие сведения → Кадастровый инженер: не заполнено"},
+         "Общие сведения → Кадастровый инженер: Не заполнен обязательный элемент."},
     };
     for (const auto& [finding, expected] : cases)
         EXPECT_EQ(told(example.document(), {finding}), QStringList{expected});
@@ -46,7 +47,8 @@ TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
     // And so the export tells it: no path, no element's name.
     example.document().setCell(works + "/Contractor/SNILS", 0, Cell("12"));
     const ExportResult result = exportDocument(example.document(), {}, example.ui);
-    EXPECT_THAT(result.errors.join('\n'), HasText("Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12»"));
+    EXPECT_THAT(result.errors.join('\n'),
+                HasText("Кадастровый инженер: Строка 1 колонка СНИЛС (11 цифр): Значение «12»"));
     EXPECT_THAT(result.errors.join(QChar(10)), testing::Not(HasText("/MP/")));
 }
 
@@ -75,7 +77,7 @@ TEST(SchemaFindings, AnEmptyPickIsLeftOutOfTheFile) {
     EXPECT_THAT(QString::fromUtf8(readFile(result.document)), testing::Not(HasText(R"(id="")")));
     // The rows' places need it, and so the check asks for it.
     EXPECT_THAT(CheckForExport(example.document(), example.ui).lines().join('\n'),
-                HasText("Общие сведения → Лесничество: не заполнено"));
+                HasText("Общие сведения → Лесничество: Не заполнен обязательный элемент."));
 }
 
 } // namespace

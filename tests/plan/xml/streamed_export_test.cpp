@@ -219,7 +219,7 @@ TEST(StreamedExport, ASchemaFindingInTheLastRowNamesItsColumn) {
     EXPECT_EQ(result.schemaFindings, 1);
     // The object's first point is its binding.
     EXPECT_THAT(result.message(),
-                HasText("Расположение → Координаты объектов → Длина, м: значение «-5» слишком мало."));
+                HasText("Расположение → Координаты объектов: Колонка Длина, м: Значение «-5» слишком мало."));
     EXPECT_FALSE(result.archive.isEmpty()); // packed all the same
 }
 

@@ -491,6 +491,8 @@ QString ExportResult::message() const {
 }
 
 Rehearsal rehearseExport(const Document& document, Ui& ui) {
+    if (!document.description().Xde.child("XMLDocument"))
+        return {}; // a kind that is only printed
     ExportResult result;
     const ExportOptions options;
     Export run(document, options, ui, result);

@@ -88,7 +88,10 @@ int documentFindings(const DocumentSchemas& schemas, const QByteArray& document)
 /// The packages in the work folder whose documents the schemas of the document's format refuse, each with the number
 /// of findings, as "Пакет.zip (ошибок: 3)"; a package that cannot be read is named as such.
 QStringList refusedPackages(const Document& document, const QString& folder, const QString& archive) {
-    const DocumentSchemas schemas = chosenSchemas(document);
+    DocumentSchemas schemas = chosenSchemas(document);
+    for (QString* schema : {&schemas.primary, &schemas.second})
+        if (!schema->isEmpty())
+            *schema = resolvePath(document.description().fSchemaPath, *schema);
     QStringList refused;
     for (const QString& package : listFiles(folder, ".zip", true)) {
         if (EqualText(resolvePath(package), resolvePath(archive)))

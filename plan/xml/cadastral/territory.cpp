@@ -30,8 +30,7 @@ void writeRegisteredArea(const TObjXML& run, const QString& base, XmlNode out) {
         return;
     try {
         const std::optional<QString> whole = typedDecimal(typed);
-        const QString registeredText =
-            whole && !whole->contains('.') ? *whole : QString::number(Round(registered));
+        const QString registeredText = whole && !whole->contains('.') ? *whole : QString::number(Round(registered));
         out.addChild("AreaInGKN", registeredText);
         const QString difference =
             sumDecimals({QString::number(Round(area)), '-' + registeredText}).value_or("0").remove('-');

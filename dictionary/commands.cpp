@@ -34,8 +34,9 @@ constexpr char help[] =
     "vrKivoDictionary — словарь данных в файле схемы.\n"
     "\n"
     "Команды:\n"
-    "  check ФАЙЛ                    открыть файл схемы, проверить словарь и перечислить ошибки\n"
-    "                                с объектом и свойством каждой\n"
+    "  check ФАЙЛ [СОЕДИНЕНИЕ]       открыть файл схемы, проверить словарь и перечислить ошибки\n"
+    "                                с объектом и свойством каждой; с соединением также роли,\n"
+    "                                которые словарь не может выдавать на этом сервере\n"
     "  save ФАЙЛ ВЫХОД [--force]     открыть и сохранить; файл первой версии сохраняется в текущей;\n"
     "                                ВЫХОД, изменённый другим после начала команды, заменяется\n"
     "                                только с ключом --force\n"
@@ -173,19 +174,44 @@ int report(const QStringList& errors, const CommandOutput& output) {
     return errors.isEmpty() ? 0 : 1;
 }
 
-int check(const QString& path, const CommandOutput& output) {
-    return report(schemaRefusals(openSchemaFile(path)), output);
+int check(const QString& path, const QString& connection, const CommandOutput& output) {
+    const OpenedSchema opened = openSchemaFile(path);
+    QStringList errors = schemaRefusals(opened);
+    if (!connection.isEmpty())
+        errors << connectionRefusals(*opened.schema, connection);
+    return report(errors, output);
 }
 
-int save(const QString& path, const QString& out, bool force, const CommandOutput& output) {
-    const FileStamp seen = FileStamp::of(resolvePath(out));
-    OpenedSchema opened = openSchemaFile(path);
+int saveOpened(const OpenedSchema& opened, const QString& out, const FileStamp& seen, bool force,
+               const CommandOutput& output) {
     if (const QStringList refused = schemaRefusals(opened); !refused.isEmpty()) {
         report(refused, output);
         output.err(Format("Файл \"%s\" не записан: проверка словаря нашла ошибки.", out));
         return 1;
     }
     return saveSchema(*opened.schema, out, seen, force, output) ? 0 : 1;
+}
+
+int save(const QString& path, const QString& out, bool force, const CommandOutput& output) {
+    const FileStamp seen = FileStamp::of(resolvePath(out));
+    return saveOpened(openSchemaFile(path), out, seen, force, output);
+}
+
+/// The command's exit code; what it raised is told in its lines, and is 1.
+int guarded(const CommandOutput& output, const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const EjzSchemaException& error) {
+        for (int i = 0; i < error.ErrorCount(); ++i)
+            output.err(error.GetErrorItem(i).Msg());
+        if (error.ErrorCount() == 0)
+            output.err(error.message());
+    } catch (const std::exception& error) {
+        output.err(errorText(error));
+    } catch (const EAbort&) {
+        output.err("Команда прервана.");
+    }
+    return 1;
 }
 
 int merge(const QString& target, const QString& source, const QString& out, bool force, const CommandOutput& output) {
@@ -256,8 +282,13 @@ int list(const QString& path, const CommandOutput& output) {
 OpenedSchema openSchemaFile(const QString& path) {
     if (!FileExists(path))
         throw EgxException(Format("Файл схемы \"%s\" не найден.", path));
-    OpenedSchema opened{schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem), {}};
-    opened.schema->OpenFile(path);
+    auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    schema->OpenFile(path);
+    return openedSchema(std::move(schema), path);
+}
+
+OpenedSchema openedSchema(std::shared_ptr<schema::TjzSchema> schema, const QString& path) {
+    OpenedSchema opened{std::move(schema), {}};
     for (const LoadError& error : opened.schema->LoadErrors())
         opened.errors << Format("%s: раздел %s: %s", path, error.collection, error.message);
     if (schema::TjzXMLProvider* provider = xmlProvider(*opened.schema))
@@ -291,14 +322,19 @@ FileStamp FileStamp::of(const QString& path) {
     return stamp;
 }
 
+int saveSchemaFile(const OpenedSchema& opened, const QString& out, const FileStamp& seen, bool force,
+                   const CommandOutput& output) {
+    return guarded(output, [&] { return saveOpened(opened, out, seen, force, output); });
+}
+
 int runDictionaryCommand(const QStringList& given, const CommandOutput& output) {
     QStringList arguments = given;
     const bool force = arguments.removeAll(forceSwitch) > 0;
     const QString command = arguments.value(0);
     const auto wants = [&](const char* name, int count) { return command == name && arguments.size() == count + 1; };
-    try {
-        if (wants("check", 1))
-            return check(arguments[1], output);
+    return guarded(output, [&] {
+        if (wants("check", 1) || wants("check", 2))
+            return check(arguments[1], arguments.value(2), output);
         if (wants("save", 2))
             return save(arguments[1], arguments[2], force, output);
         if (wants("merge", 3))
@@ -319,17 +355,7 @@ int runDictionaryCommand(const QStringList& given, const CommandOutput& output) 
         }
         output.err(help);
         return 1;
-    } catch (const EjzSchemaException& error) {
-        for (int i = 0; i < error.ErrorCount(); ++i)
-            output.err(error.GetErrorItem(i).Msg());
-        if (error.ErrorCount() == 0)
-            output.err(error.message());
-    } catch (const std::exception& error) {
-        output.err(errorText(error));
-    } catch (const EAbort&) {
-        output.err("Команда прервана.");
-    }
-    return 1;
+    });
 }
 
 } // namespace kivo

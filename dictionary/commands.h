@@ -45,6 +45,9 @@ struct FileStamp {
 /// Opens a schema file; raises EgxException when it is not there.
 OpenedSchema openSchemaFile(const QString& path);
 
+/// What opening the file at the path reported, for a schema read from it (by this program or a window).
+OpenedSchema openedSchema(std::shared_ptr<schema::TjzSchema> schema, const QString& path);
+
 /// Everything `check` refuses in an opened file: what could not be read, what the load removed, what the
 /// dictionary's own checks and the database's names refuse. `save`, `merge`, `generate` and `update` write nothing
 /// while it is not empty.
@@ -53,6 +56,11 @@ QStringList schemaRefusals(const OpenedSchema& opened);
 /// An object as the keeper finds it in the file: its class and name, and for a field, an index, a relation or a
 /// right the table and field it belongs to or names.
 QString describeObject(schema::TjzSchema& schema, const schema::TjzObject& object);
+
+/// `save` of a schema already open, as it is in memory: refused as `save` refuses; OUT, changed since `seen`, is
+/// replaced only with `force`. The exit code as a command's; never raises.
+int saveSchemaFile(const OpenedSchema& opened, const QString& out, const FileStamp& seen, bool force,
+                   const CommandOutput& output);
 
 /// Runs the command that the arguments name; the exit code: 0 done and clean, 1 anything else. Never raises.
 int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output);

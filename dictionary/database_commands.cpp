@@ -104,12 +104,31 @@ QStringList schemaData(const QString& schemaFile) {
     return statements;
 }
 
+/// Raises with the connection's refusals: a script that ran would hand the keeper's role on, or change it.
+void refuseConnectedRoles(const TjzSchema& schema, const db::ConnectionSettings& settings) {
+    if (!settings.realMode || settings.dbms != db::Dbms::PostgreSQL)
+        return;
+    db::Connection connection(settings);
+    if (const QStringList refused = db::connectedRoleErrors(schema, connection); !refused.isEmpty())
+        throw EgxException(refused.join('\n') + "\nБаза данных не изменена.");
+}
+
 } // namespace
+
+QStringList connectionRefusals(const TjzSchema& schema, const QString& connection) {
+    db::registerDatabaseProvider();
+    const db::ConnectionSettings settings = db::ConnectionSettings::parse(connection);
+    if (settings.dbms != db::Dbms::PostgreSQL)
+        return {};
+    db::Connection database(settings);
+    return db::connectedRoleErrors(schema, database);
+}
 
 int generateDatabase(const QStringList& arguments, const CommandOutput& output) {
     db::registerDatabaseProvider();
     const DatabaseArguments read = readArguments(arguments);
     const auto schema = openFile(read.schemaFile);
+    refuseConnectedRoles(*schema, read.settings);
     db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings);
     db::Script data;
     data.statements = schemaData(read.schemaFile);
@@ -145,6 +164,7 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     const auto stored = db::openSchema(read.settings.connectionString());
     if (const QString refusal = db::structureRefusal(*stored); !refusal.isEmpty())
         throw EgxException(refusal + "\nБаза данных не изменена.");
+    refuseConnectedRoles(*wanted, read.settings);
     db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
     if (!read.settings.realMode) {
         for (const db::UpdateDrop& drop : plan.drops)

@@ -319,10 +319,14 @@ QString DictionaryWindow::currentSchemaFile() const {
 }
 
 bool DictionaryWindow::runCommand(const QStringList& arguments) {
+    return runCommand([&](const CommandOutput& output) { return runDictionaryCommand(arguments, output); });
+}
+
+bool DictionaryWindow::runCommand(const std::function<int(const CommandOutput&)>& command) {
     QStringList lines;
     const CommandOutput output{.out = [&](const QString& line) { lines << line; },
                                .err = [&](const QString& line) { lines << line; }};
-    const int code = runDictionaryCommand(arguments, output);
+    const int code = command(output);
     if (!lines.isEmpty()) {
         log_->appendPlainText(lines.join('\n'));
         log_->parentWidget()->show();
@@ -335,9 +339,17 @@ bool DictionaryWindow::saveSchemaAs(const QString& out) {
     const QString file = currentSchemaFile();
     if (file.isEmpty())
         return false;
-    QStringList arguments{"save", file, out};
+    // What is saved is the dictionary as the window shows it, not the file read again.
+    const OpenedFile* source = nullptr;
+    for (const OpenedFile& opened : files_)
+        if (opened.path == file)
+            source = &opened;
+    if (!source)
+        return false;
     // A file open here that another keeper has saved since is replaced only when the user says so.
     const QString target = QFileInfo(out).absoluteFilePath();
+    const FileStamp seen = FileStamp::of(target);
+    bool force = false;
     OpenedFile* replaced = nullptr;
     for (OpenedFile& opened : files_)
         if (QFileInfo(opened.path).absoluteFilePath() == target)
@@ -352,9 +364,10 @@ bool DictionaryWindow::saveSchemaAs(const QString& out) {
             log_->parentWidget()->show();
             return false;
         }
-        arguments << forceSwitch;
+        force = true;
     }
-    if (!runCommand(arguments))
+    const OpenedSchema shown = openedSchema(source->schema, source->path);
+    if (!runCommand([&](const CommandOutput& output) { return saveSchemaFile(shown, out, seen, force, output); }))
         return false;
     if (replaced)
         replaced->stamp = FileStamp::of(target);

@@ -94,6 +94,8 @@ private:
     QString structureRefusal() const;
     void showTablesOfDatabase();
     bool runCommand(const QStringList& arguments);
+    /// Runs a command of the program, its lines into the log and its outcome into the status line.
+    bool runCommand(const std::function<int(const CommandOutput&)>& command);
     schema::TjzSchema* currentSchema() const;
     void askOpenSchema();
     void askSaveSchema();

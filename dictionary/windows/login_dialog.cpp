@@ -136,8 +136,10 @@ void LoginDialog::addDatabaseRow(QFormLayout& form) {
 
     connect(setup, &QPushButton::clicked, this, &LoginDialog::EditDatabaseList);
     connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (isVisible() && index >= 0)
-            list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
+        if (!isVisible() || index < 0)
+            return;
+        list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
+        UpdateControls();
     });
 }
 
@@ -300,7 +302,14 @@ void LoginDialog::UpdateControls() {
     const bool populated = list_.Count() > 0;
     userEdit_->setEnabled(populated);
     passEdit_->setEnabled(populated);
-    windowsAuth_->setEnabled(populated);
+    // The system's account is offered only where the database can log it in as itself; elsewhere the box would
+    // log in as nobody, so it is cleared rather than kept for the next login.
+    const bool systemAccount = populated && selectedTakesSystemAccount();
+    if (!systemAccount) {
+        const QSignalBlocker blocking(windowsAuth_);
+        windowsAuth_->setChecked(false);
+    }
+    windowsAuth_->setEnabled(systemAccount);
     databaseList_->setEnabled(populated);
     workspaceDelete_->setEnabled(populated && workspaceList_->currentRow() > 0);
     WorkspaceListClick();
@@ -354,10 +363,20 @@ void LoginDialog::ShowControlHint(QWidget* control, const QString& text) {
     ShowBalloonTip(control, biWarning, GetNoteCaption(), text);
 }
 
-bool LoginDialog::selectedKeepsNoPasswords() const {
+const schema::TDBInfo* LoginDialog::selectedEntry() const {
     const int index = databaseList_->currentIndex();
-    const schema::TDBInfo* info = index >= 0 ? &list_.Items(databaseList_->itemData(index).toInt()) : list_.DefaultDB();
+    return index >= 0 ? &list_.Items(databaseList_->itemData(index).toInt()) : list_.DefaultDB();
+}
+
+bool LoginDialog::selectedKeepsNoPasswords() const {
+    const schema::TDBInfo* info = selectedEntry();
     return info && schema::TjzCustomProvider::keepsNoPasswordsOf(info->ProviderClass(), info->ConnectionString());
+}
+
+bool LoginDialog::selectedTakesSystemAccount() const {
+    const schema::TDBInfo* info = selectedEntry();
+    return info && info->ProviderClass() &&
+           schema::TjzCustomProvider::classInfoOf(*info->ProviderClass()).ChangeInternalAuth;
 }
 
 void LoginDialog::accept() {

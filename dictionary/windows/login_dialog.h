@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace kivo::schema {
 class TDBCustomInformations;
+class TDBInfo;
 class TvrDBInformations;
 } // namespace kivo::schema
 
@@ -111,8 +112,12 @@ private:
     std::optional<int> indexOfWorkspace(const QString& path) const;
     void CheckMaxWorkspaceCount();
     void WorkspaceListClick();
+    /// The entry chosen in the database list, else the list's default.
+    const schema::TDBInfo* selectedEntry() const;
     /// Whether the chosen database keeps no passwords, so an empty one is what it takes.
     bool selectedKeepsNoPasswords() const;
+    /// Whether the chosen database's provider logs the system's account in as a user of its own.
+    bool selectedTakesSystemAccount() const;
     /// Focuses the control and points the warning balloon at it.
     void ShowControlHint(QWidget* control, const QString& text);
 

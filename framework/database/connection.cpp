@@ -13,11 +13,20 @@
 #include <atomic>
 #include <limits>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace kivo::db {
 namespace {
 
 QString parameter(const QString& connectStr, const QString& name) {
     return schema::unquoteParameter(ExtractParam(connectStr, name));
+}
+
+/// The login name of the account the program runs as; empty when the system does not tell it.
+QString systemUserName() {
+    const passwd* account = getpwuid(geteuid());
+    return account && account->pw_name ? QString::fromLocal8Bit(account->pw_name) : QString();
 }
 
 } // namespace
@@ -141,6 +150,14 @@ ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
     settings.password = parameter(connectStr, "Password");
     const QString os = parameter(connectStr, "OSAuthent");
     settings.osAuthent = os == "1" || os.compare("true", Qt::CaseInsensitive) == 0;
+    // SQLite has no logins of its own: the system's account logs in as the dictionary's user of that name, as a
+    // peer login to PostgreSQL does, and never as nobody.
+    if (settings.dbms == Dbms::SQLite && settings.osAuthent) {
+        settings.userName = systemUserName();
+        if (settings.userName.isEmpty())
+            throw EgxException("Не удалось получить имя учетной записи системы: вход в базу данных SQLite по "
+                               "учетным сведениям системы невозможен.");
+    }
     const QString mode = parameter(connectStr, "WorkMode");
     settings.realMode =
         mode.compare("RealMode", Qt::CaseInsensitive) == 0 || mode.compare("wmRealMode", Qt::CaseInsensitive) == 0;

@@ -181,9 +181,17 @@ void TgxConnection::refuseUnknownOrLockedUser() {
     if (!provider || !CText(ExtractParam(provider->GetConnectStr(), "jzProvider"), providerName))
         return;
     const ConnectionSettings settings = ConnectionSettings::parse(provider->GetConnectStr());
-    if (settings.dbms != Dbms::SQLite || settings.userName.isEmpty())
+    if (settings.dbms != Dbms::SQLite)
         return;
-    // SQLite checks no login itself: a name the dictionary does not describe would be no user and read it all.
+    // SQLite checks no login itself: a name the dictionary does not describe, or none, would be no user and read
+    // it all. Only a dictionary without users, which has nobody to tell apart, is opened without a name.
+    if (settings.userName.isEmpty()) {
+        if (schema_->Users().GetCount() == 0)
+            return;
+        schema_->Close();
+        throw EgxException("Не указан пользователь: в словаре базы данных описаны пользователи, войдите под именем "
+                           "одного из них.");
+    }
     const TjzUser* user = schema_->UserByBaseName(settings.userName);
     if (!user) {
         schema_->Close();

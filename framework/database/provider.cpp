@@ -346,9 +346,14 @@ QString withParameter(const QString& connectStr, const QString& name, const QStr
     return SetParamValue(connectStr, name, quoteParameter(value));
 }
 
-/// A role as the server names it: the checked name, folded as PostgreSQL folds unquoted names.
+/// A role as the server names it: the checked name, folded as PostgreSQL folds unquoted names, which changes only
+/// the Latin letters (`Сидоров` stays `Сидоров`, the name he logs in with).
 QString roleName(const QString& name) {
-    return physicalName(name).toLower();
+    QString role = physicalName(name);
+    for (QChar& c : role)
+        if (c.unicode() < 0x80)
+            c = c.toLower();
+    return role;
 }
 
 /// Roles belong to the whole server, so two databases may make the same one at once: the second finds it made.
@@ -362,17 +367,29 @@ QString ensureRole(const QString& name, bool login) {
 // The role a script runs as is never changed by it: a locked user or a dropped membership of that name would lock
 // the keeper out of the server, or take the rights he is working with.
 
+/// The roles the connected role is, directly or through others, a member of, itself first. Superusers pass every
+/// `pg_has_role`, so the memberships themselves are followed.
+constexpr char connectedRoles[] =
+    "WITH RECURSIVE held(oid) AS (SELECT oid FROM pg_roles WHERE rolname = session_user UNION "
+    "SELECT m.roleid FROM pg_auth_members m JOIN held ON m.member = held.oid) "
+    "SELECT r.rolname FROM held JOIN pg_roles r ON r.oid = held.oid";
+
+/// Neither the connected role nor a role it holds is handed to anyone, nor given a role: the first would pass
+/// the keeper's rights on, the second change his own.
 QString grantMembership(const QString& roleOf, const QString& userOf) {
     const QString role = roleName(roleOf);
     const QString user = roleName(userOf);
-    return Format("DO $$ BEGIN IF %s <> session_user AND NOT pg_has_role(%s, %s, 'MEMBER') THEN GRANT %s TO %s; "
+    return Format("DO $$ BEGIN IF NOT EXISTS (SELECT FROM (%s) held WHERE rolname IN (%s, %s)) AND "
+                  "NOT pg_has_role(%s, %s, 'MEMBER') THEN GRANT %s TO %s; "
                   "END IF; EXCEPTION WHEN unique_violation THEN NULL; END $$",
-                  sqlString(user), sqlString(user), sqlString(role), role, user);
+                  QString(connectedRoles), sqlString(user), sqlString(role), sqlString(user), sqlString(role), role,
+                  user);
 }
 
-/// A revoke from a role, left out when the role is the one the script runs as.
+/// A revoke from a role, left out when the role is the one the script runs as or one that role is a member of.
 QString revokeUnlessConnected(const QString& role, const QString& statement) {
-    return Format("DO $$ BEGIN IF %s <> session_user THEN %s; END IF; END $$", sqlString(role), statement);
+    return Format("DO $$ BEGIN IF NOT EXISTS (SELECT FROM (%s) held WHERE rolname = %s) THEN %s; END IF; END $$",
+                  QString(connectedRoles), sqlString(role), statement);
 }
 
 QString privilegeOf(TjzRightType right) {
@@ -475,6 +492,27 @@ QStringList readGrants(const TjzSchema& schema, const QStringList& tables, Dbms 
     return statements;
 }
 
+QStringList connectedRoleErrors(const TjzSchema& schema, Connection& connection) {
+    QStringList errors;
+    if (connection.dbms() != Dbms::PostgreSQL)
+        return errors;
+    QStringList held;
+    for (QSqlQuery query = connection.select(connectedRoles); query.next();)
+        held << query.value(0).toString();
+    const QString connected = held.value(0);
+    for (TjzObjects* objects : {static_cast<TjzObjects*>(&schema.Roles()), static_cast<TjzObjects*>(&schema.Users())})
+        for (int i = 0; i < objects->GetCount(); ++i)
+            if (const TjzObject* object = objects->GetItem(i);
+                object && isSqlName(object->GetBaseName()) && held.contains(roleName(object->GetBaseName())))
+                errors << Format("%s \"%s\", свойство BaseName: так называется роль «%s», %s: словарь не может "
+                                 "выдавать её, отнимать или менять.",
+                                 object->InternalClassName(), object->GetBaseName(), roleName(object->GetBaseName()),
+                                 roleName(object->GetBaseName()) == connected
+                                     ? QString("под которой соединение работает с сервером")
+                                     : Format("в которую входит роль соединения «%s»", connected));
+    return errors;
+}
+
 bool TjzKivoSQLUserHandler::GetExist(const TjzUser& user) const {
     Connection* connection = dynamic_cast<TjzKivoSQLProvider&>(Provider()).GetConnection();
     if (!connection || !isSqlName(user.GetBaseName()))
@@ -520,17 +558,38 @@ QString structureRefusal(TjzSchema& schema) {
     if (!connection)
         return "Словарь открыт не из базы данных.";
     const ConnectionSettings settings = provider->settings();
-    QString login = settings.userName;
     if (connection->dbms() == Dbms::PostgreSQL) {
-        QSqlQuery owner =
-            connection->select("SELECT r.rolsuper OR r.oid = d.datdba, session_user FROM pg_roles r, pg_database d "
-                               "WHERE r.rolname = session_user AND d.datname = current_database()");
-        if (owner.next() && owner.value(0).toBool())
+        // The server lets only a table's owner, or a role with the owner's privileges, alter it; a right of the
+        // dictionary changes nothing of that. A superuser has every role's privileges.
+        QStringList tables = metadataTableNames(schema);
+        for (int i = 0; i < schema.Tables().GetCount(); ++i)
+            if (const TjzTable* table = schema.Tables().GetItem(i);
+                table && isGenerated(*table) && isSqlName(table->GetBaseName()))
+                tables << physicalName(table->GetBaseName());
+        for (QString& table : tables)
+            table = table.toLower();
+        QSqlQuery owner = connection->select(
+            "SELECT session_user, (SELECT pg_get_userbyid(c.relowner) FROM pg_class c WHERE c.relkind = 'r' AND "
+            "c.relnamespace = current_schema()::regnamespace AND c.relname = ANY (string_to_array(?, ',')) AND NOT "
+            "pg_has_role(session_user, c.relowner, 'USAGE') ORDER BY c.relname LIMIT 1)",
+            {tables.join(',')});
+        if (!owner.next())
             return {};
-        login = owner.value(1).toString();
-    } else if (login.isEmpty()) {
-        return {};
+        if (owner.value(1).isNull()) {
+            const QStringList named = connectedRoleErrors(schema, *connection);
+            return named.isEmpty() ? QString()
+                                   : Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: "
+                                            "словарь описывает его роль, а изменение не выдаёт, не отнимает и не "
+                                            "меняет роль, под которой работает.",
+                                            owner.value(0).toString());
+        }
+        return Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: таблицами базы данных "
+                      "владеет роль «%s», а у него нет её прав, и сервер не даст ему их изменить.",
+                      owner.value(0).toString(), owner.value(1).toString());
     }
+    const QString login = settings.userName;
+    if (login.isEmpty())
+        return {};
     TjzUser* user = schema.UserByBaseName(login);
     if (user && user->RoleGivesFunction(structureFunction))
         return {};

@@ -123,13 +123,19 @@ QStringList grantScript(const schema::TjzSchema& schema, Dbms dbms);
 /// SELECT on the tables (checked names only) for every role and user of the dictionary; empty on SQLite.
 QStringList readGrants(const schema::TjzSchema& schema, const QStringList& tables, Dbms dbms);
 
+/// One line per role or user of the dictionary named like the role the connection works as, or a role that role is
+/// a member of: no script grants, revokes or changes those. Empty on SQLite.
+QStringList connectedRoleErrors(const schema::TjzSchema& schema, Connection& connection);
+
 /// The internal function that lets a role change the database's structure and the rights it grants.
 inline constexpr char structureFunction[] = "METAEDIT";
 
 /// Why the login of a dictionary opened from a database may not change that database's structure and rights;
-/// empty when it may. It may when a role of its dictionary user holds the function above, or when it owns the
-/// database: on PostgreSQL the database's owner or a superuser, on SQLite, which keeps no logins, a command run
-/// without a user name by whoever may write the file.
+/// empty when it may. On PostgreSQL it may when it has the privileges of the role that owns the dictionary's
+/// tables (that role, a member of it, or a superuser): the server lets nobody else alter them. On SQLite, which
+/// keeps no logins, it may when a role of its dictionary user holds the function above, or for a command run
+/// without a user name by whoever may write the file (a connection takes no empty name while the dictionary has
+/// users).
 QString structureRefusal(schema::TjzSchema& schema);
 
 /// The database provider of a dictionary schema.

@@ -40,11 +40,11 @@ inline double numberOrZero(Text text) {
     return tryNumber(text).value_or(0);
 }
 
-/// A date as the tables hold it.
+/// A date as the tables hold it: empty where the extract gives none, so that no date stands there that nobody gave.
 struct Date {
-    std::string text = "30.12.1899";
+    std::string text;
 };
-/// Reads day.month.year or year-month-day by position; anything else is the zero date.
+/// Reads day.month.year or year-month-day by position; anything else is no date.
 Date XMLStr2Date(Text text);
 
 /// An element, and the range of its child elements. A null one is empty.

@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/process.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -16,6 +17,13 @@
 namespace kivo::office {
 
 namespace {
+
+/// LibreOffice says why only in English, and often only of itself (its Java, its fonts): that goes to the log.
+[[noreturn]] void refuse(const QString& message, const QString& said) {
+    if (!Trim(said).isEmpty())
+        gxPrint(message + ' ' + Trim(said));
+    throw EgxCommonException(message);
+}
 
 // The file names come through the environment, so that no outside text enters Basic.
 const QString refreshMacro = R"(Sub RefreshIndexes
@@ -93,7 +101,7 @@ public:
     void produce(const QString& result, const QStringList& arguments, const QMap<QString, QString>& environment = {}) {
         const ProcessResult ended = run(arguments, environment);
         if (GetFileSize(file(result)) == 0)
-            throw EgxCommonException(Trim("LibreOffice не смог обработать документ.\n" + decodeText(ended.errors)));
+            refuse("LibreOffice не смог обработать документ.", decodeText(ended.errors));
     }
 
 private:
@@ -174,7 +182,7 @@ QStringList convertWorkbook(const QString& workbook, const QString& filter, cons
         results.append(target);
     }
     if (results.isEmpty())
-        throw EgxCommonException(Trim("LibreOffice не смог преобразовать книгу " + workbook + ".\n" + said));
+        refuse("LibreOffice не смог преобразовать книгу " + workbook + ".", said);
     return results;
 }
 

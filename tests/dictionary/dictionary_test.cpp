@@ -268,6 +268,42 @@ TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
     EXPECT_EQ(generated.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(generated.errors), HasText("TjzUser \"o'brien\""));
     EXPECT_FALSE(FileExists(database));
+
+    // Names and sizes the server refuses, names that read alike, and the table that SQLite rebuilds a table in.
+    const QString alike = variant("Похожие.xml", [](QString& text) {
+        text.replace(R"(BaseName="OWNERS" FullName)", R"(BaseName="PАRCELS" FullName)");
+        text.replace(R"(BaseName="VIEWERS")", R"(BaseName="ЕNGINEERS")");
+        text.replace(R"(BaseName="CADNUM")", R"(BaseName="xmin")");
+        text.replace(R"(BaseName="NAME" Title="Наименование" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
+                     R"(DefaultValue="" Precision="0" Scale="0" Length="255")",
+                     R"(BaseName="NAME" Title="Наименование" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
+                     R"(DefaultValue="" Precision="0" Scale="0" Length="10485761")");
+        text.replace(R"(DataType="fdFloat" FieldModeID="2" Formula="" DefaultValue="" Precision="15")",
+                     R"(DataType="fdDecimal" FieldModeID="2" Formula="" DefaultValue="" Precision="1001")");
+    });
+    const QString rebuilt = variant("Перестройка.xml", [](QString& text) {
+        text.replace(R"(BaseName="OWNERS" FullName)", R"(BaseName="PARCELS_new" FullName)");
+    });
+    const struct {
+        QString file;
+        QStringList refusals;
+    } refused[] = {
+        {alike,
+         {"TjzTable \"PАRCELS\", свойство BaseName: имя отличается от имени объекта TjzTable \"PARCELS\" только "
+          "похожими буквами разных алфавитов",
+          "TjzRole \"ЕNGINEERS\", свойство BaseName: имя отличается от имени объекта TjzRole \"ENGINEERS\"",
+          "TjzField \"xmin\", свойство BaseName: так PostgreSQL называет свой столбец",
+          "TjzField \"NAME\", свойство Length: длина 10485761 больше той, что PostgreSQL допускает (10485760)",
+          "TjzField \"AREA\", свойство Precision: точность 1001 больше той, что PostgreSQL допускает (1000)"}},
+        {rebuilt,
+         {"TjzTable \"PARCELS_new\", свойство BaseName: так называется таблица, в которой SQLite перестраивает "
+          "таблицу PARCELS"}}};
+    for (const auto& one : refused) {
+        const ProcessResult result = run({"check", one.file});
+        EXPECT_EQ(result.exitCode, 1);
+        for (const QString& refusal : one.refusals)
+            EXPECT_THAT(QString::fromUtf8(result.errors), HasText(refusal));
+    }
 }
 
 // What the window asks about before an update: only what would go together with its data.

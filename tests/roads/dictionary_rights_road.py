@@ -5,8 +5,11 @@ key the viewer may not read, shows by that key with the column's tip saying why;
 and its tip says why. A name the dictionary does not describe and a locked user cannot log in, to the SQLite file or
 to a PostgreSQL server; there a viewer's window asks the server only for the columns it may read, and shows the
 owner by the key alike: on a trusted cluster and on one of the kind a user runs, with passwords over TCP and a keeper
-who is no superuser."""
+who is no superuser. The system's account logs in to a SQLite file only as the dictionary's user of its name, with his
+rights: refused where the dictionary has none, and a viewer so logged in is not offered "Обновить…" either."""
 
+import os
+import pwd
 import re
 import subprocess
 
@@ -118,6 +121,49 @@ async def reader_on_sqlite(host, file):
         await quit_window(host)
 
 
+async def system_account_on_sqlite(host, file):
+    """The box "Учетные сведения Windows" on a SQLite file: the system's account is the user of its name."""
+    account = pwd.getpwuid(os.geteuid()).pw_name
+    example = (host.dist / "Examples" / "Словарь" / "Реестр участков.xml").read_text(encoding="cp1251")
+    viewer = host.home / "Реестр с наблюдателем системы.xml"
+    viewer.write_text(example.replace('BaseName="sidorov"', f'BaseName="{account}"'), encoding="cp1251")
+    for dictionary, described in ((host.dist / "Examples" / "Словарь" / "Реестр участков.xml", False), (viewer, True)):
+        database = host.home / f"Учетная запись {int(described)} {host.name}.sqlite"
+        generate(host, dictionary, sqlite_connection(database))
+        write_database_list(host, database)
+        await host.menu("kivoDictionary")
+        login = await host.modal()
+        box = login.findChild(QtWidgets.QCheckBox, "WindowsAuthChk")
+        assert box.isEnabled()
+        await host.do(lambda: box.setChecked(True))
+        await host.click(login, "OkBtn")
+        if not described:
+            told = await host.message("не описан в словаре")
+            assert f"«{account}»" in told, told
+            await host.idle()
+            window = host.shown("DictionaryWindow")
+            tables = window and window.findChild(QtWidgets.QListWidget, "TablesList")
+            assert not tables or tables.count() == 0
+            await quit_window(host)
+            continue
+        window = await host.window("DictionaryWindow")
+        tables = host.find(window, "TablesList")
+        await host.until(lambda: tables.count() > 1, "the tables")
+        # The viewer reads no ИНН, and may not change the database with a file that grants his role more.
+        grid = await open_rows(host, window, "OWNERS")
+        captions = [grid.model().headerData(c, Qt.Horizontal) for c in range(grid.model().columnCount())]
+        assert "ИНН" not in captions, captions
+        await host.click(window, "OpenSchemaAction")
+        await host.choose_file(file)
+        await host.idle()
+        update = window.findChild(QtWidgets.QAction, "UpdateAction")
+        assert not update.isEnabled() and f"«{account}»" in update.toolTip(), update.toolTip()
+        await quit_window(host)
+        rights = subprocess.run(["sqlite3", str(database), "SELECT count(*) FROM rRights"], capture_output=True,
+                                text=True, check=True)  # fmt: skip
+        assert rights.stdout.strip() == "10", rights.stdout
+
+
 async def locked_on_server(host, file, socket, port, keeper=None):
     """With `keeper` (name, password) the server takes passwords over TCP: the keeper generates the database, and
     gives the users their passwords as a keeper does; else the trusted socket."""
@@ -161,6 +207,7 @@ async def locked_on_server(host, file, socket, port, keeper=None):
 async def road(host):
     file = schema(host)
     await reader_on_sqlite(host, file)
+    await system_account_on_sqlite(host, file)
     with cluster(host) as (socket, port):
         await locked_on_server(host, file, socket, port)
     with user_cluster(host) as (socket, port, keeper, password):

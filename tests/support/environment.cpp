@@ -17,6 +17,15 @@ QString TempFolder::path(const QString& name) const {
     return joinPath(folder_.path(), name);
 }
 
+std::map<QString, QByteArray> everyFile(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        files[file] = readFile(file);
+    }
+    return files;
+}
+
 QString TempFolder::write(const QString& name, const QByteArray& content) const {
     ForceDirectories(ExtractFilePath(path(name)));
     writeFile(path(name), content);

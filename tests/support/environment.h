@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace kivo::test {
 
 /// A folder that is removed with its content; its name has a blank and Cyrillic letters.
@@ -17,6 +19,9 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+/// Every file below the folder, hidden ones too, with its bytes.
+std::map<QString, QByteArray> everyFile(const QString& folder);
 
 /// Points HOME and the XDG folders into a new empty folder. Every test starts with one of its own.
 class PrivateHome {

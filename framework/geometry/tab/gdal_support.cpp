@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
+#include "framework/core/trace.h"
 #include "framework/geometry/tab/tab_encoding.h"
 
 #include <QFileInfo>
@@ -26,6 +27,16 @@ GdalErrors::~GdalErrors() {
 
 void GdalErrors::raise(const QString& message) const {
     throw EgxException(failure_.isEmpty() ? message : message + "\n\n" + failure_);
+}
+
+void GdalErrors::refuse(const QString& message) const {
+    logFailure(message);
+    throw EgxException(message);
+}
+
+void GdalErrors::logFailure(const QString& context) const {
+    if (!failure_.isEmpty())
+        gxPrint(context + ' ' + failure_);
 }
 
 void GdalErrors::raiseIfFailed(const QString& message) const {
@@ -55,7 +66,7 @@ DatasetPtr openVectorFile(const QString& path) {
     DatasetPtr dataset(
         GDALDataset::Open(qUtf8Printable(file.absoluteFilePath()), GDAL_OF_VECTOR | GDAL_OF_VERBOSE_ERROR, drivers));
     if (!dataset || dataset->GetLayerCount() == 0)
-        errors.raise(QString("Не удалось открыть таблицу %1.").arg(path));
+        errors.refuse(QString("Не удалось открыть таблицу %1.").arg(path));
     return dataset;
 }
 

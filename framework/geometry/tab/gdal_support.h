@@ -17,6 +17,11 @@ public:
 
     /// Throws the message, followed by GDAL's reason if it gave one.
     [[noreturn]] void raise(const QString& message) const;
+    /// Throws the message alone: GDAL's reason, in English, goes to the log.
+    [[noreturn]] void refuse(const QString& message) const;
+    bool failed() const { return !failure_.isEmpty(); }
+    /// Puts GDAL's reason, if it gave one, in the log after `context`.
+    void logFailure(const QString& context) const;
     void raiseIfFailed(const QString& message) const;
 
 private:

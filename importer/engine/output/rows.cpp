@@ -45,8 +45,11 @@ std::string listOf(const std::vector<Item>& items, const auto& textOf) {
 std::string rightText(const TXMLRight& right, bool withOwner) {
     std::string text = withOwner ? std::string(trimmed(right.Owner)) + ' ' : "";
     text += trimmed(right.Kind);
-    if (const Text number = trimmed(right.Register1); !number.empty())
-        text.append(" ").append(number).append(" от ").append(right.DateReg1.text);
+    if (const Text number = trimmed(right.Register1); !number.empty()) {
+        text.append(" ").append(number);
+        if (!right.DateReg1.text.empty())
+            text.append(" от ").append(right.DateReg1.text);
+    }
     return text;
 }
 

@@ -1,26 +1,41 @@
 #include "plan/address/kladr/kladr_import.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/exchange.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/address/kladr/kladr_store.h"
 
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QXmlStreamWriter>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <span>
+
 namespace kivo {
 namespace {
 
-/// The chosen text fields of a CP866 table, record by record.
+/// A text field that the load reads, as the published tables lay it out.
+struct DbfField {
+    const char* name;
+    int width = 0; ///< 0: any width but none
+};
+
+constexpr DbfField placeFields[] = {{"CODE", 13}, {"NAME"}, {"SOCR"}, {"INDEX"}, {"OCATD"}};
+constexpr DbfField streetFields[] = {{"CODE", 17}, {"NAME"}, {"SOCR"}, {"INDEX"}, {"OCATD"}};
+constexpr DbfField typeFields[] = {{"LEVEL"}, {"SCNAME"}, {"SOCRNAME"}};
+
+/// The chosen text fields of a CP866 table, record by record. A table laid out otherwise than `fields` expect, or
+/// one that ends before its last record, is refused: read as it is, it would give names cut or shifted, or fewer
+/// places than it holds.
 class DbfReader {
 public:
-    DbfReader(const QString& folder, const QString& name, std::initializer_list<const char*> fields)
+    DbfReader(const QString& folder, const QString& name, std::span<const DbfField> fields)
         : path_(resolvePath(folder, name)) {
         if (!FileExists(path_))
             throw EgxException(Format("Не найдена таблица КЛАДР \"%s\".", path_));
@@ -31,20 +46,34 @@ public:
         layer_ = dataset_ ? dataset_->GetLayer(0) : nullptr;
         if (!layer_)
             throw damaged();
-        for (const char* field : fields) {
-            columns_.push_back(layer_->GetLayerDefn()->GetFieldIndex(field));
+        const OGRFeatureDefn& layout = *layer_->GetLayerDefn();
+        for (int index = 0; index < layout.GetFieldCount(); ++index)
+            if (layout.GetFieldDefn(index)->GetWidth() <= 0)
+                throw EgxException(Format("Таблица КЛАДР \"%s\" повреждена: поле %s нулевой длины.", path_,
+                                          layout.GetFieldDefn(index)->GetNameRef()));
+        for (const DbfField& field : fields) {
+            columns_.push_back(layout.GetFieldIndex(field.name));
             if (columns_.back() < 0)
-                throw EgxException(Format("В таблице КЛАДР \"%s\" нет поля %s.", path_, field));
+                throw EgxException(Format("В таблице КЛАДР \"%s\" нет поля %s.", path_, field.name));
+            const OGRFieldDefn& column = *layout.GetFieldDefn(columns_.back());
+            if (column.GetType() != OFTString)
+                throw EgxException(Format("В таблице КЛАДР \"%s\" поле %s не текстовое.", path_, field.name));
+            if (field.width && column.GetWidth() != field.width)
+                throw EgxException(Format("В таблице КЛАДР \"%s\" поле %s длиной %d, а не %d.", path_, field.name,
+                                          column.GetWidth(), field.width));
         }
+        recordCount_ = layer_->GetFeatureCount();
     }
 
-    qint64 recordCount() const { return layer_->GetFeatureCount(); }
+    qint64 recordCount() const { return recordCount_; }
 
+    /// False after the last record; raises when the table ends before the records that its header counts.
     bool next() {
         CPLErrorReset();
         record_.reset(layer_->GetNextFeature());
-        if (!record_ && CPLGetLastErrorType() >= CE_Failure)
+        if (!record_ && (CPLGetLastErrorType() >= CE_Failure || read_ != recordCount_))
             throw damaged();
+        read_ += record_ ? 1 : 0;
         return record_ != nullptr;
     }
 
@@ -58,14 +87,18 @@ private:
     GDALDatasetUniquePtr dataset_;
     OGRLayer* layer_ = nullptr;
     std::vector<int> columns_;
+    qint64 recordCount_ = 0;
+    qint64 read_ = 0;
     OGRFeatureUniquePtr record_;
 };
 
 /// One file of the store. It is streamed, because a million streets do not belong in memory.
 class StoreFile {
 public:
-    explicit StoreFile(const QString& path) : file_(path) {
-        file_.open(QIODevice::WriteOnly);
+    /// `store` is the copy as the user knows it, named when the file cannot be written.
+    StoreFile(const QString& path, const QString& store) : file_(path), store_(store) {
+        if (!file_.open(QIODevice::WriteOnly))
+            fail(GetLastErrorEx());
         xml_.setDevice(&file_);
         xml_.writeStartDocument();
         xml_.writeStartElement("Kladr");
@@ -88,13 +121,20 @@ public:
 
     void finish() {
         xml_.writeEndDocument();
-        if (xml_.hasError() || !file_.flush())
-            throw EgxException(Format("Не удалось записать файл \"%s\": %s", file_.fileName(), file_.errorString()));
+        const bool flushed = file_.flush();
+        const QString reason = GetLastErrorEx(); // Qt's own words for it are English
+        if (!flushed || xml_.hasError() || file_.error() != QFileDevice::NoError)
+            fail(file_.error() == QFileDevice::ResourceError ? QString("Недостаточно места на диске") : reason);
         file_.close();
     }
 
 private:
+    [[noreturn]] void fail(const QString& reason) const {
+        throw EgxException(Format("Не удалось записать локальную копию КЛАДР \"%s\": %s.", store_, reason));
+    }
+
     QFile file_;
+    QString store_;
     QXmlStreamWriter xml_;
 };
 
@@ -103,14 +143,13 @@ bool isCurrentCode(const QString& code) {
            std::ranges::all_of(code, [](QChar c) { return c >= '0' && c <= '9'; });
 }
 
-void writeStore(const QString& tablesFolder, const QString& folder, Progress& progress) {
-    const auto fields = {"CODE", "NAME", "SOCR", "INDEX", "OCATD"};
-    DbfReader places(tablesFolder, "KLADR.DBF", fields);
-    DbfReader streets(tablesFolder, "STREET.DBF", fields);
-    DbfReader types(tablesFolder, "SOCRBASE.DBF", {"LEVEL", "SCNAME", "SOCRNAME"});
+void writeStore(const QString& tablesFolder, const QString& folder, const QString& store, Progress& progress) {
+    DbfReader places(tablesFolder, "KLADR.DBF", placeFields);
+    DbfReader streets(tablesFolder, "STREET.DBF", streetFields);
+    DbfReader types(tablesFolder, "SOCRBASE.DBF", typeFields);
     progress.SetMax(places.recordCount() + streets.recordCount());
 
-    StoreFile index(KladrStore::indexFile(folder));
+    StoreFile index(KladrStore::indexFile(folder), store);
     if (FileExists(joinPath(tablesFolder, "Образец.txt")))
         index.markAsSample();
     while (types.next())
@@ -124,7 +163,7 @@ void writeStore(const QString& tablesFolder, const QString& folder, Progress& pr
                 continue;
             auto region = regions.find(code.left(2));
             if (region == regions.end())
-                region = regions.try_emplace(code.left(2), KladrStore::regionFile(folder, code)).first;
+                region = regions.try_emplace(code.left(2), KladrStore::regionFile(folder, code), store).first;
             (KladrEntry{code}.level() ? region->second : index)
                 .add(QStringLiteral("Item"), {{"Code", code},
                                               {"Name", record[1]},
@@ -145,23 +184,40 @@ void writeStore(const QString& tablesFolder, const QString& folder, Progress& pr
 void importKladr(const QString& tablesFolder, const QString& storeFolder, Ui& ui) {
     const CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
     const QString target = normalPath(storeFolder);
-    const QTemporaryDir staging(target + "-XXXXXX");
-    const auto failure = [&] { return EgxException(Format("Не удалось записать папку \"%s\".", target)); };
-    if (!staging.isValid())
-        throw failure();
-    const QString fresh = staging.filePath("new");
-    const QString old = staging.filePath("old");
+    KladrStore::finishExchange(target);
+    // The new copy is written beside the old one, which it replaces by two renames that a journal keeps: a load that
+    // ends at any moment leaves the old copy or the new one, and the next opening finishes what it began.
+    const QFileInfo store(target);
+    const QString fresh = joinPath(store.path(), '.' + store.fileName() + ".new");
+    const QString old = joinPath(store.path(), '.' + store.fileName() + ".old");
+    // What a load that ended before its journal left is of no use.
+    if (!removePath(fresh) || !removePath(old))
+        throw EgxException(Format("Не удалось записать папку \"%s\".", target));
     ForceDirectories(fresh);
 
     Progress progress(ui);
     progress.Open("Создается локальная копия КЛАДР", tablesFolder);
-    writeStore(tablesFolder, fresh, progress);
-
-    QDir().rename(target, old);
-    if (!QDir().rename(fresh, target)) {
-        QDir().rename(old, target);
-        throw failure();
+    try {
+        writeStore(tablesFolder, fresh, target, progress);
+    } catch (...) {
+        removePath(fresh);
+        throw;
     }
+
+    FileExchange exchange(KladrStore::exchangeJournal(target));
+    if (DirectoryExists(target)) {
+        exchange.move(target, old);
+        exchange.remove(old);
+    }
+    exchange.move(fresh, target);
+    exchange.staged(fresh);
+    try {
+        exchange.write();
+    } catch (const EgxException&) {
+        exchange.abandon();
+        throw;
+    }
+    exchange.run();
 }
 
 QString kladrTablesFolder(const QString& schemaFolder) {
@@ -174,6 +230,7 @@ QString kladrTablesFolder(const QString& schemaFolder) {
 
 bool ensureKladrStore(const QString& schemaFolder, Ui& ui) {
     const QString folder = KladrStore::defaultFolder();
+    KladrStore::finishExchange(folder);
     if (FileExists(KladrStore::indexFile(folder)))
         return true;
     return ui.Ask(Format("Не найдена локальная копия КЛАДР (%s). Создать?", folder)) &&

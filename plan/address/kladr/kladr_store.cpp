@@ -1,7 +1,13 @@
 #include "plan/address/kladr/kladr_store.h"
 
+#include "framework/core/errors.h"
+#include "framework/core/exchange.h"
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/xml.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace kivo {
 namespace {
@@ -37,6 +43,35 @@ void sortByName(std::vector<KladrEntry>& entries) {
     });
 }
 
+bool isWholeCopy(const QString& folder) {
+    try {
+        XmlDocument::load(KladrStore::indexFile(folder));
+        return true;
+    } catch (const EgxException&) {
+        return false; // its index is written last: one cut or missing marks a copy that was not finished
+    }
+}
+
+/// Loads of earlier versions wrote their copy into "<store>-XXXXXX/new", moved the old one to "old" beside it and
+/// the new one into place, without a journal: one that ended between the two renames left no copy in place. The new
+/// copy, or else the old, is put back; what such loads left beside a copy in place is removed.
+void recoverUnjournaledLoad(const QString& folder) {
+    const QFileInfo store(normalPath(folder));
+    const QDir parent(store.path());
+    for (const QString& name : parent.entryList({store.fileName() + "-??????"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString aside = parent.filePath(name);
+        const QStringList entries = QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (!std::ranges::all_of(entries, [](const QString& entry) { return entry == "new" || entry == "old"; }))
+            continue; // not one of ours
+        for (const char* copy : {"new", "old"}) {
+            if (!FileExists(KladrStore::indexFile(store.filePath())) && isWholeCopy(joinPath(aside, copy)))
+                QDir().rename(joinPath(aside, copy), store.filePath());
+        }
+        if (FileExists(KladrStore::indexFile(store.filePath())))
+            removePath(aside);
+    }
+}
+
 } // namespace
 
 std::optional<AddressLevel> KladrEntry::level() const {
@@ -57,7 +92,18 @@ QString KladrStore::regionFile(const QString& folder, const QString& code) {
     return joinPath(folder, safeFileName(code.left(levelEnds[0])) + ".xml");
 }
 
+QString KladrStore::exchangeJournal(const QString& folder) {
+    const QFileInfo store(normalPath(folder));
+    return joinPath(store.path(), '.' + store.fileName() + ".exchange");
+}
+
+void KladrStore::finishExchange(const QString& folder) {
+    kivo::finishExchange(exchangeJournal(folder));
+    recoverUnjournaledLoad(folder);
+}
+
 KladrStore::KladrStore(const QString& folder) : folder_(folder) {
+    finishExchange(folder);
     const XmlDocument index = XmlDocument::load(indexFile(folder));
     sample_ = index.root().attr("Sample") == "true";
     for (const XmlNode& type : index.root().children("Type"))

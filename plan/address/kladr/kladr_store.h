@@ -28,8 +28,12 @@ public:
     static QString defaultFolder();
     static QString indexFile(const QString& folder);
     static QString regionFile(const QString& folder, const QString& code);
+    /// The journal of a load that puts a new copy in the place of the old; it lies beside the folder.
+    static QString exchangeJournal(const QString& folder);
+    /// Finishes the exchange of copies that a load ended suddenly left: the new copy takes the old one's place.
+    static void finishExchange(const QString& folder);
 
-    /// Reads the index alone. Raises when it is missing or damaged.
+    /// Reads the index alone, after finishing an exchange that a load left. Raises when it is missing or damaged.
     explicit KladrStore(const QString& folder);
 
     /// Whether it was built from the invented tables that ship with the product.

@@ -120,8 +120,12 @@ bool isDateFormat(int id, const QString& code) {
 class Package {
 public:
     explicit Package(const QString& path) {
-        for (ZipEntry& entry : readZip(path, largestUnpacked))
+        // Part names are compared without regard to case; of two that meet so, either could be taken for the other.
+        for (ZipEntry& entry : readZip(path, largestUnpacked)) {
+            if (parts_.contains(entry.name.toLower()))
+                throw Failure{QString("часть %1 записана в книге дважды").arg(entry.name)};
             parts_.insert(entry.name.toLower(), std::move(entry.content));
+        }
     }
 
     bool has(const QString& name) const { return parts_.contains(name.toLower()); }
@@ -261,10 +265,15 @@ struct Reader {
                     sheet.setColumnWidth(at, std::max(0.0, (attribute(column, "width").as_double() * 7 - 5) / 7));
         });
         int rowNumber = 0;
+        // A row or a cell written twice would have its second copy taken silently for the first.
+        std::vector<bool> rowsSeen(1'048'577);
         eachChild(child(root, "sheetData"), "row", [&](Node row) {
             rowNumber = attribute(row, "r").as_int(rowNumber + 1);
             if (rowNumber < 1 || rowNumber > 1'048'576)
                 throw Failure{QString("неверный номер строки %1").arg(rowNumber)};
+            if (rowsSeen[size_t(rowNumber)])
+                throw Failure{QString("строка %1 записана дважды").arg(rowNumber)};
+            rowsSeen[size_t(rowNumber)] = true;
             if (attribute(row, "customHeight").as_bool() && attribute(row, "ht"))
                 sheet.setRowHeight(rowNumber, attribute(row, "ht").as_double());
             int columnNumber = 0;
@@ -279,6 +288,8 @@ struct Reader {
                 } else {
                     ++columnNumber;
                 }
+                if (sheet.find(rowNumber, columnNumber))
+                    throw Failure{QString("ячейка %1 записана дважды").arg(cellName(rowNumber, columnNumber))};
                 const int style = attribute(cell, "s").as_int();
                 const Variant value = cellValue(cell, attribute(cell, "t").value(), style);
                 const Node formula = child(cell, "f");
@@ -349,7 +360,7 @@ Workbook Workbook::load(const QString& path) {
     } catch (const Failure& failure) {
         throw EgxCommonException(refusal + ": " + failure.reason + ".");
     } catch (EgxException& error) {
-        ReRaise(error, refusal + ".");
+        ReRaise(error, refusal);
     }
 }
 

@@ -293,8 +293,11 @@ TEST(DictionaryViews, ASaveOverAFileChangedSinceItOpenedAsksFirst) {
             EXPECT_EQ(readFile(file), theirs);
         }
     }
-    // The window saves the file as it now is: the other keeper's change stays.
-    EXPECT_TRUE(fromAnsi(readFile(file)).contains("Владельцы"));
+    // Replaced, the file holds the dictionary as the window shows it, not the other keeper's that it replaced.
+    auto saved = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    saved->OpenFile(file);
+    ASSERT_NE(saved->TableByBaseName("OWNERS"), nullptr);
+    EXPECT_EQ(saved->TableByBaseName("OWNERS")->Title(), "Собственники");
 }
 
 TEST(DictionaryViews, RowsReadWithoutTheirKeyCannotBeChanged) {

@@ -8,7 +8,9 @@
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
 #include "framework/schema/connect/database_list.h"
+#include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/users.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 #include "tests/support/windows.h"
@@ -100,6 +102,19 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     EXPECT_FALSE(control<QLineEdit>(integrated, "PassEdit").isEnabled());
     control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(false);
     EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), "секрет");
+
+    // A schema file logs nobody in: there the box is neither offered nor left ticked for the next login.
+    list.Add(listEntry(list, "Файл", schema::GenXmlConnectionStr("словарь.xml")));
+    list.SetWindowsAuth(true);
+    LoginDialog offered(list, lpAll);
+    offered.show();
+    auto& box = control<QCheckBox>(offered, "WindowsAuthChk");
+    auto& databases = control<QComboBox>(offered, "DatabaseList");
+    for (const auto& [entry, takes] : std::vector<std::pair<QString, bool>>{{"Файл", false}, {"Реестр", true}}) {
+        databases.setCurrentIndex(databases.findText(entry));
+        EXPECT_EQ(box.isEnabled(), takes) << entry.toStdString();
+        EXPECT_TRUE(takes || !box.isChecked()) << entry.toStdString();
+    }
 }
 
 TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword) {
@@ -191,6 +206,61 @@ TEST(LoginDialog, ASQLiteFileTakesAnEmptyPasswordAndRefusesATypedOneWithTheReaso
     ASSERT_EQ(told.size(), 1);
     EXPECT_THAT(told.front(), HasText("не хранит паролей: оставьте поле «Пароль» пустым."));
     EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
+}
+
+// The system's account is a login to SQLite too: as the dictionary's user of its name, with his rights, and
+// refused where the dictionary has none of that name.
+TEST(LoginDialog, TheSystemsAccountLogsInToSQLiteAsTheDictionarysUserOfItsName) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    TempFolder folder;
+    dictionary::TNetUserInfo account;
+    ASSERT_TRUE(dictionary::GetUserInfo(account));
+    QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
+    text.replace(R"(BaseName="sidorov")", Format(R"(BaseName="%s")", account.UserName));
+    auto viewer = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    viewer->OpenFile(folder.write("наблюдатель.xml", toAnsi(text)));
+    db::ConnectionSettings named = sqliteSettings(folder.path("наблюдатель.sqlite"));
+    db::generateSchema(*viewer, named);
+    named.realMode = false;
+    for (const QString& connection :
+         {generateExample(sqliteSettings(folder.path("учебная.sqlite"))), named.connectionString()}) {
+        const bool described = connection == named.connectionString();
+        SCOPED_TRACE(described ? "described" : "not described");
+        db::TgxConnectionManager manager;
+        TDBCustomInformations& list = manager.DBInformations();
+        const QString entry = described ? "Наблюдатель" : "Учебная";
+        list.Add(listEntry(list, entry, connection));
+        list.SetDefaultDBName(entry);
+        QString told;
+        inDialog(
+            [&] {
+                try {
+                    EXPECT_TRUE(manager.DefaultConnection()->Open(nullptr, {}, true));
+                } catch (const EgxException& error) {
+                    told = error.message();
+                }
+            },
+            [&](QDialog& dialog) {
+                auto& box = control<QCheckBox>(dialog, "WindowsAuthChk");
+                EXPECT_TRUE(box.isEnabled());
+                box.setChecked(true);
+                click(dialog, "OkBtn");
+            });
+        if (!described) {
+            EXPECT_EQ(told,
+                      Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.", account.UserName));
+            EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+            continue;
+        }
+        EXPECT_EQ(told, QString());
+        schema::TjzSchema& opened = *manager.DefaultConnection()->Schema();
+        ASSERT_NE(opened.CurrentUser(), nullptr);
+        EXPECT_EQ(opened.CurrentUser()->GetBaseName(), account.UserName);
+        // A viewer may not change the structure, whatever door he came by.
+        EXPECT_THAT(db::structureRefusal(opened), HasText(Format("Пользователю «%s»", account.UserName)));
+    }
 }
 
 TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {

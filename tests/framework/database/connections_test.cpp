@@ -7,8 +7,12 @@
 #include "framework/database/sql_data_manager.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace kivo::test {
 namespace {
@@ -83,6 +87,9 @@ TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
         example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
         settings.realMode = true;
         generateSchema(*example, settings);
+        // SQLite takes no login without a name while the dictionary has users: the engineer keeps the registry.
+        if (settings.dbms == Dbms::SQLite)
+            settings.userName = "ivanov";
         {
             Connection writer(settings);
             writer.exec("INSERT INTO OWNERS (ID, NAME) VALUES (1, ?), (2, ?)", {"О'Брайен; \\ \"кавычки\"", "Петров"});
@@ -251,15 +258,22 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
     example->OpenFile(folder.write("заблокирован.xml", toAnsi(text)));
     ConnectionSettings sqlite = sqliteSettings(folder.path("locked.sqlite"));
     generateSchema(*example, sqlite);
-    // A name the dictionary does not describe is no login either: SQLite itself checks none.
+    // A name the dictionary does not describe is no login either, nor is none: SQLite itself checks none. The
+    // system's account is the user of its name.
+    const passwd* account = getpwuid(geteuid());
+    ASSERT_TRUE(account && account->pw_name);
+    const QString system = QString::fromLocal8Bit(account->pw_name);
     const std::map<QString, QString> refusals{
         {"sidorov_locked", "Пользователь «sidorov_locked» заблокирован: вход в базу данных запрещён."},
-        {"nobody", "Пользователь «nobody» не описан в словаре: вход в базу данных запрещён."}};
-    for (const auto& [login, opens] :
-         std::vector<std::pair<QString, bool>>{{"sidorov_locked", false}, {"nobody", false}, {"ivanov", true}}) {
+        {"nobody", "Пользователь «nobody» не описан в словаре: вход в базу данных запрещён."},
+        {"", "Не указан пользователь: в словаре базы данных описаны пользователи, войдите под именем одного из них."},
+        {"OSAuthent=1", Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.", system)}};
+    for (const auto& [login, opens] : std::vector<std::pair<QString, bool>>{
+             {"sidorov_locked", false}, {"nobody", false}, {"", false}, {"OSAuthent=1", false}, {"ivanov", true}}) {
         TgxConnectionManager manager;
-        // The login dialog puts the user into the connection string.
-        const QString as = sqlite.connectionString() + "User_Name=" + login + ';';
+        // The login dialog puts the user, or the system's account, into the connection string.
+        const QString as = sqlite.connectionString() +
+                           (login.startsWith("OSAuthent") || login.isEmpty() ? login : "User_Name=" + login) + ';';
         TgxConnection& connection = *manager.DefaultConnection();
         if (opens) {
             EXPECT_TRUE(connection.Open(as, false));
@@ -272,6 +286,26 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
             EXPECT_EQ(error.message(), refusals.at(login));
         }
         EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
+    }
+
+    // Where the dictionary has a user of the system's name, the system's account logs in as him, with his rights;
+    // a dictionary without users is opened without a name.
+    QString named = text;
+    named.replace(R"(BaseName="ivanov")", Format(R"(BaseName="%s")", system));
+    QString nobody = text;
+    nobody.remove(QRegularExpression(R"(<TjzUser [^>]*/>|<TjzUsersRolesLink [^>]*/>)"));
+    for (const auto& [file, connection] :
+         std::vector<std::pair<QString, QString>>{{named, "OSAuthent=1;"}, {nobody, QString()}}) {
+        auto dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        dictionary->OpenFile(folder.write("системный.xml", toAnsi(file)));
+        ASSERT_TRUE(dictionary->LoadErrors().empty());
+        ConnectionSettings made = sqliteSettings(folder.path(Format("system%d.sqlite", connection.size())));
+        generateSchema(*dictionary, made);
+        TgxConnectionManager manager;
+        TgxConnection& opened = *manager.DefaultConnection();
+        ASSERT_TRUE(opened.Open(made.connectionString() + connection, false));
+        const schema::TjzUser* current = opened.Schema()->CurrentUser();
+        EXPECT_EQ(current ? current->GetBaseName() : QString(), connection.isEmpty() ? QString() : system);
     }
 
     const PgCluster& pg = PgCluster::instance();

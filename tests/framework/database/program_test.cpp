@@ -1,8 +1,14 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/database/provider.h"
+#include "framework/schema/objects/schema.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
+
+#include <QSqlQuery>
 
 namespace kivo::test {
 namespace {
@@ -317,24 +323,100 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
 }
 
-TEST_F(Program, ALockedUserNamedLikeTheKeeperLeavesTheKeeperHisLogin) {
+// On PostgreSQL only the tables' owner, or a role with his privileges, may alter them: a role of the dictionary that
+// gives the function does not make the server let its users do so, and the window is told why.
+TEST_F(Program, OnPostgreSQLOnlyTheTablesOwnerUpdatesThem) {
+    const PgCluster& pg = PgCluster::withPasswords();
+    const db::ConnectionSettings keeper = pg.createDatabase("program_owner");
+    ASSERT_EQ(run({"generate", example(), pgConnection(keeper)}).exitCode, 0);
+    pg.psql("program_owner", {"-c", "ALTER ROLE ivanov PASSWORD 'пароль инженера'"});
+    db::ConnectionSettings engineer = keeper;
+    engineer.userName = "ivanov";
+    engineer.password = "пароль инженера";
+    const QString refusal =
+        "Пользователю «ivanov» изменение структуры и прав базы данных недоступно: таблицами базы данных владеет роль "
+        "«keeper»";
+    EXPECT_THAT(db::structureRefusal(*db::openSchema(engineer.connectionString())), HasText(refusal));
+    EXPECT_EQ(db::structureRefusal(*db::openSchema(keeper.connectionString())), QString());
+    const ProcessResult refused = run({"update", changed(), pgConnection(engineer)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(refusal));
+    EXPECT_EQ(pg.rows("program_owner", "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Земельные участки"}));
+    const ProcessResult owner = run({"update", changed(), pgConnection(keeper)});
+    EXPECT_EQ(owner.exitCode, 0) << owner.errors.toStdString();
+    EXPECT_EQ(pg.rows("program_owner", "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Участки"}));
+}
+
+TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
     for (const PgCluster* cluster : {&PgCluster::instance(), &PgCluster::withPasswords()}) {
         const PgCluster& pg = *cluster;
         const db::ConnectionSettings settings = pg.createDatabase("program_keeper");
-        SCOPED_TRACE(settings.userName.toStdString());
-        // The dictionary describes the role the command connects as, locked; and drops a membership of it.
-        QString text = fromAnsi(readFile(example()));
-        text.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
-                     Format(R"(BaseName="%s"\1Locked="1")", settings.userName));
-        const QString file = folder.write("хранитель.xml", toAnsi(text));
-        ASSERT_EQ(run({"check", file}).exitCode, 0);
-        for (const QString command : {"generate", "update"}) {
-            const ProcessResult done = run({command, file, pgConnection(settings)});
-            EXPECT_EQ(done.exitCode, 0) << done.errors.toStdString();
-            EXPECT_EQ(pg.rows("program_keeper",
-                              Format("SELECT rolcanlogin FROM pg_roles WHERE rolname = '%s'", settings.userName)),
-                      QStringList({"t"}));
+        const QString keeper = settings.userName;
+        SCOPED_TRACE(keeper.toStdString());
+        // A role the keeper is a member of is his as well: handing it on hands on his rights.
+        pg.psql("program_keeper", {"-c", Format("DO $$ BEGIN CREATE ROLE program_keepers NOLOGIN; EXCEPTION WHEN "
+                                                "duplicate_object THEN NULL; END $$; GRANT program_keepers TO %s",
+                                                keeper)});
+        const QString clean = fromAnsi(readFile(example()));
+        struct Case {
+            const char* what;
+            QString text;
+            QString refusal;
+        };
+        QString lockedKeeper = clean;
+        lockedKeeper.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                             Format(R"(BaseName="%s"\1Locked="1")", keeper));
+        QString keeperRole = clean;
+        keeperRole.replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", keeper));
+        QString groupRole = clean;
+        groupRole.replace(R"(BaseName="VIEWERS")", R"(BaseName="program_keepers")");
+        const std::vector<Case> cases{
+            {"a locked user named like the keeper", lockedKeeper,
+             Format("TjzUser \"%s\", свойство BaseName: так называется роль «%s», под которой соединение работает с "
+                    "сервером",
+                    keeper, keeper)},
+            {"a role named like the keeper", keeperRole,
+             Format("TjzRole \"%s\", свойство BaseName: так называется роль «%s», под которой", keeper, keeper)},
+            {"a role the keeper is a member of", groupRole,
+             Format("TjzRole \"program_keepers\", свойство BaseName: так называется роль «program_keepers», в "
+                    "которую входит роль соединения «%s»",
+                    keeper)}};
+        for (const Case& one : cases) {
+            SCOPED_TRACE(one.what);
+            const QString file = folder.write("хранитель.xml", toAnsi(one.text));
+            // The file alone is a sound dictionary: only the server tells whose role it names.
+            EXPECT_EQ(run({"check", file}).exitCode, 0);
+            for (const QStringList& command : {QStringList{"check", file, pgConnection(settings)},
+                                               QStringList{"generate", file, pgConnection(settings)}}) {
+                const ProcessResult refused = run(command);
+                EXPECT_EQ(refused.exitCode, 1) << command[0].toStdString();
+                EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(one.refusal));
+            }
+            EXPECT_EQ(pg.rows("program_keeper", "SELECT count(*) FROM pg_tables WHERE tablename = 'parcels'"),
+                      QStringList({"0"}));
         }
+        ASSERT_EQ(run({"generate", example(), pgConnection(settings)}).exitCode, 0);
+        const QString file = folder.write("хранитель.xml", toAnsi(keeperRole));
+        const ProcessResult refused = run({"update", file, pgConnection(settings)});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_THAT(QString::fromUtf8(refused.errors), HasText("База данных не изменена."));
+        // A script run past the check (a save of the window) hands the keeper's roles to nobody either.
+        auto named = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        named->OpenFile(folder.write(
+            "группа.xml", toAnsi(groupRole.replace(R"(BaseName="ENGINEERS")", Format(R"(BaseName="%s")", keeper)))));
+        db::ConnectionSettings real = pg.createDatabase("program_keeper_script");
+        real.realMode = true;
+        db::generateSchema(*named, real);
+        EXPECT_EQ(pg.rows("program_keeper",
+                          Format("SELECT rolname FROM pg_roles WHERE rolname IN ('ivanov', 'petrova', 'sidorov') AND "
+                                 "(pg_has_role(rolname, '%s', 'MEMBER') OR pg_has_role(rolname, 'program_keepers', "
+                                 "'MEMBER'))",
+                                 keeper)),
+                  QStringList());
+        EXPECT_EQ(pg.rows("program_keeper", Format("SELECT rolcanlogin FROM pg_roles WHERE rolname = '%s'", keeper)),
+                  QStringList({"t"}));
         // He still logs in as he did, with his password where the server asks for one.
         db::ConnectionSettings again = settings;
         again.realMode = false;
@@ -347,6 +429,24 @@ TEST_F(Program, ALockedUserNamedLikeTheKeeperLeavesTheKeeperHisLogin) {
     EXPECT_EQ(reserved.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(reserved.errors), HasText("TjzRole \"pg_viewers\", свойство BaseName: имя "
                                                             "\"pg_viewers\" сервер оставляет за собой"));
+}
+
+// PostgreSQL folds only the Latin letters of a name: a user of Cyrillic ones logs in under his name as written.
+TEST_F(Program, AUserOfCyrillicLettersLogsInUnderHisName) {
+    const PgCluster& pg = PgCluster::instance();
+    const db::ConnectionSettings settings = pg.createDatabase("program_cyrillic");
+    QString text = fromAnsi(readFile(example()));
+    text.replace(R"(BaseName="sidorov")", R"(BaseName="Сидоров_Пётр")");
+    const QString file = folder.write("кириллица.xml", toAnsi(text));
+    ASSERT_EQ(run({"generate", file, pgConnection(settings)}).exitCode, 0);
+    EXPECT_EQ(pg.rows("program_cyrillic", "SELECT rolname FROM pg_roles WHERE rolname ILIKE 'Сидоров%'"),
+              QStringList({"Сидоров_Пётр"}));
+    db::ConnectionSettings as = settings;
+    as.userName = "Сидоров_Пётр";
+    as.realMode = false;
+    db::Connection connection(as);
+    QSqlQuery read = connection.select("SELECT count(*) FROM OWNERS");
+    EXPECT_TRUE(read.next());
 }
 
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {

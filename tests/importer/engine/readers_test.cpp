@@ -98,7 +98,7 @@ TEST_F(Readers, OlderParcelWithItsRightsPartsAndLinksInWindows1251) {
     EXPECT_EQ(result.blockCn, "1_2_3");
     EXPECT_EQ(readLines(resultListPath()), result.tables);
     EXPECT_THAT(rows("Участки", "TableId КадастровыйНомер НомерЕЗ СтатусУчастка Дата1 Дата2 Katzem Площадь1 ContGUID"),
-                ElementsAre("1|1:2:3:4||Учтенный|25.12.2010|30.12.1899|2|1500.5|77", "0|1:2:3:5|1:2:3:4||||0|0|77"));
+                ElementsAre("1|1:2:3:4||Учтенный|25.12.2010||2|1500.5|77", "0|1:2:3:5|1:2:3:4||||0|0|77"));
     EXPECT_EQ(rows("Участки", "Местоположение Землепользователь ВидПрава КадастроваяСтоимость ЕИКС ДатаВыгрузки")[0],
               "Южный р-н, ул ''Мира''|Иванов Ильич, ООО Луг;|Долевая собственность R1 от 01.02.2010;Сервитут (право)|"
               "99.5|Рубль|04.03.2012");
@@ -164,6 +164,25 @@ TEST_F(Readers, TheNewerFamilysQuarterAreaIsReadUnderBothItsSpellings) {
     }
 }
 
+TEST_F(Readers, ADateThatTheExtractDoesNotGiveStaysEmpty) {
+    const std::pair<QString, QString> statements[] = {
+        {"", ""},
+        {"<details_statement><group_top_requisites></group_top_requisites></details_statement>", ""},
+        {"<details_statement><group_top_requisites><date_formation>2021-05-06</date_formation>"
+         "</group_top_requisites></details_statement>",
+         "06.05.2021"},
+    };
+    for (const auto& [statement, date] : statements) {
+        SCOPED_TRACE(statement.toStdString());
+        run("<extract_cadastral_plan_territory>" + statement +
+            "<cadastral_blocks><cadastral_block><cadastral_number>1:2:3</cadastral_number><oms_points><oms_point>"
+            "<p_nmb>7</p_nmb><ord_x>1</ord_x><ord_y>2</ord_y></oms_point></oms_points></cadastral_block>"
+            "</cadastral_blocks></extract_cadastral_plan_territory>");
+        EXPECT_THAT(rows("Квартал", "КадастровыйНомер ContDate"), ElementsAre("1:2:3|" + date));
+        EXPECT_THAT(rows("ТочкиОМС", "Номер ContDate"), ElementsAre("7|" + date));
+    }
+}
+
 TEST_F(Readers, ARingInTheNotchOfAnotherIsNoHole) {
     const QString notched = "0,0 0,9 9,9 9,6 3,6 3,3 9,3 9,0 0,0";
     run("<KVZU><Parcels><Parcel>" + olderEntity({"1,3 1,6 2,6 1,3", "5,4 5,5 6,5 5,4", notched}) +
@@ -219,7 +238,7 @@ TEST_F(Readers, ZoneExtract) {
 
     EXPECT_EQ(result.bounds.MinX, 31'999'995);
     EXPECT_THAT(rows("Зоны", "УчетныйНомер ДокДата1 ДокДата2 Содержание"),
-                ElementsAre("1:2-6.7|15.01.2020|30.12.1899|" + QString("я").repeated(190)));
+                ElementsAre("1:2-6.7|15.01.2020||" + QString("я").repeated(190)));
 }
 
 } // namespace

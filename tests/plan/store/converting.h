@@ -8,6 +8,7 @@
 #include "plan/store/storage.h"
 #include "plan/store/store_destination.h"
 #include "platform/map/model/table_file.h"
+#include "tests/support/environment.h"
 
 #include <QDirIterator>
 
@@ -44,16 +45,6 @@ inline bool convertInto(MakeDestination make, const QString& file, const QString
         error = errorText(failure);
         return false;
     }
-}
-
-/// Every file below the folder, hidden ones too, with its bytes.
-inline std::map<QString, QByteArray> everyFile(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        files[file] = readFile(file);
-    }
-    return files;
 }
 
 /// How many rows each of the store's tables of the quarter holds, by the dictionary's table name.

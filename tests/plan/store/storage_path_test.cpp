@@ -41,6 +41,8 @@ QString databaseNaming(const TempFolder& folder, const QString& name, const QStr
     db::ConnectionSettings settings = sqliteSettings(folder.path(name));
     settings.realMode = true;
     db::generateSchema(*dictionary, settings);
+    // The example has users: a login names one.
+    settings.userName = "ivanov";
     return settings.connectionString();
 }
 

@@ -131,6 +131,23 @@ TEST(StoreDestination, AFullDiskIsToldAndLeavesThePreviousQuarterWhole) {
     EXPECT_TRUE(everyFile(store) == before) << "the store changed";
 }
 
+TEST(StoreDestination, AQuarterIndexThatCannotBeReadWholeIsNeitherReadNorRewritten) {
+    const TempFolder folder;
+    const QString store = folder.path("store");
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    ASSERT_TRUE(convertIntoStore(plan, store, error)) << error.toStdString();
+    const QString index = storageQuartersFile(store);
+    const QString dat = ChangeFileExt(index, ".dat");
+    writeFile(dat, readFile(dat).chopped(8));
+    const std::map<QString, QByteArray> before = everyFile(store);
+
+    EXPECT_FALSE(convertIntoStore(plan, store, error));
+    EXPECT_THAT(error, HasText(index + "\" повреждена"));
+    EXPECT_THAT(error, HasText(ExtractFileName(dat)));
+    EXPECT_TRUE(everyFile(store) == before) << "the store changed";
+}
+
 TEST(StoreDestination, ABrokenFileIsRefusedWhereverItsFaultLiesAndLeavesTheStoreAsItWas) {
     // The invented parcel repeated beyond 2 MB, so that a fault can lie across the pieces that the file is read in.
     const QByteArray plan = inventedPlan();

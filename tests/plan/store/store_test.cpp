@@ -153,6 +153,19 @@ TEST_F(Store, SaysWhatIsWrongWithIt) {
     EXPECT_THAT(reading(folder.path()), HasText("Ошибка при открытии таблица MapInfo."));
     folder.write("conversion.inf", "<a>"); // a broken description stops nothing: the table still speaks
     EXPECT_THAT(reading(folder.path()), HasText("Ошибка при открытии таблица MapInfo."));
+    // One that holds fewer rows than it says is not read as if it held only those.
+    write("Кварталы ЕГРЗ_BL.tab", {{"1:1", 0}, {"1:2", 0}, {"1:3", 0}});
+    const QString dat = folder.path("Кварталы ЕГРЗ_BL.dat");
+    writeFile(dat, readFile(dat).chopped(8));
+    EXPECT_THAT(reading(folder.path()), HasText("\"Кварталы ЕГРЗ_BL.dat\" по заголовку строк 3"));
+    // Nor is one whose objects GDAL cannot all find: a word of the .map's first object set to 0.
+    write("Кварталы ЕГРЗ_BL.tab", {{"1:1", 0}, {"1:2", 0}, {"1:3", 0}});
+    const QString map = folder.path("Кварталы ЕГРЗ_BL.map");
+    QByteArray objects = readFile(map);
+    ASSERT_GT(objects.size(), 1058);
+    objects.replace(1054, 4, QByteArray(4, '\0'));
+    writeFile(map, objects);
+    EXPECT_THAT(reading(folder.path()), HasText("\"Кварталы ЕГРЗ_BL.dat\" строк 3, а по файлам"));
 
     EXPECT_EQ(find("none", {slUch}), QStringList());
     EXPECT_TRUE(ui.said("Не найден файл кварталов хранилища Росреестра"));

@@ -229,6 +229,17 @@ TEST(LibreOffice, AFailedExportKeepsTheOldPdf) {
     QFile::setPermissions(folder.write("soffice", "#!/bin/sh\nexec /bin/sleep 20\n"),
                           QFile::ExeOwner | QFile::ReadOwner);
     EXPECT_THAT(errorOf([&] { office::exportPdf(folder.path("a.docx"), pdf, 200); }), HasText("не закончил работу"));
+    // What LibreOffice says of itself in English stays in the log.
+    QFile::setPermissions(
+        folder.write("soffice", "#!/bin/sh\necho 'Warning: failed to launch javaldx - java may not function' >&2\n"),
+        QFile::ExeOwner | QFile::ReadOwner);
+    for (const auto& run : std::initializer_list<std::function<void()>>{
+             [&] { office::exportPdf(folder.path("a.docx"), pdf); },
+             [&] { office::convertWorkbook(folder.write("b.xls", "\xD0\xCF\x11\xE0"), "xlsx", folder.path("out")); }}) {
+        const QString error = errorOf(run);
+        EXPECT_THAT(error, HasText("LibreOffice не смог"));
+        EXPECT_FALSE(error.contains("java")) << error;
+    }
     qputenv("PATH", path);
     EXPECT_EQ(readFile(pdf), "old");
 }

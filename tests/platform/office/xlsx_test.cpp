@@ -287,6 +287,7 @@ TEST_F(XlsxTest, DamagedOrForeignFilesAreRefusedWithTheirName) {
             ADD_FAILURE() << name;
         } catch (const EgxException& error) {
             EXPECT_TRUE(QString(error.what()).contains(name)) << error.what();
+            EXPECT_FALSE(QString(error.what()).contains("XLSX.")) << error.what();
         }
     }
 }
@@ -317,7 +318,12 @@ TEST_F(XlsxTest, AFormulaWithoutItsResultIsComputedAndABadCellNamesItsSheet) {
     EXPECT_TRUE(computed.value(1, 4).isEmpty()) << "left to the import, which names it";
     EXPECT_EQ(computed.find(1, 4)->formula, "NOSUCH(A1)");
 
+    // The main part twice, in names that differ in case alone.
+    std::vector<ZipEntry> twoMains = parts;
+    twoMains.push_back({.name = "XL/Workbook.xml", .content = "<workbook/>"});
+    writeZip(path("two mains.xlsx"), twoMains);
     const std::pair<QString, const char*> refused[] = {
+        {path("two mains.xlsx"), "часть XL/Workbook.xml записана в книге дважды"},
         {withSheet("index.xlsx", "<row r='2'><c r='B2' t='s'><v>abc</v></c></row>"),
          "лист \"Рубки\": ячейка B2 ссылается на несуществующую строку (abc)"},
         {withSheet("huge.xlsx", "<row r='3'><c r='C3'><v>1e999</v></c></row>"),
@@ -328,6 +334,15 @@ TEST_F(XlsxTest, AFormulaWithoutItsResultIsComputedAndABadCellNamesItsSheet) {
          "кодировке UTF-8"},
         {withSheet("duplicate.xlsx", "<row r='1'><c r='A1' r='B1'><v>1</v></c></row>"),
          "часть xl/worksheets/sheet1.xml не является правильным XML. Строка 1, столбец 116: атрибут повторён"},
+        {withSheet("row twice.xlsx", "<row r='1'><c r='A1'><v>1</v></c></row><row r='2'><c r='A2'><v>2</v></c></row>"
+                                     "<row r='2'><c r='B2'><v>3</v></c></row>"),
+         "лист \"Рубки\": строка 2 записана дважды"},
+        {withSheet("cell twice.xlsx", "<row r='1'><c r='A1'><v>1</v></c><c r='B1'><v>2</v></c><c r='A1'><v>3</v></c>"
+                                      "</row>"),
+         "лист \"Рубки\": ячейка A1 записана дважды"},
+        {withSheet("counted twice.xlsx", "<row><c r='B1'><v>1</v></c><c><v>2</v></c></row>"
+                                         "<row><c r='C2'><v>1</v></c><c r='B2'><v>2</v></c><c><v>3</v></c></row>"),
+         "лист \"Рубки\": ячейка C2 записана дважды"},
     };
     for (const auto& [file, message] : refused) {
         try {

@@ -48,14 +48,22 @@ constexpr qsizetype headSize = 1 << 16;
 /// The pieces that the judge is fed.
 constexpr qsizetype pieceSize = 1 << 20;
 
+/// Feeds the judge the bytes from `from` on in the pieces that every reader gives it.
+void feedPieces(XmlJudge& judge, const QByteArray& bytes, qsizetype from) {
+    for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
+        judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
+}
+
 /// The nodes of a text take about twice its size: four times as much is reserved, which costs nothing until used.
 std::size_t roomFor(qint64 textSize) {
     return std::size_t(textSize) * 5 + (std::size_t(4) << 20);
 }
 
 /// UTF-8 of bytes in the encoding that the judge decided, by the same iconv that it read them with; null when the
-/// bytes do not convert, which the judge then tells of.
-std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encoding) {
+/// bytes do not convert, which the judge mostly tells of first. Otherwise `fault` gets the line and the column of the
+/// first bytes that do not convert (a half of a pair of UTF-16 at the very end, say, which libxml2 passes over).
+std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encoding, QString& fault) {
+    fault = Format("байты, недопустимые в кодировке %s", encoding);
     const iconv_t converter = iconv_open("UTF-8", encoding.toLatin1().constData());
     if (converter == iconv_t(-1))
         return std::nullopt;
@@ -79,8 +87,13 @@ std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encodi
         utf8.resize(utf8.size() * 2);
     }
     iconv_close(converter);
-    if (!whole)
+    if (!whole) {
+        const QByteArray before = QByteArray::fromRawData(utf8.constData(), qsizetype(written));
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        const qsizetype column = QString::fromUtf8(before.mid(lineStart)).toUcs4().size() + 1;
+        fault = Format("Строка %d, столбец %d: %s", before.count('\n') + 1, column, fault);
         return std::nullopt;
+    }
     utf8.resize(int(written));
     // A byte order mark of UTF-16 comes through as U+FEFF, which pugixml takes only at the start and libxml2 read past.
     if (utf8.startsWith("\xEF\xBB\xBF"))
@@ -141,8 +154,7 @@ struct XmlVerdict {
 
     void start(qsizetype from) {
         thread = std::thread([this, from] {
-            for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
-                judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
+            feedPieces(judge, bytes, from);
             judge.finish();
         });
     }
@@ -227,10 +239,11 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, std::unique_ptr<XmlMemory
                 std::memcpy(text, bytes.constData(), std::size_t(bytes.size()));
             parseText(*result.document_, text, std::size_t(bytes.size()), result.memory_.get(), origin, reading);
         } else {
-            std::optional<QByteArray> utf8 = decoded(bytes, encoding);
+            QString fault;
+            std::optional<QByteArray> utf8 = decoded(bytes, encoding, fault);
             if (!utf8) {
                 verdict->raise();
-                failParsing(origin, Format("байты, недопустимые в кодировке %s", encoding));
+                failParsing(origin, fault);
             }
             result.buffer_ = std::move(*utf8);
             if (result.buffer_.size() >= ownMemoryFrom)
@@ -279,13 +292,16 @@ void XmlDocument::awaitVerdict() {
 }
 
 QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsigned options) {
+    // A part of a container is judged as a file is, in the same pieces.
     XmlJudge judge({});
-    judge.feed(bytes.constData(), std::size_t(bytes.size()));
+    const qsizetype head = std::min<qsizetype>(headSize, bytes.size());
+    judge.feed(bytes.constData(), std::size_t(head));
+    feedPieces(judge, bytes, head);
     if (!judge.finish())
         return judge.fault();
     std::optional<QByteArray> utf8;
-    if (const QString encoding = judge.encoding(); !isUtf8(encoding) && !(utf8 = decoded(bytes, encoding)))
-        return Format("байты, недопустимые в кодировке %s.", encoding);
+    if (QString fault; !isUtf8(judge.encoding()) && !(utf8 = decoded(bytes, judge.encoding(), fault)))
+        return fault + ".";
     const QByteArray& text = utf8 ? *utf8 : bytes;
     if (const pugi::xml_parse_result result =
             document.load_buffer(text.constData(), std::size_t(text.size()), options, pugi::encoding_utf8);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 namespace kivo {
 namespace {
@@ -70,7 +71,6 @@ constexpr Words faultWords[] = {
     {XML_ERR_CDATA_NOT_FINISHED, "раздел CDATA не закрыт знаками «]]>»"},
     {XML_ERR_SPACE_REQUIRED, "нужен пробел между атрибутами или частями объявления"},
     {XML_ERR_NAME_REQUIRED, "ждётся имя элемента или атрибута"},
-    {XML_ERR_NAME_TOO_LONG, "имя длиннее допустимого"},
     {XML_ERR_LT_REQUIRED, "ждётся знак «<»"},
     {XML_ERR_GT_REQUIRED, "тег не закрыт знаком «>»"},
     {XML_ERR_LTSLASH_REQUIRED, "ждётся закрывающий тег «</...>»"},
@@ -92,11 +92,53 @@ constexpr Words faultWords[] = {
     {XML_NS_ERR_QNAME, "имя с двумя двоеточиями"},
 };
 
+/// A "<!" in content that begins neither a comment nor a CDATA section.
+const char* const strayMarkup = "после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; "
+                                "знак «<» записывается как &lt;";
+
+/// The words of a fault, null for one that the table lacks.
 QString wordsOf(int code) {
     for (const Words& entry : faultWords)
         if (entry.code == code)
             return QString::fromUtf8(entry.words);
-    return Format("нарушена разметка XML (ошибка %d)", code);
+    return {};
+}
+
+/// What the parser was reading, for a fault that has no words of its own.
+const char* placeOf(xmlParserInputState state) {
+    switch (state) {
+    case XML_PARSER_START:
+        return "в начале файла";
+    case XML_PARSER_MISC:
+    case XML_PARSER_PROLOG:
+        return "до корневого элемента";
+    case XML_PARSER_COMMENT:
+        return "в комментарии";
+    case XML_PARSER_PI:
+        return "в инструкции обработки «<?...?>»";
+    case XML_PARSER_START_TAG:
+        return "в открывающем теге";
+    case XML_PARSER_ATTRIBUTE_VALUE:
+        return "в значении атрибута";
+    case XML_PARSER_CONTENT:
+        return "в содержимом элемента";
+    case XML_PARSER_CDATA_SECTION:
+        return "в разделе CDATA";
+    case XML_PARSER_END_TAG:
+        return "в закрывающем теге";
+    case XML_PARSER_EPILOG:
+        return "после корневого элемента";
+    case XML_PARSER_DTD:
+    case XML_PARSER_ENTITY_DECL:
+    case XML_PARSER_ENTITY_VALUE:
+    case XML_PARSER_SYSTEM_LITERAL:
+    case XML_PARSER_PUBLIC_LITERAL:
+    case XML_PARSER_IGNORE:
+        return "в объявлении DOCTYPE";
+    case XML_PARSER_EOF:
+        break;
+    }
+    return "при чтении файла";
 }
 
 /// The guess applies to a file with no byte order mark, not UTF-16 by its first bytes, and no encoding declared.
@@ -128,6 +170,9 @@ struct XmlJudge::State {
     qint64 lineTail = 0;    // characters after the last of them
     bool rootSeen = false;
     qint64 textRun = 0; // bytes of the text since the last tag
+    QByteArray held;    // brackets from the end of the last piece, which wait for the next
+    QByteArray bracket; // "]" in the bytes of the encoding that the first bytes tell
+    qint64 pushed = 0;  // bytes given to the parser
 
     ~State() {
         if (parser) {
@@ -154,6 +199,13 @@ struct XmlJudge::State {
 
     static State& of(void* context) { return *static_cast<State*>(context); }
 
+    /// The words of a fault, or, for one without, what was being read where it was found.
+    QString wordsOrPlace(int code) const {
+        const QString words = wordsOf(code);
+        return words.isNull() ? Format("нарушена разметка XML %s", placeOf(parser ? parser->instate : XML_PARSER_EOF))
+                              : words;
+    }
+
     /// The words of a fault that libxml2 reports, told apart further by what its own English names.
     QString wordsFor(const xmlError& found) const {
         const char* english = found.message ? found.message : "";
@@ -161,6 +213,14 @@ struct XmlJudge::State {
         case XML_ERR_DOCUMENT_END:
         case XML_ERR_DOCUMENT_EMPTY:
         case XML_ERR_EXTRA_CONTENT:
+            if (parser && parser->instate == XML_PARSER_CDATA_SECTION)
+                return wordsOf(XML_ERR_CDATA_NOT_FINISHED);
+            // The parser waits for more after a "<!" near the end, and then calls the file cut.
+            if (parser && parser->input && parser->input->cur && parser->input->end - parser->input->cur < 9 &&
+                std::string_view(reinterpret_cast<const char*>(parser->input->cur),
+                                 std::size_t(parser->input->end - parser->input->cur))
+                    .starts_with("<!"))
+                return strayMarkup;
             if (!rootSeen)
                 return wordsOf(XML_ERR_DOCUMENT_EMPTY);
             if (depth > 0)
@@ -175,7 +235,7 @@ struct XmlJudge::State {
             }
             break;
         case XML_ERR_NAME_TOO_LONG:
-            return Format("имя длиннее %d символов", XmlLimits::name);
+            return Format("имя длиннее %d байт", XmlLimits::name);
         case XML_ERR_INVALID_CHAR:
         case XML_ERR_INVALID_ENCODING:
             if (std::strstr(english, "UTF-8"))
@@ -197,7 +257,9 @@ struct XmlJudge::State {
         case XML_ERR_INTERNAL_ERROR:
             if (std::strstr(english, "depth"))
                 return Format("вложенность элементов глубже %d уровней под корневым элементом", XmlLimits::depth);
-            break;
+            if (std::strstr(english, "element content"))
+                return strayMarkup;
+            return wordsOrPlace(found.code);
         case XML_ERR_ATTRIBUTE_NOT_FINISHED:
         case XML_ERR_COMMENT_NOT_FINISHED:
         case XML_ERR_PI_NOT_FINISHED:
@@ -208,7 +270,7 @@ struct XmlJudge::State {
         default:
             break;
         }
-        return wordsOf(found.code);
+        return wordsOrPlace(found.code);
     }
 
     static void error(void* context, xmlErrorPtr found) {
@@ -256,13 +318,40 @@ struct XmlJudge::State {
                            "сущности");
     }
 
-    static void startElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-                             int, const xmlChar**) {
+    /// Refuses a name longer than the limit, as libxml2 counts it: the bytes of each part around the colon.
+    bool nameTooLong(const xmlChar* name) {
+        if (name && qstrlen(reinterpret_cast<const char*>(name)) > uint(XmlLimits::name)) {
+            refuse(Format("имя длиннее %d байт", XmlLimits::name));
+            return true;
+        }
+        return false;
+    }
+
+    /// Refuses a value, a comment or an instruction longer than the limit.
+    bool valueTooLong(qint64 size) {
+        if (size > XmlLimits::text) {
+            refuse(Format("значение, комментарий или инструкция длиннее %d байт", XmlLimits::text));
+            return true;
+        }
+        return false;
+    }
+
+    static void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int,
+                             const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
         State& state = of(context);
         state.textRun = 0;
         state.rootSeen = true;
         if (++state.depth > XmlLimits::depth + 1)
             state.refuse(Format("вложенность элементов глубже %d уровней под корневым элементом", XmlLimits::depth));
+        if (state.nameTooLong(name) || state.nameTooLong(prefix))
+            return;
+        // Each attribute is its name, prefix, namespace, and the start and the end of its value.
+        for (int at = 0; at < attributeCount; ++at) {
+            const xmlChar* const* attribute = attributes + 5 * at;
+            if (state.nameTooLong(attribute[0]) || state.nameTooLong(attribute[1]) ||
+                state.valueTooLong(attribute[4] - attribute[3]))
+                return;
+        }
     }
 
     static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -278,8 +367,18 @@ struct XmlJudge::State {
             state.refuse(Format("текст длиннее %d байт между двумя тегами", XmlLimits::text));
     }
 
-    static void lessText(void* context, const xmlChar*) { of(context).textRun = 0; }
-    static void lessText(void* context, const xmlChar*, const xmlChar*) { of(context).textRun = 0; }
+    static void comment(void* context, const xmlChar* text) {
+        State& state = of(context);
+        state.textRun = 0;
+        state.valueTooLong(text ? qint64(qstrlen(reinterpret_cast<const char*>(text))) : 0);
+    }
+
+    static void instruction(void* context, const xmlChar* target, const xmlChar* text) {
+        State& state = of(context);
+        state.textRun = 0;
+        if (!state.nameTooLong(target))
+            state.valueTooLong(text ? qint64(qstrlen(reinterpret_cast<const char*>(text))) : 0);
+    }
 
     bool create() {
         xmlInitParser();
@@ -291,8 +390,8 @@ struct XmlJudge::State {
         handler.characters = &characters;
         handler.ignorableWhitespace = &characters;
         handler.cdataBlock = &characters;
-        handler.comment = static_cast<commentSAXFunc>(&lessText);
-        handler.processingInstruction = static_cast<processingInstructionSAXFunc>(&lessText);
+        handler.comment = &comment;
+        handler.processingInstruction = &instruction;
         handler.serror = &error;
         const QByteArray name = origin.toUtf8();
         parser = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, name.isEmpty() ? nullptr : name.constData());
@@ -300,7 +399,9 @@ struct XmlJudge::State {
             fail(wordsOf(XML_ERR_NO_MEMORY), 1, 1);
             return false;
         }
-        xmlCtxtUseOptions(parser, XML_PARSE_NONET);
+        // The limits are ours, kept above: libxml2's own, which it also applies to how far it looks ahead in what
+        // it was given, would refuse a value under them.
+        xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_HUGE);
         return true;
     }
 
@@ -388,9 +489,53 @@ struct XmlJudge::State {
         else if (decoding)
             countLines(start, whole);
         if (!parser->wellFormed && !failed && !undecodable)
-            fail(wordsOf(parser->errNo), parser->input ? parser->input->line : 1,
+            fail(wordsOrPlace(parser->errNo), parser->input ? parser->input->line : 1,
                  parser->input ? parser->input->col : 1);
         return !failed;
+    }
+
+    /// "]" as the first bytes of the file tell its encoding, as libxml2 tells it by them: UTF-16 or UCS-4 of either
+    /// byte order, or else one byte.
+    static QByteArray bracketIn(const QByteArray& head) {
+        const auto starts = [&](const char* bytes, int size) { return head.startsWith(QByteArray(bytes, size)); };
+        if (starts("\0\0\0<", 4) || starts("\0\0\xFE\xFF", 4))
+            return QByteArray("\0\0\0]", 4);
+        if (starts("<\0\0\0", 4) || starts("\xFF\xFE\0\0", 4))
+            return QByteArray("]\0\0\0", 4);
+        if (starts("\0<\0?", 4) || starts("\xFE\xFF", 2))
+            return QByteArray("\0]", 2);
+        if (starts("<\0?\0", 4) || starts("\xFF\xFE", 2))
+            return QByteArray("]\0", 2);
+        return "]";
+    }
+
+    /// libxml2's push parser misses a "]]>" in a long text when a piece ends after its first or second bracket, so
+    /// the last two brackets at the end of a piece wait for the next: a few bytes, and a piece is copied only then.
+    bool pushHolding(const char* data, std::size_t size, bool last) {
+        QByteArray joined;
+        if (!held.isEmpty()) {
+            joined = held + QByteArray::fromRawData(data, qsizetype(size));
+            held.clear();
+            data = joined.constData();
+            size = std::size_t(joined.size());
+        }
+        std::size_t cut = size;
+        if (!last) {
+            const std::size_t unit = std::size_t(bracket.size());
+            const std::size_t whole = size - std::size_t(pushed + qint64(size)) % unit;
+            std::size_t before = whole;
+            while (before >= unit && whole - before < 2 * unit &&
+                   std::memcmp(data + before - unit, bracket.constData(), unit) == 0)
+                before -= unit;
+            if (before < whole) {
+                cut = before;
+                held = QByteArray(data + cut, qsizetype(size - cut));
+            }
+            if (cut == 0)
+                return !failed;
+        }
+        pushed += qint64(cut);
+        return push(data, cut, last);
     }
 
     /// Keeps the first bytes until there are enough to tell whether the guess applies.
@@ -407,9 +552,10 @@ struct XmlJudge::State {
                 guessed = true;
             }
         }
+        bracket = bracketIn(head);
         const QByteArray first = std::move(head);
         head.clear();
-        return push(first.constData(), std::size_t(first.size()), last);
+        return pushHolding(first.constData(), std::size_t(first.size()), last);
     }
 };
 
@@ -424,14 +570,14 @@ bool XmlJudge::feed(const char* data, std::size_t size) {
     State& state = *state_;
     if (state.failed || state.done || size == 0)
         return !state.failed;
-    return state.started ? state.push(data, size, false) : state.start(data, size, false);
+    return state.started ? state.pushHolding(data, size, false) : state.start(data, size, false);
 }
 
 bool XmlJudge::finish() {
     State& state = *state_;
     if (state.failed || state.done)
         return !state.failed;
-    const bool whole = state.started ? state.push(nullptr, 0, true) : state.start(nullptr, 0, true);
+    const bool whole = state.started ? state.pushHolding(nullptr, 0, true) : state.start(nullptr, 0, true);
     state.done = true;
     return whole;
 }

@@ -12,7 +12,7 @@ namespace kivo {
 struct XmlLimits {
     /// Levels of nested elements below the root, as libxml2 counts them.
     static constexpr int depth = 256;
-    /// Characters of an element's, attribute's or instruction's name.
+    /// Bytes of an element's, attribute's or instruction's name, in UTF-8: of each part around a colon.
     static constexpr int name = 50000;
     /// Bytes of one text between two tags, of an attribute's value, a comment or an instruction.
     static constexpr int text = 10000000;

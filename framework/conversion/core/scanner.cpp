@@ -131,30 +131,10 @@ private:
     const QString origin_;
 };
 
-/// The judge fed the pieces of a file in order. libxml2's push parser misses a "]]>" in a text that the end of a piece
-/// cuts after its first or second bracket, so brackets at the end of a piece wait for the next.
-class PieceJudge {
-public:
-    explicit PieceJudge(const QString& origin) : judge_(origin) {}
-
-    /// False once the judge refuses the file; the piece after the last is empty.
-    bool judged(const QByteArray& piece) {
-        if (piece.isEmpty())
-            return (held_.isEmpty() || judge_.feed(held_.constData(), static_cast<size_t>(held_.size()))) &&
-                   judge_.finish();
-        const QByteArray bytes = held_.isEmpty() ? piece : held_ + piece;
-        qsizetype cut = bytes.size();
-        while (cut > 0 && bytes.at(cut - 1) == ']')
-            --cut;
-        held_ = bytes.mid(cut);
-        return judge_.feed(bytes.constData(), static_cast<size_t>(cut));
-    }
-    const XmlJudge& judge() const { return judge_; }
-
-private:
-    XmlJudge judge_;
-    QByteArray held_;
-};
+/// The judge given the next piece of a file, or its end after the last piece (an empty one); false once it refuses.
+bool judged(XmlJudge& judge, const QByteArray& piece) {
+    return piece.isEmpty() ? judge.finish() : judge.feed(piece.constData(), static_cast<size_t>(piece.size()));
+}
 
 } // namespace
 
@@ -225,11 +205,11 @@ public:
         QFile file(origin_);
         if (!file.open(QIODevice::ReadOnly))
             throw EgxCommonException(Format("Не удаётся открыть файл %s.", origin_));
-        PieceJudge judge(origin_);
+        XmlJudge judge(origin_);
         for (;;) {
             const QByteArray piece = file.read(pieceSize);
-            if (!judge.judged(piece))
-                throw EgxCommonException(refusalOf(judge.judge()));
+            if (!judged(judge, piece))
+                throw EgxCommonException(refusalOf(judge));
             if (piece.isEmpty())
                 return;
         }
@@ -247,7 +227,7 @@ private:
     }
 
     void read() {
-        std::optional<PieceJudge> judge(std::in_place, origin_);
+        std::optional<XmlJudge> judge(std::in_place, origin_);
         std::optional<Utf8Recoder> recoder;
         qint64 read = 0;
         for (bool first = true;; first = false) {
@@ -257,14 +237,14 @@ private:
             read += piece.size();
             const bool last = piece.isEmpty();
             // The start, which tells the encoding, is always judged; a file read at once, whole.
-            if (judge && !judge->judged(piece))
-                return end(refusalOf(judge->judge()));
-            if (first && !last && read == size_ && !judge->judged({}))
-                return end(refusalOf(judge->judge()));
+            if (judge && !judged(*judge, piece))
+                return end(refusalOf(*judge));
+            if (first && !last && read == size_ && !judged(*judge, {}))
+                return end(refusalOf(*judge));
             if (first) {
                 {
                     std::lock_guard guard(lock_);
-                    encoding_ = withByteOrder(judge->judge().encoding(), piece);
+                    encoding_ = withByteOrder(judge->encoding(), piece);
                     encodingKnown_ = true;
                 }
                 changed_.notify_all();

@@ -723,6 +723,9 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
     try {
         file = XmlDocument::load(xmlFile);
     } catch (const EgxException& error) {
+        // A refusal of the reader names the file itself.
+        if (error.message().contains(xmlFile))
+            throw EgxCommonException(error.message());
         throw EgxCommonException("Файл " + ExtractFileName(xmlFile) + " не прочитан: " + error.message());
     }
     if (!forest::isForestRoot(file.root(), "forestDevelopmentProject"))

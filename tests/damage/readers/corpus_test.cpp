@@ -28,31 +28,53 @@ TEST(XmlCorpus, HoldsEnoughDocumentsOfBothVerdictsSomeOverTheFirstPiece) {
     EXPECT_EQ(again[again.size() / 2].bytes, made.documents[again.size() / 2].bytes);
 }
 
-/// The judge's verdict on bytes fed in pieces of the given size.
-bool judgeTakes(const QByteArray& bytes, int piece) {
+/// The judge's verdict on bytes fed a head of the given size, then pieces of the given size.
+bool judgeTakes(const QByteArray& bytes, int head, int piece) {
     XmlJudge judge("Документ.xml");
-    for (int at = 0; at < bytes.size(); at += piece)
-        if (!judge.feed(bytes.constData() + at, std::size_t(std::min(piece, int(bytes.size()) - at))))
+    for (int at = 0, size = head; at < bytes.size(); at += size, size = piece)
+        if (!judge.feed(bytes.constData() + at, std::size_t(std::min(size, int(bytes.size()) - at))))
             return false;
     return judge.finish();
+}
+
+struct Feeding {
+    int head;
+    int piece;
+};
+
+/// Adds to `disagreements` each feeding in which the judge's verdict on the document is not libxml2's on it whole.
+void compare(const CorpusDocument& document, std::initializer_list<Feeding> feedings, QStringList& disagreements) {
+    const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
+    if (verdict.disputed && verdict.overLimit.isEmpty())
+        return;
+    const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
+    for (const Feeding& feeding : feedings)
+        if (judgeTakes(document.bytes, feeding.head, feeding.piece) != takes)
+            disagreements << QString("%1, after a head of %2 in pieces of %3: libxml2 %4 it")
+                                 .arg(document.name)
+                                 .arg(feeding.head)
+                                 .arg(feeding.piece)
+                                 .arg(takes ? "takes" : "refuses");
 }
 
 // The judge that every reader asks agrees with libxml2 on every document however the file is cut into pieces: as
 // the conversion reads it, and in small odd pieces that split characters and markup anywhere.
 TEST(XmlCorpus, TheJudgeAgreesWithLibxml2InPiecesOfAnySize) {
     QStringList disagreements;
-    for (const CorpusDocument& document : shippedCorpus().documents) {
-        const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
-        if (verdict.disputed && verdict.overLimit.isEmpty())
-            continue;
-        const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
-        for (const int piece : {corpusPiece, 4093})
-            if (judgeTakes(document.bytes, piece) != takes)
-                disagreements << QString("%1, in pieces of %2: libxml2 %3 it")
-                                     .arg(document.name)
-                                     .arg(piece)
-                                     .arg(takes ? "takes" : "refuses");
-    }
+    for (const CorpusDocument& document : shippedCorpus().documents)
+        compare(document, {{corpusPiece, corpusPiece}, {4093, 4093}}, disagreements);
+    EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"
+                                         << disagreements.mid(0, 60).join('\n').toStdString();
+}
+
+// Every construct, wherever an end of a piece that a reader feeds the judge parts it, is judged as libxml2 judges it
+// whole: fed as a document is (its head, then pieces of 1 MB) and as the conversion feeds it (pieces of 1 MB).
+TEST(XmlCorpus, TheJudgeAgreesWithLibxml2WhereverAReadersPieceEnds) {
+    const Corpus& made = shippedCorpus();
+    QStringList disagreements;
+    for (int at = 0; at < partedDocuments(Parted::Every); ++at)
+        compare(partedDocument(made.bases[0], 0, at, Parted::Every),
+                {{1 << 16, corpusPiece}, {corpusPiece, corpusPiece}}, disagreements);
     EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"
                                          << disagreements.mid(0, 60).join('\n').toStdString();
 }

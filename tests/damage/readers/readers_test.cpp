@@ -367,42 +367,71 @@ void scratchInMemory() {
         qputenv("TMPDIR", "/dev/shm");
 }
 
-class EveryReader : public testing::TestWithParam<Shard> {};
+/// Gives the reader a document and judges what it did, and what its refusal changed; the verdict is libxml2's.
+Outcome readAndJudge(Reader& reader, const TempFolder& input, const CorpusDocument& document, Kind baseKind,
+                     const LibxmlVerdict& verdict, Faults& faults) {
+    const QString file = input.write(baseKind == Kind::Extract ? "Выписка.xml" : "Документ.xml", document.bytes);
+    const Outcome outcome = reader.read(file);
+    if (!outcome.taken && !outcome.changed.isEmpty())
+        faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
+    judge(reader, document, baseKind, verdict, outcome, file, faults);
+    return outcome;
+}
+
+/// A reader of the shard's kind, the corpus, a folder for the documents given to it, and the faults found.
+class EveryReader : public testing::TestWithParam<Shard> {
+protected:
+    void SetUp() override {
+        scratchInMemory();
+        made_ = &shippedCorpus();
+        reader_ = makeReader(GetParam().reader);
+    }
+
+    const Corpus* made_ = nullptr;
+    std::unique_ptr<Reader> reader_;
+    TempFolder input_;
+    Faults faults_;
+};
 
 TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
     const Shard shard = GetParam();
-    scratchInMemory();
-    const Corpus& made = shippedCorpus();
-    const std::unique_ptr<Reader> reader = makeReader(shard.reader);
-    const TempFolder input;
-    Faults faults;
+    const Corpus& made = *made_;
     QElapsedTimer clock;
     clock.start();
     // What each base of the reader's kind comes to, which its sound documents must come to as well.
     std::map<int, QByteArray> contents;
     for (int base = 0; base < int(made.bases.size()); ++base)
-        if (made.kinds[base] == reader->kind() && made.bases[base].constructs) {
-            const Outcome outcome = reader->read(input.write("Основа.xml", utf8Base(made.bases[base].bytes)));
+        if (made.kinds[base] == reader_->kind() && made.bases[base].constructs) {
+            const Outcome outcome = reader_->read(input_.write("Основа.xml", utf8Base(made.bases[base].bytes)));
             EXPECT_TRUE(outcome.taken) << made.bases[base].name << ": " << outcome.message;
             contents[base] = outcome.content;
         }
     int read = 0;
     for (std::size_t at = std::size_t(shard.index); at < made.documents.size(); at += std::size_t(shard.of)) {
         const CorpusDocument& document = made.documents[at];
-        const QString file =
-            input.write(made.kinds[document.base] == Kind::Extract ? "Выписка.xml" : "Документ.xml", document.bytes);
-        const Outcome outcome = reader->read(file);
-        ++read;
-        if (!outcome.taken && !outcome.changed.isEmpty())
-            faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
         const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
-        judge(*reader, document, made.kinds[document.base], verdict, outcome, file, faults);
+        const Outcome outcome = readAndJudge(*reader_, input_, document, made.kinds[document.base], verdict, faults_);
+        ++read;
         if (outcome.taken && verdict.wellFormed && document.sameValues &&
-            ownSound(*reader, document, made.kinds[document.base]) && outcome.content != contents[document.base])
-            faults.add(document, "taken, but read otherwise than its base", {});
+            ownSound(*reader_, document, made.kinds[document.base]) && outcome.content != contents[document.base])
+            faults_.add(document, "taken, but read otherwise than its base", {});
     }
     std::printf("%d documents in %lld ms\n", read, qint64(clock.elapsed()));
-    EXPECT_TRUE(faults.empty()) << faults.report();
+    EXPECT_TRUE(faults_.empty()) << faults_.report();
+}
+
+// Where the end of a piece that a reader feeds its judge parts a construct, the reader agrees with libxml2 as well; the
+// judge does so for every construct (corpus_test.cpp), these are the few that each reader is given.
+TEST_P(EveryReader, AgreesWhereverAPieceEnds) {
+    const Shard shard = GetParam();
+    const Corpus& made = *made_;
+    const int base = 0; // the registry's extract, which the readers of extracts read in pieces
+    ASSERT_TRUE(made.bases[base].pieces);
+    for (int at = shard.index; at < partedDocuments(Parted::Edges); at += shard.of) {
+        const CorpusDocument document = partedDocument(made.bases[base], base, at, Parted::Edges);
+        readAndJudge(*reader_, input_, document, made.kinds[base], libxmlVerdict(document.bytes), faults_);
+    }
+    EXPECT_TRUE(faults_.empty()) << faults_.report();
 }
 
 // Each reader is given every document, in shards of its documents that run side by side.

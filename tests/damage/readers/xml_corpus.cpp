@@ -216,6 +216,17 @@ std::vector<Construct> constructs() {
     };
 }
 
+/// A value and a comment just under and just over the limit of one text, which only the first base is given; made
+/// after all the others, which are then the same for the same seed as before these were added.
+std::vector<Construct> limitConstructs() {
+    return {
+        {"attribute, 9999999 bytes", Slot::Attribute, " zz=\"" + QByteArray(9999999, 'a') + "\"", Spread::FirstBase},
+        {"attribute, 10000001 bytes", Slot::Attribute, " zz=\"" + QByteArray(10000001, 'a') + "\"", Spread::FirstBase},
+        {"comment of 9999999 bytes", Slot::Content, "<!--" + QByteArray(9999999, 'c') + "-->", Spread::FirstBase},
+        {"comment of 10000001 bytes", Slot::Content, "<!--" + QByteArray(10000001, 'c') + "-->", Spread::FirstBase},
+    };
+}
+
 /// Where in a base's UTF-8 text constructs may go.
 struct Spots {
     int declarationEnd = 0;
@@ -423,6 +434,12 @@ public:
             }
             damage(base, bases_[base].bytes);
         }
+        if (const int first = firstConstructBase(); first >= 0) {
+            const QByteArray text = utf8Base(bases_[first].bytes);
+            const Spots spots = spotsOf(text);
+            for (const Construct& construct : limitConstructs())
+                place(first, text, spots, construct);
+        }
         return std::move(documents_);
     }
 
@@ -517,6 +534,7 @@ private:
         }
     }
 
+public:
     /// Blanks of that many bytes, in lines.
     static QByteArray padding(int size) {
         QByteArray blanks(size, ' ');
@@ -525,6 +543,7 @@ private:
         return blanks;
     }
 
+private:
     void recode(int base, const QByteArray& text) {
         for (const Recoding& recoding : recodings())
             if (std::optional<QByteArray> document =
@@ -554,7 +573,65 @@ private:
     std::vector<CorpusDocument> documents_;
 };
 
+/// The constructs that can be moved to where a piece ends: all but the declarations and the large ones, or only those
+/// that are also put at the edges of the first piece.
+std::vector<Construct> partedConstructs(Parted which) {
+    std::vector<Construct> parted;
+    for (const Construct& construct : constructs())
+        if (which == Parted::Every ? construct.slot != Slot::Declaration &&
+                                         (construct.spread == Spread::Everywhere || construct.spread == Spread::Edges)
+                                   : construct.spread == Spread::Edges)
+            parted.push_back(construct);
+    return parted;
+}
+
+const std::vector<Construct>& partedOnes(Parted which) {
+    static const std::vector<Construct> every = partedConstructs(Parted::Every),
+                                        edges = partedConstructs(Parted::Edges);
+    return which == Parted::Every ? every : edges;
+}
+
+/// The ends of the pieces that readers feed the judge: the head that a document reads first, the conversion's piece,
+/// and the first piece after the head.
+constexpr int pieceEnds[] = {1 << 16, 1 << 20, (1 << 16) + (1 << 20)};
+constexpr int shifts = 9; // from 4 bytes before an end to 4 bytes after it
+
 } // namespace
+
+int partedDocuments(Parted which) {
+    return int(partedOnes(which).size() * std::size(pieceEnds)) * shifts;
+}
+
+CorpusDocument partedDocument(const CorpusBase& base, int baseIndex, int index, Parted which) {
+    const std::vector<Construct>& parted = partedOnes(which);
+    const Construct& construct = parted.at(std::size_t(index / shifts) % parted.size());
+    const int end = pieceEnds[std::size_t(index / shifts) / parted.size()];
+    const int shift = index % shifts - shifts / 2;
+    const QByteArray text = utf8Base(base.bytes);
+    const Spots spots = spotsOf(text);
+    const int slot = construct.slot == Slot::Attribute ? spots.names.front()
+                     : construct.slot == Slot::Prolog  ? spots.rootStart
+                     : construct.slot == Slot::Epilog  ? spots.end
+                                                       : spots.content.front();
+    const int at = end + shift;
+    // A construct in an element of its own is put at the end of a long text in it, where the parser reads a text to
+    // the end of what it was given.
+    const bool element = construct.slot == Slot::Content && construct.text.startsWith("<zz>");
+    QByteArray document = element ? insert(text, slot, "<zz>" + Maker::padding(at - slot - 4) + construct.text.mid(4))
+                                  : insert(text, slot, Maker::padding(at - slot) + construct.text);
+    // Larger than the size from which a document is judged beside its parse, and past the end by more than a piece.
+    document += QByteArray(std::max(end + (1 << 16), (1 << 20) + (1 << 17)) - int(document.size()), '\n');
+    const Making making = element ? Making::Element : Making::Construct;
+    return {QString("%1: %2, %3 bytes from the end of a piece at %4")
+                .arg(base.name, QString::fromUtf8(construct.name))
+                .arg(shift)
+                .arg(end),
+            QString::fromUtf8(construct.name),
+            baseIndex,
+            making,
+            false,
+            document};
+}
 
 QByteArray utf8Base(const QByteArray& bytes) {
     QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;

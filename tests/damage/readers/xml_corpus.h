@@ -52,6 +52,17 @@ constexpr int corpusPiece = 1 << 20;
 /// `damages` cuts and byte flips of each base.
 std::vector<CorpusDocument> xmlCorpus(const std::vector<CorpusBase>& bases, unsigned seed, int damages = 12);
 
+/// Which constructs partedDocument moves to where a piece ends: every one but the declarations and the large ones, or
+/// those that are also put at the edges of the first piece.
+enum class Parted { Every, Edges };
+
+/// How many documents partedDocument makes.
+int partedDocuments(Parted which);
+
+/// A construct placed to begin from 4 bytes before to 4 bytes after an end of a piece that a reader feeds its judge
+/// (64 KB, 1 MB and their sum), in a document over 1 MB made from the base: one at a time, being many and large.
+CorpusDocument partedDocument(const CorpusBase& base, int baseIndex, int index, Parted which);
+
 /// The text of a base, which declares its encoding or is UTF-8, in UTF-8 under `<?xml version="1.0"
 /// encoding="UTF-8"?>`.
 QByteArray utf8Base(const QByteArray& bytes);

@@ -228,6 +228,18 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     for (const auto& one : damaged)
         EXPECT_THAT(errorOf([&] { XmlDocument::parse(one.first, "f.xml"); }),
                     testing::AllOf(HasText(one.second), HasText("f.xml")));
+    // Half of a pair of UTF-16 at the very end, which libxml2 passes over, is told by its place all the same, in a
+    // file and in a part of a package.
+    const QString text = "<?xml version='1.0' encoding='UTF-16'?>\n<a>\nлес</a>\n";
+    const QByteArray halfPair = "\xFF\xFE" +
+                                QByteArray(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2)) +
+                                QByteArray("\x00\xD8", 2);
+    EXPECT_THAT(
+        errorOf([&] { XmlDocument::parse(halfPair, "f.xml"); }),
+        testing::AllOf(HasText("f.xml"), HasText("Строка 4, столбец 1: байты, недопустимые в кодировке UTF-16")));
+    pugi::xml_document part;
+    EXPECT_THAT(parseJudged(part, halfPair, pugi::parse_default),
+                HasText("Строка 4, столбец 1: байты, недопустимые в кодировке UTF-16"));
 
     // Text in CP1251 under a UTF-8 declaration, or none, would come in as "?" in every Cyrillic letter.
     for (const QByteArray& declaration :

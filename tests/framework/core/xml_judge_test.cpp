@@ -49,6 +49,11 @@ const Fault typicalFaults[] = {
      "объявлена."},
     {"<a>\n<b></c></a>", "Строка 2, столбец 8: закрывающий тег не совпадает с открывающим."},
     {"<a>\n<b>text</b>", "Строка 2, столбец 12: файл оборван: не закрыт элемент, открытый выше."},
+    {"<a>\n<![CDATA[text", "Строка 2, столбец 10: раздел CDATA не закрыт знаками «]]>»."},
+    {"<a>\n<!x></a>", "Строка 2, столбец 1: после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; знак «<» "
+                      "записывается как &lt;."},
+    {"<a>\n<!x>text</a>", "Строка 2, столбец 1: после «<!» ждётся комментарий «<!--» или раздел «<![CDATA[»; знак "
+                          "«<» записывается как &lt;."},
     {"", "Строка 1, столбец 1: файл пуст или не содержит ни одного элемента."},
     {"<a>\n<?-x?></a>", "Строка 2, столбец 3: у инструкции обработки «<?...?>» нет имени."},
     {"<!DOCTYPE a [<!ENTITY e 'x'>]>\n<a>&e;</a>",
@@ -101,10 +106,50 @@ TEST(XmlJudge, KeepsItsLimitsAndNamesThem) {
         QByteArray("<a>").repeated(XmlLimits::depth + 1) + QByteArray("</a>").repeated(XmlLimits::depth + 1);
     EXPECT_NO_THROW(judgeXml(allowed, "f.xml"));
     EXPECT_THAT(errorOf([] { judgeXml("<" + QByteArray(XmlLimits::name + 1, 'n') + "/>", "f.xml"); }),
-                HasText("имя длиннее 50000 символов"));
+                HasText("имя длиннее 50000 байт"));
     const QByteArray text(XmlLimits::text + 1, 't');
     EXPECT_THAT(errorOf([&] { judgeXml("<a>" + text + "</a>", "f.xml"); }), HasText("10000000 байт"));
     EXPECT_THAT(errorOf([&] { judgeXml("<a v='" + text + "'/>", "f.xml"); }), HasText("10000000 байт"));
+    // Up to the limit everything is taken, however far libxml2 would have had to look ahead for it; past it, a value,
+    // a comment and an instruction are refused naming the limit.
+    const QByteArray under(XmlLimits::text - 1, 'u');
+    for (const QByteArray& bytes : {"<a v='" + under + "'/>", "<a>" + under + "</a>", "<a><!--" + under + "--></a>",
+                                    "<a><?pi " + under + "?></a>"})
+        EXPECT_NO_THROW(judgeXml(bytes, "f.xml")) << bytes.left(8).constData();
+    const QByteArray over(2 * XmlLimits::text, 'o');
+    for (const QByteArray& bytes :
+         {"<a v='" + over + "'/>", "<a><!--" + over + "--></a>", "<a><?pi " + over + "?></a>"})
+        EXPECT_THAT(errorOf([&] { judgeXml(bytes, "f.xml"); }), HasText("длиннее 10000000 байт"))
+            << bytes.left(8).constData();
+}
+
+// libxml2's push parser, left to itself, takes a "]]>" in a long text when a piece ends between its brackets.
+TEST(XmlJudge, RefusesACdataEndInTextWhereverAPieceEndsInIt) {
+    const QString text = QString(1000, 'a');
+    const auto document = [&](const QString& inside) {
+        return "<?xml version='1.0'?>\n<a><b>" + text + inside + "</b></a>";
+    };
+    struct Case {
+        QByteArray bytes;
+        bool well;
+    };
+    const Case cases[] = {
+        {document("]]>b").toUtf8(), false},
+        {document("]]]>b").toUtf8(), false},
+        {document("]]&gt;b").toUtf8(), true},
+        {document("]]]b").toUtf8(), true},
+        {"\xFF\xFE" + utf16(document("]]>b").replace("version='1.0'", "version='1.0' encoding='UTF-16'")), false},
+        // A long run of brackets waits no longer than its last two.
+        {document(QString(5000, ']') + ">b").toUtf8(), false},
+        {document(QString(5000, ']') + "b").toUtf8(), true},
+    };
+    for (const Case& one : cases) {
+        ASSERT_EQ(libxml2Takes(one.bytes), one.well) << one.bytes.constData();
+        for (const int brackets : {int(one.bytes.indexOf(']')), int(one.bytes.lastIndexOf(']'))})
+            for (int split = brackets - 8; split <= brackets + 8; ++split)
+                EXPECT_EQ(judgeTakes(one.bytes, split), one.well)
+                    << one.bytes.right(20).constData() << " split at " << split;
+    }
 }
 
 TEST(XmlJudge, FindsTheBytesThatTheDeclaredEncodingCannotHoldWhereverThePiecesEnd) {

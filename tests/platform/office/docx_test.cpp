@@ -1,5 +1,6 @@
 #include "framework/core/archive.h"
 #include "framework/core/files.h"
+#include "framework/core/xml_judge.h"
 #include "platform/office/libre_office.h"
 #include "tests/support/printed.h"
 
@@ -250,4 +251,21 @@ TEST(LibreOffice, ALargePlanIsNotTakenForAHang) {
     const QString large = folder.write("large.docx", QByteArray(2'000'000, 'x')); // some 500 parcels
     EXPECT_EQ(office::timeLimitFor(small), 306'000);
     EXPECT_GT(office::timeLimitFor(large), 20 * 60'000);
+}
+
+// A template's part is judged as a file is: a part of 12 MB reads, and a text is taken up to the limit of one text and
+// refused past it, naming the limit.
+TEST(Docx, ALargePartReadsAndATextPastTheLimitIsRefusedNamingIt) {
+    TempFolder folder;
+    const QByteArray paragraph =
+        "<w:p><w:r><w:t>" + QByteArray("Лесной участок № 5. ").repeated(400) + "</w:t></w:r></w:p>";
+    const QByteArray body = paragraph.repeated(12 * 1024 * 1024 / paragraph.size() + 1);
+    ASSERT_GT(body.size(), 12 * 1024 * 1024);
+    EXPECT_EQ(foreign(folder, body).text().count("Лесной участок № 5."), 400 * (body.size() / paragraph.size()));
+    const QByteArray under = "<w:p><w:r><w:t>" + QByteArray(XmlLimits::text - 1, 'x') + "</w:t></w:r></w:p>";
+    EXPECT_GE(foreign(folder, under).text().size(), XmlLimits::text - 1);
+    const QByteArray over = "<w:p><w:r><w:t>" + QByteArray(XmlLimits::text + 1, 'x') + "</w:t></w:r></w:p>";
+    EXPECT_THAT(errorOf([&] { foreign(folder, over); }), HasText("длиннее 10000000 байт"));
+    const QByteArray value = "<w:p><w:r><w:t w:x='" + QByteArray(XmlLimits::text + 1, 'x') + "'>a</w:t></w:r></w:p>";
+    EXPECT_THAT(errorOf([&] { foreign(folder, value); }), HasText("длиннее 10000000 байт"));
 }

@@ -2,11 +2,14 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
+#include "framework/core/xml_judge.h"
 #include "platform/office/libre_office.h"
 #include "platform/office/xlsx/formula.h"
 #include "platform/office/xlsx/workbook.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +371,79 @@ TEST(XlsxMerges, ManyRangesAreFoundByTheirCells) {
     EXPECT_EQ(*sheet.mergeAt(500'000, 200), (Range{20'001, 1, 1'048'576, 200}));
     EXPECT_EQ(sheet.mergeAt(1'234, 7), nullptr);
     EXPECT_EQ(sheet.mergeAt(500'000, 201), nullptr);
+}
+
+/// The unpacked size of a part of a package.
+qsizetype partSize(const QString& file, const QString& name) {
+    for (const ZipEntry& entry : readZip(file))
+        if (entry.name == name)
+            return entry.content.size();
+    return -1;
+}
+
+// A sheet is judged as a file is, in pieces and by our limits alone: LibreOffice's own book of 20,000 rows, whose
+// sheet is over 10 MB, reads whole.
+TEST_F(XlsxTest, ASheetOverTenMegabytesThatLibreOfficeWroteReads) {
+    if (office::findOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    constexpr int rows = 20000, columns = 20;
+    QByteArray csv;
+    for (int row = 1; row <= rows; ++row) {
+        QByteArrayList cells;
+        for (int column = 1; column <= columns; ++column)
+            cells << QByteArray::number(row * 100 + column);
+        csv += cells.join(',') + '\n';
+    }
+    writeFile(path("rows.csv"), csv);
+    // As a user makes it: LibreOffice Calc opens the table by its name and saves it as a workbook.
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(office::findOffice(),
+                 {"--headless", "-env:UserInstallation=" + QUrl::fromLocalFile(path("profile")).toString(),
+                  "--convert-to", "xlsx", "--outdir", path("converted"), path("rows.csv")});
+    ASSERT_TRUE(office.waitForFinished(120000)) << office.readAll().constData();
+    const QString converted = path("converted/rows.xlsx");
+    ASSERT_GT(partSize(converted, "xl/worksheets/sheet1.xml"), 10'000'000);
+    const Workbook book = Workbook::load(converted);
+    const Sheet& sheet = book.sheet(1);
+    ASSERT_EQ(sheet.lastRow(), rows);
+    for (const int row : {1, rows / 2, rows})
+        for (const int column : {1, columns})
+            EXPECT_EQ(sheet.value(row, column), Variant(double(row * 100 + column))) << row << ", " << column;
+}
+
+// So does a book of 200,000 rows that we wrote; a text of a cell is taken up to the limit of one text and refused
+// past it, naming the limit.
+TEST_F(XlsxTest, OurBookOf200000RowsReadsAndATextPastTheLimitIsRefusedNamingIt) {
+    constexpr int rows = 200000;
+    Workbook book;
+    Sheet& written = book.addSheet("Выделы");
+    for (int row = 1; row <= rows; ++row) {
+        written.setValue(row, 1, row);
+        written.setValue(row, 2, Format("Выдел %d", row));
+        written.setValue(row, 3, row * 0.25);
+    }
+    book.save(path("large.xlsx"));
+    const Workbook read = Workbook::load(path("large.xlsx"));
+    const Sheet& sheet = read.sheet(1);
+    ASSERT_EQ(sheet.lastRow(), rows);
+    EXPECT_EQ(sheet.text(rows, 2), Format("Выдел %d", rows));
+    EXPECT_EQ(sheet.value(rows, 3), Variant(rows * 0.25));
+
+    for (const int size : {XmlLimits::text - 1, XmlLimits::text + 1}) {
+        Workbook one;
+        one.addSheet("Лист").setValue(1, 1, QString(size, 'x'));
+        one.save(path("text.xlsx"));
+        if (size <= XmlLimits::text)
+            EXPECT_EQ(Workbook::load(path("text.xlsx")).sheet(1).text(1, 1).size(), size);
+        else
+            try {
+                Workbook::load(path("text.xlsx"));
+                ADD_FAILURE() << "a text over the limit was taken";
+            } catch (const EgxException& error) {
+                EXPECT_TRUE(error.message().contains("длиннее 10000000 байт")) << error.what();
+            }
+    }
 }
 
 } // namespace

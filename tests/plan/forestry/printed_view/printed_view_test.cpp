@@ -382,7 +382,10 @@ TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
         return QString();
     };
     EXPECT_EQ(message("declaration.xml", templateFile()), "Выбранный xml - не проект освоения лесов.");
-    EXPECT_TRUE(message("broken.xml", templateFile()).startsWith("Файл broken.xml не прочитан"));
+    // The file is named once, with where it is broken.
+    const QString broken = message("broken.xml", templateFile());
+    EXPECT_EQ(broken.count("broken.xml"), 1) << broken.toStdString();
+    EXPECT_THAT(broken, HasText("не является правильным XML. Строка 1"));
     const QString project = exported(example, "4.6");
     EXPECT_TRUE(message(project, example.folder.path("absent.dot")).contains("шаблон"));
     for (const QString& file : listFiles(example.folder.path()))

@@ -158,12 +158,13 @@ public:
             TXSDValidator validator;
             if (!validator.AddXsdFile(output.schema)) {
                 rehearsal.stops.push_back(
-                    {nullptr, CombineStr(Format("Схема %s не загружается, документ не проверен:", output.schema),
-                                         " ", validator.Errors().join(QChar(' ')))});
+                    {nullptr, CombineStr(Format("Схема %s не загружается, документ не проверен:", output.schema), " ",
+                                         validator.Errors().join(QChar(' ')))});
                 continue;
             }
             if (!validator.ParseXmlBytes(output.bytes->whole()))
-                rehearsal.stops.push_back({nullptr, "Документ XML не прочитан: " + validator.Errors().join(QChar(' '))});
+                rehearsal.stops.push_back(
+                    {nullptr, "Документ XML не прочитан: " + validator.Errors().join(QChar(' '))});
             else if (!validator.Valid()) {
                 rehearsal.found.insert(rehearsal.found.end(), validator.Found().begin(), validator.Found().end());
                 addWrittenPaths(output.bytes->whole(), rehearsal.written);

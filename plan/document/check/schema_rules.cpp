@@ -228,10 +228,9 @@ namespace {
 
 /// Whether the document that the export would write lacks the element at the path.
 bool isMissing(const QString& path) {
-    return !scoped.written.contains(path.toLower()) ||
-           std::ranges::any_of(scoped.missing, [&](const QString& missing) {
-               return startsWithPath(path, missing) || startsWithPath(missing, path);
-           });
+    return !scoped.written.contains(path.toLower()) || std::ranges::any_of(scoped.missing, [&](const QString& missing) {
+        return startsWithPath(path, missing) || startsWithPath(missing, path);
+    });
 }
 
 } // namespace

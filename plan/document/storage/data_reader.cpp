@@ -226,14 +226,15 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
                                                       : !element.attr("Text").isEmpty());
         break;
     case ctCheckBox:
-        if (const QString text = element.attr("Text"); !text.isEmpty() && !EqualText(text, boolText(true)) &&
-                                                       !EqualText(text, boolText(false))) {
+        if (const QString text = element.attr("Text");
+            !text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false))) {
             refuse(control, text, "отметка пишется как true или false");
             return control.setChecked(false);
         }
         break;
     case ctDateEdit:
-        if (const QString date = element.attr("Date", element.attr("Text")); !isBlank(date) && !parseDate(date).isValid()) {
+        if (const QString date = element.attr("Date", element.attr("Text"));
+            !isBlank(date) && !parseDate(date).isValid()) {
             refuse(control, date, "такой даты нет");
             return control.setText({}); // the field stays empty, so the check asks for it
         }
@@ -302,9 +303,9 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
         document.afterLoad();
     document.setModified(false);
     if (!refused.isEmpty())
-        ui.Note(Format("В файле данных %s не приняты значения (остальное загружено):\n%s", fileName,
-                       refused.join('\n')),
-                DialogType::Warning);
+        ui.Note(
+            Format("В файле данных %s не приняты значения (остальное загружено):\n%s", fileName, refused.join('\n')),
+            DialogType::Warning);
     return true;
 }
 

@@ -138,8 +138,8 @@ XmlNode addInNamespace(const TObjXML& run, XmlNode node, XmlNode parent, const Q
 }
 
 EValueNotWritten::EValueNotWritten(const TComplexControl& control, const QString& why)
-    : EConvertError(Format("%s: %s", CombineStr(control.currentpage, " → ", control.Caption), why)),
-      control(&control), why(why) {}
+    : EConvertError(Format("%s: %s", CombineStr(control.currentpage, " → ", control.Caption), why)), control(&control),
+      why(why) {}
 
 namespace {
 

@@ -191,8 +191,8 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
             point.addChild("numberEnd", typed(at, NextPoint));
             point.addChild("lineDirection", typed(at, Direction));
             char room[plainDecimalRoom];
-            point.addChild("lineLength", typedDecimal(table.text(at, Length))
-                                             .value_or(plainDecimal(table.number(at, Length))));
+            point.addChild("lineLength",
+                           typedDecimal(table.text(at, Length)).value_or(plainDecimal(table.number(at, Length))));
             point.addChildText("longitude", coordinate(table.number(at, First), room));
             point.addChildText("latitude", coordinate(table.number(at, Second), room));
         }

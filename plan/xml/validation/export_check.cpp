@@ -376,7 +376,9 @@ CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress) {
     };
     for (const Rehearsal::Stop& stop : rehearsal.stops) {
         auto* control = const_cast<TComplexControl*>(stop.control);
-        tell({control, {}, stop.text,
+        tell({control,
+              {},
+              stop.text,
               control ? CombineStr(control->currentpage, " → ", control->Caption) : QString("Документ")});
     }
     for (CheckFinding& finding : schemaFindingsByCaption(document, rehearsal.found)) {

@@ -255,13 +255,12 @@ TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
     EXPECT_EQ(doc->ControlByXSDPath("/d/table")->text(), "false");
     ASSERT_EQ(doc.ui.messages.size(), 1);
     const QStringList lines = doc.ui.messages.front().split('\n');
-    const std::pair<const char*, const char*> named[] = {
-        {"Общие → Список: «ZZ9»", "нет в списке"}, {"Общие → Дата: «31.02.2024»", "даты нет"},
-        {"Общие → Флажок: «да»", "true или false"}};
+    const std::pair<const char*, const char*> named[] = {{"Общие → Список: «ZZ9»", "нет в списке"},
+                                                         {"Общие → Дата: «31.02.2024»", "даты нет"},
+                                                         {"Общие → Флажок: «да»", "true или false"}};
     for (const auto& [field, why] : named)
-        EXPECT_EQ(std::ranges::count_if(lines, [&](const QString& line) {
-                      return line.contains(field) && line.contains(why);
-                  }),
+        EXPECT_EQ(std::ranges::count_if(
+                      lines, [&](const QString& line) { return line.contains(field) && line.contains(why); }),
                   1)
             << field << "\n"
             << doc.ui.messages.front().toStdString();

@@ -167,7 +167,7 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
         openExample(kind, work);
         ui.messages.clear();
         ui.answers = {Button::Yes}; // the data file of the earlier window's document may be replaced
-        if (checkStops) // the user stops at the check's findings
+        if (checkStops)             // the user stops at the check's findings
             inDialog(command("exportXml"), [](QDialog& dialog) { dialog.accept(); });
         else
             action("exportXml").trigger();

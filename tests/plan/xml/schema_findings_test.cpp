@@ -82,7 +82,8 @@ TEST(SchemaFindings, AValueThatCannotBeWrittenIsNamedByTheCheck) {
 
     // A registered area of twenty-one digits is filed as typed, and the schema judges it.
     area.setCell(0, 0, Cell("1510"));
-    document.ControlByXSDPath("/MapPlanTerritory/SpecifyParcel/ExistParcel/AreaInGKN")->setText("777777777777777777777");
+    document.ControlByXSDPath("/MapPlanTerritory/SpecifyParcel/ExistParcel/AreaInGKN")
+        ->setText("777777777777777777777");
     const QString said = CheckForExport(document, example.ui).lines().join('\n');
     EXPECT_THAT(said, HasText("Площадь по сведениям ЕГРН"));
 }

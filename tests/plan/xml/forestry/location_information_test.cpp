@@ -71,8 +71,8 @@ TEST(LocationInformation, LongNumbersAreFiledDigitForDigit) {
                             {},
                             {"B", "0", "1"},
                             {"", "1", "0"}});
-    form.rows(harvesting, {{"1", "B", "", "", "12", "1", "", "", "1234567890"},
-                           {"2", "B", "", "", "12", "2", "", "", "0.123456"}});
+    form.rows(harvesting,
+              {{"1", "B", "", "", "12", "1", "", "", "1234567890"}, {"2", "B", "", "", "12", "2", "", "", "0.123456"}});
     form.write(WriteLocationInformation, "<n/>");
     EXPECT_EQ(form.values("row/overallArea | row/usageArea"),
               "1234567890.123456 9999999999.999999 1234567890.123456 1234567890.123456");

@@ -129,23 +129,18 @@ int generateDatabase(const QStringList& arguments, const CommandOutput& output) 
     const DatabaseArguments read = readArguments(arguments);
     const auto schema = openFile(read.schemaFile);
     refuseConnectedRoles(*schema, read.settings);
-    db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings);
-    db::Script data;
-    data.statements = schemaData(read.schemaFile);
+    QStringList data = schemaData(read.schemaFile);
     // The tables the data brings (the address system) are read by every user of the dictionary, as its own are;
     // changing them is the database administrator's grant.
     static const QRegularExpression created(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+))",
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList tables;
-    for (const QString& statement : data.statements)
+    for (const QString& statement : data)
         if (const QRegularExpressionMatch match = created.match(statement); match.hasMatch())
             tables << match.captured(1);
-    data.statements << db::readGrants(*schema, tables, read.settings.dbms);
-    if (outcome.applied && !data.statements.isEmpty()) {
-        db::Connection connection(read.settings);
-        db::runScript(connection, data);
-    }
-    outcome.script.statements << data.statements;
+    data << db::readGrants(*schema, tables, read.settings.dbms);
+    // One transaction with the tables: a database never holds the dictionary without its data.
+    const db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings, data);
     return finish(outcome.script, read, outcome.applied, output);
 }
 
@@ -175,42 +170,52 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
         return finish(plan.script, read, false, output);
     }
     db::Connection connection(read.settings);
-    // A new type or length is met with the values first: none is cut, rounded or kept in a column that says
-    // otherwise. SQLite, which would keep them, is held to the same rule, so that dictionary and data agree.
-    if (const QStringList unfit = db::valuesThatDoNotFit(connection, plan.retypes); !unfit.isEmpty()) {
-        writeScript(read.scriptFile, plan.script);
-        output.err("База данных не изменена: новый тип или длина поля не вмещает значения, которые в нём хранятся:");
-        for (const QString& line : unfit)
-            output.err("  " + line);
-        // With the keeper's consent PostgreSQL tries the exact conversion, which fails whole on the first of
-        // them; SQLite converts nothing itself, so there the check is the conversion's own failure.
-        if (!read.convert) {
-            output.err(Format("Исправьте значения или словарь. Ключ %s пробует точное преобразование: оно не "
-                              "выполнится, если хоть одно значение нельзя сохранить без потерь.",
-                              QString(convertSwitch)));
-            return 1;
+    // The values are read in the transaction that changes the tables: on SQLite it holds the write lock from its
+    // start, so no value can come in between the check and the rebuild that it allows.
+    QStringList lost;
+    const bool applied = db::inSchemaChange(connection, [&] {
+        // A new type or length is met with the values first: none is cut, rounded or kept in a column that says
+        // otherwise. SQLite, which would keep them, is held to the same rule, so that dictionary and data agree.
+        if (const QStringList unfit = db::valuesThatDoNotFit(connection, plan.retypes); !unfit.isEmpty()) {
+            writeScript(read.scriptFile, plan.script);
+            output.err(
+                "База данных не изменена: новый тип или длина поля не вмещает значения, которые в нём хранятся:");
+            for (const QString& line : unfit)
+                output.err("  " + line);
+            // With the keeper's consent PostgreSQL tries the exact conversion, which fails whole on the first of
+            // them; SQLite converts nothing itself, so there the check is the conversion's own failure.
+            if (!read.convert) {
+                output.err(Format("Исправьте значения или словарь. Ключ %s пробует точное преобразование: оно не "
+                                  "выполнится, если хоть одно значение нельзя сохранить без потерь.",
+                                  QString(convertSwitch)));
+                return false;
+            }
+            if (read.settings.dbms == db::Dbms::SQLite) {
+                output.err("Точное преобразование этих значений невозможно: исправьте значения или словарь.");
+                return false;
+            }
         }
-        if (read.settings.dbms == db::Dbms::SQLite) {
-            output.err("Точное преобразование этих значений невозможно: исправьте значения или словарь.");
-            return 1;
+        // The metadata is written anew under the current names: a table of an earlier name goes.
+        for (const QString& former : db::formerMetadataTables(connection))
+            plan.script.statements.prepend("DROP TABLE " + former);
+        lost = db::dropsWithRows(connection, plan.drops);
+        if (!lost.isEmpty() && !read.dropData) {
+            writeScript(read.scriptFile, plan.script);
+            output.err("База данных не изменена: в словаре нет того, что хранит данные, и обновление удалило бы "
+                       "это вместе с данными:");
+            for (const QString& line : lost)
+                output.err("  " + line);
+            output.err(Format("Переименованное сохраняет данные, если у него прежний идентификатор (ID). Чтобы "
+                              "удалить данные, повторите команду с ключом %s.",
+                              QString(dropDataSwitch)));
+            return false;
         }
-    }
-    // The metadata is written anew under the current names: a table of an earlier name goes.
-    for (const QString& former : db::formerMetadataTables(connection))
-        plan.script.statements.prepend("DROP TABLE " + former);
-    const QStringList lost = db::dropsWithRows(connection, plan.drops);
-    if (!lost.isEmpty() && !read.dropData) {
-        writeScript(read.scriptFile, plan.script);
-        output.err("База данных не изменена: в словаре нет того, что хранит данные, и обновление удалило бы "
-                   "это вместе с данными:");
-        for (const QString& line : lost)
-            output.err("  " + line);
-        output.err(Format("Переименованное сохраняет данные, если у него прежний идентификатор (ID). Чтобы удалить "
-                          "данные, повторите команду с ключом %s.",
-                          QString(dropDataSwitch)));
+        for (const QString& statement : plan.script.statements)
+            connection.exec(statement);
+        return true;
+    });
+    if (!applied)
         return 1;
-    }
-    db::runScript(connection, plan.script);
     for (const QString& line : lost)
         output.err("Удалено с данными: " + line);
     return finish(plan.script, read, true, output);

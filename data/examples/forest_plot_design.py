@@ -3,6 +3,8 @@ example. The tenant, the developer and their people are invented; the classifier
 
 The boundaries of the two objects are small rectangles whose areas, taken on the ground, are the typed areas.
 """
+import math
+
 from kinds.forest_plot_design import USE_CAPTION
 
 from .forest_project import (BOR, EXPLOITABLE, HEATH, LINE, NORTH, PINE, PINES, PROTECTIVE, ROAD, SIGNER, SPRUCE,
@@ -27,10 +29,14 @@ PLOT_SIGNER = [{**SIGNER[0], "last_name": "Травникова", "first_name": 
 def rectangle(name, west, south, east, north):
     """The courses of a rectangle, counter-clockwise from its south-west corner, then the record that parts it."""
     corners = [(west, south), (east, south), (east, north), (west, north)]
+    # Each course's length in metres: a degree of latitude is 111.2 km, one of longitude that times its cosine.
+    across = (east - west) * 111195 * math.cos(math.radians((south + north) / 2))
+    along = (north - south) * 111195
+    lengths = [across, along, across, along]
     rows = []
     for number, (longitude, latitude) in enumerate(corners, 1):
         rows.append({"name": name if number == 1 else "", "numberBegin": str(number),
-                     "numberEnd": str(number % 4 + 1), "lineDirection": "", "lineLength": "",
+                     "numberEnd": str(number % 4 + 1), "lineDirection": "", "lineLength": f"{lengths[number - 1]:.2f}",
                      "longitude": f"{longitude:.6f}", "latitude": f"{latitude:.6f}"})
     return rows + [{"name": ""}]
 

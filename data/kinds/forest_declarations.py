@@ -263,7 +263,10 @@ def coordinates(step="coordTable"):
 
 
 def attachments(step="attachments"):
-    return table(step, "Файлы вложений", under("file", file("name!", "Файл", ControlName=None))).to(
+    # A file that a package brought keeps the id and the name that the package gave it, while it is that file.
+    return table(step, "Файлы вложений", under("file", file("name!", "Файл", ControlName=None),
+                                                text("id", "Идентификатор в пакете", Readonly="true"),
+                                                text("title", "Имя файла в пакете", Readonly="true"))).to(
         step, Style="stattachments")
 
 

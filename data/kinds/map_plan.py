@@ -103,14 +103,16 @@ def zone_uses():
 
 
 def zone(in_map_plan):
-    """The registry takes a territorial zone only with a map-plan."""
+    """The registry takes a territorial zone only with a map-plan. The map-plan demands the zone's number and the
+    object's name; the zone's own document, which alone carries a territory description's zone, asks neither."""
+    required = "!" if in_map_plan else ""
     def kind(caption, at, codes, *columns):
+        named = memo("Zon1:Description" + required, "Наименование объекта", 1000)
         return alternative(
             caption, text("Zon1:CadastralDistrict!", "Кадастровый район", Pattern=r"^\d{2}:\d{2}$"),
             code("Zon1:CodeZone!", "Вид зоны", "zones", Filter=codes),
-            text("Zon1:CodeZoneDoc!", "Наименование по документу", 255), text("Zon1:NumberZone!", "Номер зоны", 255),
-            memo("Zon1:Description!", "Наименование объекта", 1000) if in_map_plan else
-            memo("Zon1:Description!", "Наименование объекта", 1000).unwritten(),
+            text("Zon1:CodeZoneDoc!", "Наименование по документу", 255),
+            text("Zon1:NumberZone" + required, "Номер зоны", 255), named if in_map_plan else named.unwritten(),
             text("Zon1:Index", "Индекс", 255), text("Zon1:Authority", "Орган, принявший решение", 255),
             address("Zon1:Locations/Zon1:Location!", "Местоположение", XPath="Locations/Location/Address",
                     ShortStyle="true"),

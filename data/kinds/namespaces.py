@@ -45,7 +45,8 @@ TERRITORY = schema(
 ZONE = schema(
     "ZoneToGKN", "v05", "zone-to-gkn/5.0.8", "to_registry", {"second"},
     {"documents": "dAllDocuments_v03.xsd", "zones": "dZoneInp_v02.xsd", "allowed_uses": "dAllowedUse_v02.xsd",
-     "authorities": "dGovernanceCode_v01.xsd"},
+     "authorities": "dGovernanceCode_v01.xsd", "urban_soviet_types": "dUrbanDistrictSovietVillage_v01.xsd",
+     "level_types": "dLocation_v01.xsd", "apartment_types": "dApartment_v02.xsd"},
     documents="DocumentInfo_v05 document-info/5.0.1", zone="Zone_v04 zone/4.2.2",
     address="AddressInp_v06 address-input/6.0.1", sender="SenderInfo_v05 sender/5.0.1",
     organisation="Organization_v04 organization/4.0.1", authority="Governance_v05 governance/5.0.1",

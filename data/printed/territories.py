@@ -110,17 +110,41 @@ def border_plan():
     return sheet
 
 
+def covering_letter(root, decisions):
+    """The document that goes with the plan: who files it, and on what decisions. A territory description keeps the
+    decisions among its own documents, which `zone` prints."""
+    person = "{%s/FamilyName} {%s/FirstName} {%s/Patronymic}"
+    sender = "Declarant/Sender/*"
+    blocks = [title("Сопроводительный документ"), below(root, facts(
+        ("Документ в орган регистрации",
+         "{Title/CodeDocument} {Title/Name} № {Title/Number} от {Title/Date} {Title/IssueOrgan} {Title/Desc}"),
+        ("Заявитель", "{%s/Name} {%s/GovernanceCode}" % (sender, sender)),
+        ("Дата регистрации заявителя", "{%s/RegDate}" % sender), ("ИНН заявителя", "{%s/INN}" % sender),
+        ("ОГРН заявителя", "{%s/CodeOGRN}" % sender), ("Адрес электронной почты", "{%s/Email}" % sender),
+        ("Контактный телефон", "{%s/Telephone}" % sender), numbered=True),
+        rows("Declarant/Agent", ("Представитель заявителя", 5, "{Agent/Appointment} " + person % (("Agent",) * 3)),
+             ("Документ, удостоверяющий личность", 7,
+              "{Agent/Document/CodeDocument} {Agent/Document/Name} {Agent/Document/Series} № {Agent/Document/Number} "
+              "от {Agent/Document/Date} {Agent/Document/IssueOrgan}"),
+             ("Почта, телефон, СНИЛС", 5, "{Agent/Email} {Agent/Telephone} {Agent/SNILS}")))]
+    if decisions:
+        blocks += [heading("Решения об установлении или изменении границ"), below(root, documents("Documents"))]
+    return Section(blocks)
+
+
 def map_plan_forms(kind):
     is_zone = kind.name == "MapPlanZone"
     subject = "{Object/Zone/**/CodeZoneDoc}" if is_zone else "Границы"
+    letter = covering_letter("/ZoneToGKN" if is_zone else "/BoundToGKN", decisions=True)
     return [Form("Карта (план) объекта землеустройства", "Карта (план) зоны" if is_zone else "Карта (план) границы", [
         title_page("КАРТА (ПЛАН)\nОБЪЕКТА ЗЕМЛЕУСТРОЙСТВА", subject), zone() if is_zone else bounds(), location(),
-        border_plan()]), border_form()]
+        letter, border_plan()]), border_form()]
 
 
 def territory_forms(_):
     return [Form("Описание местоположения границ", "Описание местоположения границ", [
-        title_page("ОПИСАНИЕ МЕСТОПОЛОЖЕНИЯ ГРАНИЦ", "{Object/Zone/**/CodeZoneDoc}"), zone(), location(), border_plan()])]
+        title_page("ОПИСАНИЕ МЕСТОПОЛОЖЕНИЯ ГРАНИЦ", "{Object/Zone/**/CodeZoneDoc}"), zone(), location(),
+        covering_letter("/ZoneToGKN", decisions=False), border_plan()])]
 
 
 def schema_forms(_):

@@ -59,7 +59,8 @@ def documents(step):
                  "{Document/Series} № {Document/Number} от {Document/Date}Chr(10){Document/IssueOrgan}Chr(10){Document/Desc}"),
                 ("Масштаб, даты создания и обновления карты", 3,
                  "{Document/AdditionalMap/Scale} {Document/AdditionalMap/DateMap} {Document/AdditionalMap/DateCreate} "
-                 "{Document/AdditionalMap/DateUpdate}"))
+                 "{Document/AdditionalMap/DateUpdate}"),
+                ("Где опубликован", 3, "{Document/SourcePublication}"))
 
 
 def input_data(*more, source="InputData"):

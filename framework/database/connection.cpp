@@ -6,6 +6,7 @@
 #include "framework/core/trace.h"
 #include "framework/schema/core/provider.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,6 +125,22 @@ QString statementFailure(const QSqlError& error, const QString& sql) {
     return Format("Ошибка SQL: %s (%s).", serverErrorText(error), what);
 }
 
+void undoAndRethrow(const std::function<void()>& undo) {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        undo();
+    } catch (const EgxException& undone) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EgxException& first) {
+            throw EgxException(first.message() + '\n' + undone.message());
+        } catch (...) {
+            throw undone;
+        }
+    }
+    std::rethrow_exception(failure);
+}
+
 ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
     if (parameter(connectStr, "jzProvider").compare(providerName, Qt::CaseInsensitive) != 0)
         throw EgxException(Format("Строка соединения \"%s\" не относится к провайдеру %s.",
@@ -184,7 +201,7 @@ QString ConnectionSettings::connectionString() const {
     return text + "WorkMode=" + (realMode ? "RealMode" : "OnlySQL") + ';';
 }
 
-Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms) {
+Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms), fileName_(settings.fileName) {
     // A SQLite file keeps no passwords, so there is none to check a typed one against: only an empty one is right.
     if (dbms_ == Dbms::SQLite && !settings.password.isEmpty())
         throw EgxException(
@@ -258,12 +275,49 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-    database_.rollback();
+    if (database_.rollback())
+        return;
+    const QString text = serverErrorText(database_.lastError());
+    // The server ends a transaction whose connection is gone: what it did not take back, it never kept.
+    if (dbms_ != Dbms::SQLite) {
+        debugTrace().printError("Отмена транзакции не выполнена: " + text);
+        return;
+    }
+    // SQLite may have ended the transaction itself after a failed write, or failed to undo it: closed, it rolls
+    // back what is left; what it cannot undo stays in the journal beside the file, from which the next opening
+    // restores the file. Without the journal the file alone may be damaged.
+    database_.close();
+    const QString journal = fileName_ + "-journal";
+    if (QFileInfo::exists(journal)) {
+        // What failed is told by the failure that led here; SQLite's own text of the undoing goes to the trace.
+        debugTrace().printError("Отмена транзакции не выполнена: " + text);
+        throw EgxException(Format("Изменения базы данных \"%s\" не отменены: её прежнее содержимое хранится в "
+                                  "журнале \"%s\" рядом с ней. Не удаляйте журнал и не переносите и не копируйте "
+                                  "файл базы данных без него: при следующем открытии база данных будет восстановлена "
+                                  "из журнала.",
+                                  fileName_, journal));
+    }
+    if (!database_.open())
+        throw EgxException(Format("Не удалось снова открыть базу данных \"%s\": %s", fileName_,
+                                  serverErrorText(database_.lastError())));
+    exec("PRAGMA foreign_keys = ON");
 }
 
 void Connection::beginSchemaChange() {
-    if (dbms_ == Dbms::SQLite)
+    if (dbms_ == Dbms::SQLite) {
         exec("PRAGMA foreign_keys = OFF");
+        // The write lock is taken at once: what the change reads before writing (the values a new type must
+        // hold) cannot change under it, and no other writer is let in half-way.
+        QSqlQuery begin(database_);
+        if (!begin.exec("BEGIN IMMEDIATE")) {
+            const QString text = serverErrorText(begin.lastError());
+            exec("PRAGMA foreign_keys = ON");
+            throw EgxException(Format("Не удалось начать изменение базы данных \"%s\": %s. Если её сейчас изменяет "
+                                      "другая программа, повторите после неё.",
+                                      fileName_, text));
+        }
+        return;
+    }
     begin();
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 #include "framework/core/variant.h"
 
 class QSqlQuery;
@@ -46,6 +48,10 @@ QString serverErrorText(const QSqlError& error);
 /// statement itself goes to the trace only.
 QString statementFailure(const QSqlError& error, const QString& sql);
 
+/// Called in a handler: runs `undo`, then raises the failure being handled again; where `undo` fails too, one
+/// EgxException carries both messages, the failure's first, so that neither is lost.
+[[noreturn]] void undoAndRethrow(const std::function<void()>& undo);
+
 /// The name of our provider in connection strings.
 inline constexpr char providerName[] = "kivoSQL";
 
@@ -68,6 +74,8 @@ public:
 
     void begin();
     void commit();
+    /// Raises where a SQLite transaction could not be undone: the file is then closed, and the message names the
+    /// journal that must stay beside it. A SQLite connection whose transaction SQLite ended itself is opened anew.
     void rollback();
     /// A transaction that changes tables. SQLite checks its foreign keys at the end only, so that a parent table
     /// may be made anew with its rows inside it (SQLite switches the check off outside a transaction alone); a row
@@ -79,6 +87,7 @@ public:
 private:
     QString name_;
     Dbms dbms_;
+    QString fileName_;
     QSqlDatabase database_;
 };
 

@@ -157,8 +157,7 @@ void DataSet::post(Connection& connection, const QString& table, const QString& 
         }
         connection.commit();
     } catch (...) {
-        connection.rollback();
-        throw;
+        undoAndRethrow([&] { connection.rollback(); });
     }
     changed_.clear();
     state_ = DataSetState::Browse;

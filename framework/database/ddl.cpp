@@ -8,6 +8,8 @@
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 
+#include <algorithm>
+
 namespace kivo::db {
 
 using namespace kivo::schema;
@@ -100,6 +102,14 @@ QString physicalName(const QString& name) {
     return reservedWords().contains(name.toUpper()) ? name + '_' : name;
 }
 
+QString foldedName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c.unicode() < 0x80)
+            c = c.toLower();
+    return folded;
+}
+
 QString columnType(const TjzField& field, Dbms dbms) {
     const bool pg = dbms == Dbms::PostgreSQL;
     switch (field.DataType()) {
@@ -120,7 +130,8 @@ QString columnType(const TjzField& field, Dbms dbms) {
     case TjzFieldDataType::fdText:
         return "text";
     case TjzFieldDataType::fdChar:
-        return sized("char", field.Length());
+        // A bare "char" is one character wide on the server: said so, the width is the same on both.
+        return sized("char", std::max(field.Length(), 1));
     case TjzFieldDataType::fdImage:
     case TjzFieldDataType::fdSmallImage:
         return pg ? "bytea" : "blob";

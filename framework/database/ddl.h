@@ -26,6 +26,9 @@ struct Script {
 /// A name as the database has it: checked (raises EgxException otherwise) and, where it is a reserved word,
 /// replaced by its entry in the replacement list (`Unique` becomes `Unique_`).
 QString physicalName(const QString& name);
+/// A name as PostgreSQL keeps it written unquoted, and as both servers match it: only its Latin letters folded to
+/// lower case (`Участки` stays `Участки`, a name other than `участки`).
+QString foldedName(const QString& name);
 /// The column type of a field in the dialect: all 16 data types.
 QString columnType(const schema::TjzField& field, Dbms dbms);
 QString columnDefinition(const schema::TjzField& field, Dbms dbms);

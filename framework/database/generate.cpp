@@ -6,22 +6,34 @@
 
 namespace kivo::db {
 
-void runScript(Connection& connection, const Script& script) {
+bool inSchemaChange(Connection& connection, const std::function<bool()>& work) {
     connection.beginSchemaChange();
     try {
-        for (const QString& statement : script.statements)
-            connection.exec(statement);
-        connection.commitSchemaChange();
+        if (work()) {
+            connection.commitSchemaChange();
+            return true;
+        }
     } catch (...) {
-        connection.rollbackSchemaChange();
-        throw;
+        undoAndRethrow([&] { connection.rollbackSchemaChange(); });
     }
+    connection.rollbackSchemaChange();
+    return false;
 }
 
-GenerateOutcome generateSchema(const schema::TjzSchema& schema, const ConnectionSettings& settings) {
+void runScript(Connection& connection, const Script& script) {
+    inSchemaChange(connection, [&] {
+        for (const QString& statement : script.statements)
+            connection.exec(statement);
+        return true;
+    });
+}
+
+GenerateOutcome generateSchema(const schema::TjzSchema& schema, const ConnectionSettings& settings,
+                               const QStringList& data) {
     GenerateOutcome outcome{schemaScript(schema, settings.dbms), false};
     outcome.script.statements << metadataScript(schema, settings.dbms).statements;
     outcome.script.statements << grantScript(schema, settings.dbms);
+    outcome.script.statements << data;
     if (settings.realMode) {
         Connection connection(settings);
         runScript(connection, outcome.script);

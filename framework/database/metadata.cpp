@@ -140,11 +140,12 @@ void setStoredText(TgxPropertyObject& object, const Property& property, const QS
 
 bool tableExists(Connection& connection, const QString& name) {
     QSqlQuery query = connection.dbms() == Dbms::SQLite
-                          ? connection.select("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = ?",
-                                              {name.toLower()})
+                          ? connection.select("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                              "COLLATE NOCASE",
+                                              {name})
                           : connection.select("SELECT 1 FROM information_schema.tables WHERE table_schema = "
                                               "current_schema() AND table_name = ?",
-                                              {name.toLower()});
+                                              {foldedName(name)});
     return query.next();
 }
 

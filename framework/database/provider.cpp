@@ -349,11 +349,7 @@ QString withParameter(const QString& connectStr, const QString& name, const QStr
 /// A role as the server names it: the checked name, folded as PostgreSQL folds unquoted names, which changes only
 /// the Latin letters (`Сидоров` stays `Сидоров`, the name he logs in with).
 QString roleName(const QString& name) {
-    QString role = physicalName(name);
-    for (QChar& c : role)
-        if (c.unicode() < 0x80)
-            c = c.toLower();
-    return role;
+    return foldedName(physicalName(name));
 }
 
 /// Roles belong to the whole server, so two databases may make the same one at once: the second finds it made.
@@ -567,7 +563,7 @@ QString structureRefusal(TjzSchema& schema) {
                 table && isGenerated(*table) && isSqlName(table->GetBaseName()))
                 tables << physicalName(table->GetBaseName());
         for (QString& table : tables)
-            table = table.toLower();
+            table = foldedName(table);
         QSqlQuery owner = connection->select(
             "SELECT session_user, (SELECT pg_get_userbyid(c.relowner) FROM pg_class c WHERE c.relkind = 'r' AND "
             "c.relnamespace = current_schema()::regnamespace AND c.relname = ANY (string_to_array(?, ',')) AND NOT "
@@ -587,9 +583,14 @@ QString structureRefusal(TjzSchema& schema) {
                       "владеет роль «%s», а у него нет её прав, и сервер не даст ему их изменить.",
                       owner.value(0).toString(), owner.value(1).toString());
     }
+    // SQLite checks no login: nobody is its owner but where the dictionary has no users to tell apart.
     const QString login = settings.userName;
     if (login.isEmpty())
-        return {};
+        return schema.Users().GetCount() == 0
+                   ? QString()
+                   : Format("Не указан пользователь: изменение структуры и прав базы данных доступно только "
+                            "пользователю словаря, чья роль даёт функцию %s; войдите под его именем (User_Name).",
+                            QString(structureFunction));
     TjzUser* user = schema.UserByBaseName(login);
     if (user && user->RoleGivesFunction(structureFunction))
         return {};
@@ -719,20 +720,7 @@ void TjzKivoSQLProvider::Close() {
 bool TjzKivoSQLProvider::Commit() {
     if (WorkMode() != TjzDBProviderWorkMode::wmRealMode)
         return false;
-    Connection& database = connection();
-    database.beginSchemaChange();
-    bool done = false;
-    try {
-        done = ProviderCommands().Execute(false);
-        if (done)
-            database.commitSchemaChange();
-    } catch (...) {
-        database.rollbackSchemaChange();
-        throw;
-    }
-    if (!done)
-        database.rollbackSchemaChange();
-    return done;
+    return inSchemaChange(connection(), [this] { return ProviderCommands().Execute(false); });
 }
 
 TjzDBMSType TjzKivoSQLProvider::GetDBMSType() const {

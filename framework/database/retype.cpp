@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace kivo::db {
 
 using namespace kivo::schema;
@@ -40,13 +42,25 @@ Kind kindOf(const TjzField& field) {
     }
 }
 
-/// The longest text the field holds; 0 when it has no bound.
+/// The longest text the field holds; 0 when it has no bound. A fixed-width field without a length is one
+/// character wide, as its column is.
 int textBound(const TjzField& field) {
-    if (field.DataType() == TjzFieldDataType::fdGUID)
+    switch (field.DataType()) {
+    case TjzFieldDataType::fdGUID:
         return 36;
-    if (field.DataType() == TjzFieldDataType::fdString || field.DataType() == TjzFieldDataType::fdChar)
-        return field.Length() > 0 ? field.Length() : 0;
-    return 0;
+    case TjzFieldDataType::fdChar:
+        return std::max(field.Length(), 1);
+    case TjzFieldDataType::fdString:
+        return std::max(field.Length(), 0);
+    default:
+        return 0;
+    }
+}
+
+/// A column of fixed width: PostgreSQL pads its values with blanks and drops trailing ones, which then mean
+/// nothing; a value of another column that ends in a blank would lose it.
+bool fixedWidth(const TjzField& field) {
+    return field.DataType() == TjzFieldDataType::fdChar || field.DataType() == TjzFieldDataType::fdGUID;
 }
 
 /// The range of an integer column, as SQL literals.
@@ -70,7 +84,19 @@ std::pair<int, int> decimalBounds(const TjzField& field) {
 
 // Literal forms that a text must have to become a number unchanged: no blanks, no leading zeros of an integer.
 constexpr char integerText[] = "^(0|-?[1-9][0-9]*)$";
-constexpr char numberText[] = "^-?[0-9]+([.][0-9]+)?$";
+// A number with a fraction, written as the number itself is written back: no trailing zeros ("1.50" would come
+// back "1.5" from a column that does not keep the scale), no exponent, and where the value is below one at most
+// three zeros after the point; with at most fifteen significant digits, as many as a double gives back.
+constexpr char fractionText[] = "^-?(0[.]0{0,3}[1-9]([0-9]*[1-9])?|[1-9][0-9]*[.][0-9]*[1-9])$";
+
+/// A text that becomes a number and reads back the same on either server, where SQLite keeps a whole number as
+/// a 64-bit integer and any other as a double.
+QString postgresNumberText(const QString& v) {
+    return Format("CASE WHEN %s ~ '%s' THEN char_length(%s) <= 20 AND %s::numeric BETWEEN -9223372036854775808 AND "
+                  "9223372036854775807 WHEN %s ~ '%s' THEN "
+                  "char_length(ltrim(regexp_replace(%s, '[^0-9]', '', 'g'), '0')) <= 15 ELSE false END",
+                  v, integerText, v, v, v, fractionText, v);
+}
 
 QString postgresFits(const TjzField& before, const TjzField& after, const QString& v) {
     const Kind from = kindOf(before);
@@ -78,8 +104,19 @@ QString postgresFits(const TjzField& before, const TjzField& after, const QStrin
     if (from == Kind::Other || to == Kind::Other)
         return from == to && before.DataType() == after.DataType() ? "true" : "false";
     switch (to) {
-    case Kind::Text:
-        return textBound(after) ? Format("char_length(%s::text) <= %d", v, textBound(after)) : "true";
+    case Kind::Text: {
+        QStringList kept;
+        if (textBound(after))
+            kept << Format("char_length(%s::text) <= %d", v, textBound(after));
+        if (fixedWidth(after) && !fixedWidth(before))
+            kept << Format("right(%s::text, 1) <> ' '", v);
+        // SQLite writes a double as text in fifteen digits: a double that needs more is held to the same.
+        if (from == Kind::Float)
+            kept << Format("CASE WHEN %s::text IN ('Infinity', '-Infinity', 'NaN') THEN false ELSE %s = to_char(%s, "
+                           "'9.99999999999999EEEE')::double precision END",
+                           v, v, v);
+        return kept.isEmpty() ? QString("true") : kept.join(" AND ");
+    }
     case Kind::Integer: {
         const auto [low, high] = integerRange(after);
         const QString number = from == Kind::Text ? v + "::numeric" : v;
@@ -99,14 +136,14 @@ QString postgresFits(const TjzField& before, const TjzField& after, const QStrin
             kept << Format("%s = round(%s, %d) AND abs(%s) < 1e%d", number, number, scale, number, precision - scale);
         const QString condition = kept.isEmpty() ? QString("true") : "(" + kept.join(" AND ") + ")";
         if (from == Kind::Text)
-            return Format("CASE WHEN %s ~ '%s' THEN %s ELSE false END", v, numberText, condition);
+            return Format("CASE WHEN %s THEN %s ELSE false END", postgresNumberText(v), condition);
         return condition;
     }
     case Kind::Float: {
         // A double keeps some fifteen digits: a value it holds otherwise would come back another.
         const QString back = Format("%s::double precision::numeric = %s::numeric", v, v);
         if (from == Kind::Text)
-            return Format("CASE WHEN %s ~ '%s' THEN %s ELSE false END", v, numberText, back);
+            return Format("CASE WHEN %s THEN %s ELSE false END", postgresNumberText(v), back);
         return from == Kind::Float ? "true" : back;
     }
     case Kind::Other:
@@ -122,8 +159,16 @@ QString sqliteFits(const TjzField& before, const TjzField& after, const QString&
         return from == to && before.DataType() == after.DataType() ? "1" : "0";
     // SQLite keeps any value in any column: what it holds is asked of the value itself, whatever the column says.
     switch (to) {
-    case Kind::Text:
-        return textBound(after) ? Format("length(CAST(%s AS TEXT)) <= %d", v, textBound(after)) : "1";
+    case Kind::Text: {
+        QStringList kept;
+        if (textBound(after))
+            kept << Format("length(CAST(%s AS TEXT)) <= %d", v, textBound(after));
+        if (fixedWidth(after) && !fixedWidth(before))
+            kept << Format("CAST(%s AS TEXT) NOT LIKE '%% '", v);
+        // A double becomes text in fifteen digits: one that needs more would be rounded.
+        kept << Format("(typeof(%s) <> 'real' OR CAST(CAST(%s AS TEXT) AS REAL) = %s)", v, v, v);
+        return kept.join(" AND ");
+    }
     case Kind::Integer: {
         const auto [low, high] = integerRange(after);
         return QString("(CASE typeof(%1) WHEN 'integer' THEN %1 BETWEEN %2 AND %3 "
@@ -134,16 +179,22 @@ QString sqliteFits(const TjzField& before, const TjzField& after, const QString&
     }
     case Kind::Decimal: {
         const auto [precision, scale] = decimalBounds(after);
+        // Without a precision the column keeps any number, fraction and all.
         const QString bound = precision > 0 ? Format(" AND abs(%s) < 1e%d", v, precision - scale) : QString();
-        return QString("(CASE typeof(%1) WHEN 'integer' THEN 1%2 WHEN 'real' THEN %1 = round(%1, %3)%2 "
+        const auto rounded = [&](const QString& number) {
+            return precision > 0 ? Format(" AND %s = round(%s, %d)", number, number, scale) : QString();
+        };
+        return QString("(CASE typeof(%1) WHEN 'integer' THEN 1%2 WHEN 'real' THEN 1%3%2 "
                        "WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND typeof(CAST(%1 AS NUMERIC)) IN "
-                       "('integer', 'real') AND CAST(%1 AS NUMERIC) = round(CAST(%1 AS NUMERIC), %3)%2 ELSE 0 END)")
-            .arg(v, bound, QString::number(scale));
+                       "('integer', 'real')%4%2 ELSE 0 END)")
+            .arg(v, bound, rounded(v), rounded(Format("CAST(%s AS NUMERIC)", v)));
     }
     case Kind::Float:
+        // A whole number in a text is read as an integer; the column keeps it as a double, which may round it.
         return QString("(CASE typeof(%1) WHEN 'integer' THEN CAST(CAST(%1 AS REAL) AS INTEGER) = %1 "
                        "WHEN 'real' THEN 1 WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND "
-                       "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') ELSE 0 END)")
+                       "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') AND CAST(%1 AS REAL) = CAST(%1 AS NUMERIC) "
+                       "ELSE 0 END)")
             .arg(v);
     case Kind::Other:
         break;
@@ -198,9 +249,15 @@ QStringList valuesThatDoNotFit(Connection& connection, const std::vector<UpdateR
         QStringList keys;
         for (const QString& key : retype.key)
             keys << "CAST(" + key + " AS TEXT)";
-        QSqlQuery rows = connection.select(Format("SELECT %s, CAST(%s AS TEXT) FROM %s WHERE %s ORDER BY %s LIMIT %d",
-                                                  keys.join(", "), retype.column, retype.table, where,
-                                                  retype.key.join(", "), limit));
+        // A double is shown in as many digits as tell it apart; SQLite's text of it stops at fifteen.
+        const QString text = connection.dbms() == Dbms::SQLite
+                                 ? QString("CASE WHEN typeof(%1) = 'real' AND CAST(CAST(%1 AS TEXT) AS REAL) <> %1 "
+                                           "THEN printf('%!.17g', %1) ELSE CAST(%1 AS TEXT) END")
+                                       .arg(retype.column)
+                                 : Format("CAST(%s AS TEXT)", retype.column);
+        QSqlQuery rows =
+            connection.select(Format("SELECT %s, %s FROM %s WHERE %s ORDER BY %s LIMIT %d", keys.join(", "), text,
+                                     retype.table, where, retype.key.join(", "), limit));
         int shown = 0;
         while (rows.next()) {
             QStringList key;

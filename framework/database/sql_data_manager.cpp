@@ -159,11 +159,11 @@ bool TjzKivoSQLDataManager::TableExist(const QString& owner, const QString& tabl
     (void)owner;
     QSqlQuery query = connection().dbms() == Dbms::SQLite
                           ? connection().select("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
-                                                "lower(name) = ?",
-                                                {table.toLower()})
+                                                "name = ? COLLATE NOCASE",
+                                                {table})
                           : connection().select("SELECT 1 FROM information_schema.tables WHERE table_schema = "
                                                 "current_schema() AND table_name = ?",
-                                                {table.toLower()});
+                                                {foldedName(table)});
     return query.next();
 }
 

@@ -14,12 +14,16 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace kivo {
 namespace {
 
 using namespace extract;
 
 const char* const wrongKind = "Недозволенный тип документа";
+/// The envelope's types of the extracts that are imported.
+constexpr int takenTypes[] = {14, 101, 114};
 
 void recognise(const Element& root, TXMLeDoc& kind) {
     if (const Text code = root.attribute("CodeType"); !code.empty())
@@ -45,7 +49,7 @@ bool readHeading(Run& run, const Element& root) {
             run.status = child.text().substr(word == Text::npos ? 0 : word);
         } else if (child.is("eDocument")) {
             const int code = run.XMLeDoc.CodeType = Read_eDocument(run, child);
-            if (code != 14 && code != 101 && code != 114)
+            if (std::ranges::find(takenTypes, code) == std::end(takenTypes))
                 return false;
             run.foundContent = true;
         }
@@ -75,7 +79,9 @@ ImportResult ParseRootNode(const Element& root, ImportOptions options, const Imp
         feedback.protocol(step);
         context.progress.SetText(step);
     };
-    const ImportResult refusal{.error = wrongKind, .bounds = options.bounds};
+    const auto refusal = [&](const QString& why) {
+        return ImportResult{.error = QString(wrongKind) + ": " + why, .bounds = options.bounds};
+    };
     if (options.chkBounds) {
         announce("Считаем экстремумы");
         options.bounds = TestCS(root, options, feedback).value_or(options.bounds);
@@ -87,14 +93,17 @@ ImportResult ParseRootNode(const Element& root, ImportOptions options, const Imp
     recognise(root, run.XMLeDoc);
     run.protocol("1 цикл");
     if (!readHeading(run, root))
-        return refusal;
+        return refusal(Format("в eDocument указан тип %d, а импортируются выписки типов %d, %d и %d.",
+                              run.XMLeDoc.CodeType, takenTypes[0], takenTypes[1], takenTypes[2]));
     run.protocol("2 цикл");
     for (const Element& child : root)
         readContent(run, child);
     run.protocol("после 2 цикла");
     run.protocol("EndLbl");
     if (!run.foundContent)
-        return refusal;
+        return refusal(Format("в «%s» нет ни кадастрового плана территории, ни выписки о земельном участке или зоне, "
+                              "которые импортируются.",
+                              toQString(root.name())));
     writeSummary(run);
     return {.blockCn = run.Block.empty() ? QString() : safeFileName(toQString(trimmed(run.Block)).left(50)),
             .bounds = options.bounds,

@@ -209,6 +209,7 @@ void addDrawings(PrintExtensions& extensions, std::shared_ptr<DrawingHost> host)
         prepare(print, host);
         MakeGraphicWindows(print, windows);
     };
+    extensions.refusal = schemeRefusal;
     extensions.routes.emplace_back("stylePaint",
                                    [host](TObjPrint& print, XmlNode item) { ExecuteStylePaint(print, item, *host); });
     extensions.RedrawReport = [host](TObjPrint& print) {

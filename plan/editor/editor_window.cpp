@@ -230,7 +230,7 @@ void TfrmTPlan::SaveSettings() {
     const int state = isMinimized()   ? WindowPlacement::Minimised
                       : isMaximized() ? WindowPlacement::Maximised
                                       : WindowPlacement::Normal;
-    kivo::SaveSettings(document().settings, {bounds.width(), bounds.height(), bounds.left(), bounds.top(), state},
+    kivo::SaveSettings(opened_->userSettings, {bounds.width(), bounds.height(), bounds.left(), bounds.top(), state},
                        opened_->kind.file);
 }
 

@@ -10,6 +10,7 @@
 #include "plan/document/description/builder.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/forestry/special_data.h"
+#include "plan/document/storage/local_settings.h"
 
 #include <algorithm>
 
@@ -33,8 +34,8 @@ ToleranceTable readTolerances(const Document& document, Ui& ui) {
 } // namespace
 
 OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, DataRole role, Ui& ui)
-    : kind(std::move(documentKind)), prompts(GetTempPath2(), kind.file, ui),
-      document(makeDocument(kind.file, loadEditorSettings(), ui)), tolerances(readTolerances(*document, ui)) {
+    : kind(std::move(documentKind)), prompts(GetTempPath2(), kind.file, ui), userSettings(loadEditorSettings()),
+      document(makeDocument(kind.file, userSettings, ui)), tolerances(readTolerances(*document, ui)) {
     loadAutomaticDefaults(prompts, *document);
     if (dataFile.isEmpty())
         loadTemplate(*document, ui);
@@ -60,6 +61,10 @@ OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, D
         if (forestryOf(document->kind()).developmentProject)
             SaveSpecialData(prompts, *document);
     };
+}
+
+void OpenDocument::settingsEdited(const EditorSettings& before) {
+    userSettings = takeEdit(userSettings, before, document->settings);
 }
 
 } // namespace kivo

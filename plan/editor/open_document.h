@@ -18,8 +18,13 @@ struct OpenDocument {
     OpenDocument(const OpenDocument&) = delete;
     OpenDocument& operator=(const OpenDocument&) = delete;
 
+    /// Takes into `userSettings` what the user changed in the document's settings since they were `before`.
+    void settingsEdited(const EditorSettings& before);
+
     DocumentKind kind;
     TFieldPrompts prompts;
+    /// The user's own settings, which closing the document keeps: a data file's overrides never reach them.
+    EditorSettings userSettings;
     std::unique_ptr<Document> document;
     std::shared_ptr<PrintSession> printing; ///< made by the first print command; it keeps the last print
     ToleranceTable tolerances;              ///< without methods when the kind's "Tolerance.xml" is missing or damaged

@@ -113,7 +113,7 @@ bool sameAreaErrorFormula(const QString& first, const QString& second) {
     return displayFormula(first).remove(' ') == displayFormula(second).remove(' ');
 }
 
-std::optional<double> pointsMeanError(const Parcel& parcel) {
+std::optional<double> pointsLargestError(const Parcel& parcel) {
     std::optional<double> largest;
     forEachRing(parcel, [&](const EntitySpatial& ring) {
         for (const Ordinate& point : ring.ordinates)
@@ -155,61 +155,101 @@ std::optional<double> computedOtherwise(double value, double P, const AreaErrorR
     return wholeUnits ? roundDecimals(exact, 0) : exact;
 }
 
+/// The figures by what they are and where they come from: "коэффициент A = 2.5, Mt = 0.1 м и площадь P = 1500 м²".
 QString figuresText(const AreaErrorRule& given, double P) {
-    return Format("A = %s, Mt = %s и P = %s", FloatToStr(given.K0), FloatToStr(given.Mt), plainDecimal(P));
+    return Format("коэффициент A = %s, средняя квадратическая погрешность точек Mt = %s м и площадь P = %s м²",
+                  FloatToStr(given.K0), FloatToStr(given.Mt), plainDecimal(P));
 }
 
-/// Where the parcel's formula disagrees with itself, with the points' error or with the parcel's area.
-void formulaDisagreements(QStringList& messages, const QString& name, const QString& formula,
-                          const std::optional<AreaErrorFigures>& figures, std::optional<double> Mt, double area) {
+/// Where a formula disagrees with itself or with the area it is for (findings), and where the points' errors exceed
+/// its Mt (a note: another method may allow for them).
+void formulaDisagreements(AreaErrorReview& review, const QString& name, const QString& formula,
+                          const std::optional<AreaErrorFigures>& figures, const Parcel& parcel, double area) {
     if (!figures) {
         if (!formula.isEmpty())
-            messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P.", name, formula);
+            review.notes << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P, и её цифры не проверены.",
+                                   name, formula);
         return;
     }
-    if (figures->result && figures->area) {
-        const double computed = CalcAreaTolerance(*figures->area, figures->rule, true).value;
-        if (differs(computed, *figures->result))
-            messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
-    }
-    if (Mt && differs(*Mt, figures->rule.Mt))
-        messages << Format("%s: в формуле погрешности Mt = %s, а средняя квадратическая погрешность точек — %s.", name,
-                           plainDecimal(figures->rule.Mt), plainDecimal(*Mt));
+    // The result as the filer rounded it: whole, or with decimals.
+    if (const auto result = figures->result; result && figures->area)
+        if (const auto computed = computedOtherwise(*result, *figures->area, figures->rule,
+                                                    std::abs(*result - std::round(*result)) < 1e-9))
+            review.findings << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(*computed));
+    int above = 0;
+    double largest = 0;
+    forEachRing(parcel, [&](const EntitySpatial& ring) {
+        for (const Ordinate& point : ring.ordinates)
+            if (const auto error = parseTypedNumber(point.other.attr("Tolerance"));
+                error && *error > figures->rule.Mt + 1e-9) {
+                ++above;
+                largest = std::max(largest, *error);
+            }
+    });
+    if (above > 0)
+        review.notes << Format("%s: в формуле погрешности Mt = %s м, а средняя квадратическая погрешность положения "
+                               "точек больше у %d, наибольшая — %s м.",
+                               name, plainDecimal(figures->rule.Mt), above, plainDecimal(largest));
     if (figures->area && area > 0 && differs(std::trunc(area), *figures->area))
-        messages << Format("%s: в формуле погрешности площадь %s, а у участка — %s.", name,
-                           plainDecimal(*figures->area), plainDecimal(area));
+        review.findings << Format("%s: в формуле погрешности площадь %s, а у участка — %s.", name,
+                                  plainDecimal(*figures->area), plainDecimal(area));
 }
 
-/// Where a contour's typed error is not what its figures give for its area. A contour without a formula of its own
-/// is filed with the parcel's figures (`rule`, `formula`), for its own area.
-void contourDisagreements(QStringList& messages, const Parcel& parcel, const QString& name, const AreaErrorRule& rule,
-                          std::optional<double> Mt, const QString& formula, bool parcelHasFigures) {
+/// Where a typed inaccuracy is not what its own formula gives (a finding), or, without a formula, what `rule` gives
+/// for the area `P` (a note, `source` telling where the rule is from).
+void typedDisagreements(AreaErrorReview& review, const QString& subject, double typed, const QString& formula,
+                        const std::optional<AreaErrorFigures>& figures, const AreaErrorRule& rule, double P,
+                        const QString& source, bool wholeUnits) {
+    if (figures && figures->result) {
+        if (differs(typed, *figures->result == 0 ? 1 : *figures->result))
+            review.findings << Format("%s %s не совпадает с формулой «%s».", subject, plainDecimal(typed), formula);
+    } else if (figures) {
+        if (const auto computed = computedOtherwise(typed, P, rule, wholeUnits))
+            review.findings << Format("%s %s, а формула «%s» даёт %s.", subject, plainDecimal(typed), formula,
+                                      plainDecimal(*computed));
+    } else if (const auto computed = computedOtherwise(typed, P, rule, wholeUnits)) {
+        review.notes << Format("%s %s, а %s %s дают %s. Если она рассчитана иначе, укажите её формулу.", subject,
+                               plainDecimal(typed), source, figuresText(rule, P), plainDecimal(*computed));
+    }
+}
+
+/// Each contour against its own formula; one without a formula of its own against its parcel's figures (`rule`,
+/// `formula`) for its own area, which is at most a note.
+void contourDisagreements(AreaErrorReview& review, const Parcel& parcel, const QString& name, const AreaErrorRule& rule,
+                          const QString& formula, bool parcelHasFigures) {
     for (const Contour& contour : parcel.contours) {
         const QString number = Trim(contour.attr("NumberRecord"));
         const std::optional<double> typedHere = typedInaccuracy(contour);
         if (!typedHere) {
             if (parcel.contours.size() > 1)
-                messages << Format("%s: у контура %s не указана погрешность площади.", name, number);
+                review.notes << Format("%s: у контура %s не указана погрешность площади (её можно не указывать).", name,
+                                       number);
             continue;
         }
         const QString own = Trim(contour.attr("Formula"));
         const std::optional<AreaErrorFigures> ownFigures = readAreaErrorFormula(own);
-        AreaErrorRule contourRule = rule;
-        if (ownFigures) {
-            contourRule = withFigures(rule, *ownFigures);
-            contourRule.Mt = Mt.value_or(ownFigures->rule.Mt);
-        }
         double contourArea = contour.number("Area");
         if (contourArea <= 0 && ownFigures)
             contourArea = ownFigures->area.value_or(0);
-        const std::optional<double> computed =
-            computedOtherwise(*typedHere, contourArea, contourRule, parcel.contours.size() < 2);
+        const QString subject = Format("%s: у контура %s погрешность площади", name, number);
+        const bool wholeUnits = parcel.contours.size() < 2;
+        if (!own.isEmpty()) {
+            const QString contourName = Format("%s, контур %s", name, number);
+            AreaErrorReview ownReview;
+            formulaDisagreements(ownReview, contourName, own, ownFigures, parcel, 0);
+            review.findings << ownReview.findings;
+            if (ownFigures)
+                typedDisagreements(review, subject, *typedHere, own, ownFigures, withFigures(rule, *ownFigures),
+                                   contourArea, {}, wholeUnits);
+            continue;
+        }
+        const auto computed = computedOtherwise(*typedHere, contourArea, rule, wholeUnits);
         if (!computed)
             continue;
-        const QString given = ownFigures || parcelHasFigures ? Format("формула «%s» даёт", ownFigures ? own : formula)
-                                                             : figuresText(contourRule, contourArea) + " дают";
-        messages << Format("%s: у контура %s погрешность площади %s, а %s для его площади %s.", name, number,
-                           plainDecimal(*typedHere), given, plainDecimal(*computed));
+        const QString given = parcelHasFigures ? Format("формула участка «%s» даёт", formula)
+                                               : "по настройкам " + figuresText(rule, contourArea) + " дают";
+        review.notes << Format("%s %s, а %s для его площади %s.", subject, plainDecimal(*typedHere), given,
+                               plainDecimal(*computed));
     }
 }
 
@@ -218,35 +258,29 @@ void contourDisagreements(QStringList& messages, const Parcel& parcel, const QSt
 AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits) {
     if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(parcel.attr("Formula")))
         rule = withFigures(rule, *figures);
-    else if (const std::optional<double> Mt = pointsMeanError(parcel))
+    else if (const std::optional<double> Mt = pointsLargestError(parcel))
         rule.Mt = *Mt;
     return CalcAreaTolerance(area, rule, wholeUnits);
 }
 
-QStringList areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors) {
-    QStringList messages;
+AreaErrorReview areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors) {
+    AreaErrorReview review;
     const QString name = parcelName(parcel);
     const std::optional<double> typed = typedInaccuracy(parcel);
-    const std::optional<double> Mt = pointsMeanError(parcel);
     const QString formula = Trim(parcel.attr("Formula"));
     const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(formula);
     const double area = parcel.number("Area");
-    formulaDisagreements(messages, name, formula, figures, Mt, area);
+    formulaDisagreements(review, name, formula, figures, parcel, area);
 
-    // What the parcel's own figures give, whatever the formula says its result is.
-    AreaErrorRule rule = figures ? withFigures(settings, *figures) : settings;
-    if (Mt)
-        rule.Mt = *Mt;
+    // The filing's own figures where it gives them, the settings' where it does not.
+    const AreaErrorRule rule = figures ? withFigures(settings, *figures) : settings;
     const double P = area > 0 ? area : figures ? figures->area.value_or(0) : 0;
-    if (typed && figures && figures->result && differs(*typed, *figures->result == 0 ? 1 : *figures->result))
-        messages << Format("%s: погрешность площади %s не совпадает с формулой «%s».", name, plainDecimal(*typed),
-                           formula);
-    else if (const std::optional<double> computed = typed ? computedOtherwise(*typed, P, rule, true) : std::nullopt)
-        messages << Format("%s: погрешность площади %s, а %s дают %s.", name, plainDecimal(*typed),
-                           figuresText(rule, P), plainDecimal(*computed));
+    if (typed && (figures || formula.isEmpty()))
+        typedDisagreements(review, name + ": погрешность площади", *typed, formula, figures, rule, P, "по настройкам",
+                           true);
     if (contoursCarryErrors)
-        contourDisagreements(messages, parcel, name, rule, Mt, formula, figures.has_value());
-    return messages;
+        contourDisagreements(review, parcel, name, rule, formula, figures.has_value());
+    return review;
 }
 
 bool contoursCarryAreaErrors(const QString& xsdFile) {

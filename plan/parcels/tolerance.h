@@ -42,8 +42,8 @@ std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula);
 /// Whether two formula texts read alike, blanks and the older files' signs aside.
 bool sameAreaErrorFormula(const QString& first, const QString& second);
 
-/// The largest mean error that the points of the parcel carry; nothing when none carries one.
-std::optional<double> pointsMeanError(const Parcel& parcel);
+/// The largest of the mean square errors that the points of the parcel carry; nothing when none carries one.
+std::optional<double> pointsLargestError(const Parcel& parcel);
 
 /// An inaccuracy typed into a parcel or contour: a number other than 0, which stands for "not given".
 std::optional<double> typedInaccuracy(const GeometryAttributes& item);
@@ -52,11 +52,18 @@ std::optional<double> typedInaccuracy(const GeometryAttributes& item);
 /// formula, else `rule` with the mean error of its points. Raises EgxException as CalcAreaTolerance does.
 AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits = true);
 
-/// Where a parcel's typed inaccuracy disagrees with what A, Mt and P give, or its formula or its points' errors with
-/// each other, one message each. A comes from the formula, else from `settings`; Mt from the points, else from the
-/// formula, else from `settings`; P is the parcel's area. With `contoursCarryErrors` (the kind's schema gives a contour
-/// an inaccuracy) the contours are held to their own areas the same way, and those without an inaccuracy are named.
-QStringList areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors);
+/// What the check says of a parcel's area errors, one message each.
+struct AreaErrorReview {
+    QStringList findings; ///< where the filing's own figures disagree: a formula with its result, an error with it
+    QStringList notes;    ///< figures that a method the product does not know may give; they stop no export
+};
+
+/// Holds a parcel's typed inaccuracy and formula to the filing's own figures: a formula to its result and its area, a
+/// typed inaccuracy to its formula (findings). Without a formula the inaccuracy is compared with what `settings` give
+/// for the parcel's area, and a formula's Mt with the points' errors (notes). With `contoursCarryErrors` (the kind's
+/// schema gives a contour an inaccuracy) each contour is held to its own formula the same way, and to its parcel's
+/// figures for its own area as a note.
+AreaErrorReview areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors);
 /// Whether the document's schema gives a contour of a parcel an inaccuracy of its area: an element named "…Contour"
 /// whose content, in the schema's own file, holds an "Inaccuracy". Read once a file.
 bool contoursCarryAreaErrors(const QString& xsdFile);

@@ -49,6 +49,8 @@ struct PrintExtensions {
 
     /// The print menu; nothing when the user cancels. Without it Ui::pick asks.
     std::function<std::optional<PrintMenuChoice>(const QStringList& captions)> chooseForm;
+    /// Why the form chosen from the menu cannot be made, told before anything is asked; empty when it can be.
+    std::function<QString(const TObjPrint&, const QString& menuCaption)> refusal;
     /// Asked once the user has chosen the form: false keeps the earlier print. Empty lets every print go on.
     std::function<bool()> mayReplace;
     /// Lets the user pick a certificate into the document's settings.

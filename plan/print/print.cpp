@@ -94,6 +94,13 @@ void ShowPrintMenu(TObjPrint& print) {
         const std::optional<PrintMenuChoice> choice = chooseForm(print, captions);
         if (!choice || choice->index < 0 || choice->index >= captions.size())
             continue;
+        // A form that cannot be made says so before the earlier print is put at stake.
+        if (const QString why =
+                print.extensions.refusal ? print.extensions.refusal(print, captions[choice->index]) : QString();
+            !why.isEmpty()) {
+            print.ui.Note(why);
+            return;
+        }
         if (print.extensions.mayReplace && !print.extensions.mayReplace())
             return;
         print.flagrun = choice->startEditor;

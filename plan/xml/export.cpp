@@ -420,12 +420,18 @@ private:
         if (document.kind().signsEveryArchive || document.settings.fSignFile)
             package.signer = options_.signer;
         for (const Output& output : outputs_) {
-            package.setNamedFiles(output.file, output.named);
+            QStringList named = output.named;
+            named.erase(std::remove_if(named.begin(), named.end(),
+                                       [&](const QString& name) { return run_.attachedFiles.contains(name); }),
+                        named.end());
+            package.setNamedFiles(output.file, named);
             package.setPackedContent(output.file, output.packed);
         }
         if (const Table* files = document.tableByXSDPath("/AnyScheme/AppliedFiles"))
             for (int row = 0; row < files->rowCount(); ++row)
                 package.listedFiles << Trim(files->text(row, 0));
+        for (const auto& [name, path] : run_.attachedFiles)
+            package.listedFiles << path;
 
         gxPrint("Перед упаковкой");
         result_.archive = package.Execute();

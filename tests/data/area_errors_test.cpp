@@ -29,8 +29,11 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
 
         const QString faults = filing.check().join('\n');
         EXPECT_THAT(faults, HasText("погрешность площади 344 не совпадает с формулой «" + error.formula + "»"));
-        EXPECT_THAT(faults, HasText("у контура 1 не указана погрешность площади"));
-        EXPECT_THAT(faults, HasText("у контура " + designation + "(2) не указана погрешность площади"));
+        // The schema lets a contour go without its error: it is advised, not demanded.
+        EXPECT_THAT(faults, testing::Not(HasText("не указана погрешность площади")));
+        const QString notes = filing.notes().join('\n');
+        EXPECT_THAT(notes, HasText("у контура 1 не указана погрешность площади"));
+        EXPECT_THAT(notes, HasText("у контура " + designation + "(2) не указана погрешность площади"));
 
         parcel.setAttr("Inaccuracy", plainDecimal(error.value));
         // Each contour is filed with the parcel's formula for its own area.
@@ -38,7 +41,7 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
             plainDecimal(CalcAreaTolerance(parcel.contours[1].number("Area"), {.K0 = 3.5, .Mt = 2.5}, false).value);
         parcel.contours[0].setAttr("Inaccuracy", "21");
         parcel.contours[1].setAttr("Inaccuracy", contourError);
-        EXPECT_THAT(filing.check().join('\n'), HasText("у контура 1 погрешность площади 21, а формула «" +
+        EXPECT_THAT(filing.notes().join('\n'), HasText("у контура 1 погрешность площади 21, а формула участка «" +
                                                        error.formula + "» даёт для его площади " + contourError));
         parcel.contours[0].setAttr("Inaccuracy", contourError);
         // The tables from which the formula (and the 08 format's error) are filed still hold the example's.
@@ -50,12 +53,14 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         }
         // Refilled, they take the graphics' errors, and the settings' formula of Mt, which must give the points' 2.5.
         recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
-        EXPECT_THAT(filing.check().join('\n'), HasText("даёт Mt = 0.1 м, а средняя квадратическая погрешность точек "
-                                                       "участка " +
+        EXPECT_EQ(filing.check().join('\n'), "");
+        EXPECT_THAT(filing.notes().join('\n'), HasText("даёт Mt = 0.1 м, а наибольшая средняя квадратическая "
+                                                       "погрешность положения точек участка " +
                                                        designation + " — 2.5 м"));
         filing.document().settings.fPogrVal = "Mt=√(m0²+m1²)=√(1.5²+2²)=2.50 м";
         recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
         EXPECT_EQ(filing.check().join('\n'), "");
+        EXPECT_EQ(filing.notes().join('\n'), "");
         const ExportResult result = filing.write();
         ASSERT_EQ(result.errors.join('\n'), "");
         EXPECT_EQ(filing.complaints(result), "");
@@ -73,6 +78,34 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
                                              designation + "']/*[local-name()='Formula'])"),
                   error.formula);
     }
+}
+
+TEST(Kinds, ABoundaryPlanWhoseContoursCarryNoInaccuracyIsTakenAndTheRecalculationFillsTheirs) {
+    Filing filing("MPFormParcels_v06");
+    Parcel& parcel = filing.document().geometryByName(newParcelsControl)->parcels.front();
+    const QString Mt = parcel.contours[0].rings[0].ordinates[0].other.attr("Tolerance");
+    parcel.contours = makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}}).contours;
+    numberNewPoints(parcel, Mt);
+    EXPECT_EQ(filing.check().join('\n'), "");
+    EXPECT_THAT(filing.notes().join('\n'), HasText("у контура 2 не указана погрешность площади"));
+    const ExportResult bare = filing.write();
+    ASSERT_EQ(bare.errors.join('\n'), "");
+    EXPECT_EQ(filing.complaints(bare), "");
+    const QString contourError = "string(//*[local-name()='NewContour'][2]/*[local-name()='Area']/*[local-name()="
+                                 "'Inaccuracy'])";
+    EXPECT_EQ(xpath(bare.document, contourError), "");
+
+    // What the recalculation computes for the contours' tables, the contours take too.
+    recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
+    const Parcel& recalculated = filing.document().geometryByName(newParcelsControl)->parcels.front();
+    const QString expected = plainDecimal(
+        parcelAreaError(recalculated, recalculated.contours[1].number("Area"), areaErrorRule(filing.document()), false)
+            .value);
+    EXPECT_EQ(recalculated.contours[1].attr("Inaccuracy"), expected);
+    EXPECT_EQ(filing.check().join('\n') + filing.notes().join('\n'), "");
+    const ExportResult filled = filing.write();
+    EXPECT_EQ(filing.complaints(filled), "");
+    EXPECT_EQ(xpath(filled.document, contourError), expected);
 }
 
 TEST(Kinds, AMapPlanAsksNoInaccuracyOfContoursThatItsFormatHasNoPlaceFor) {

@@ -74,6 +74,10 @@ QStringList Filing::check() {
     return CheckForExport(*document_, ui).lines();
 }
 
+QStringList Filing::notes() {
+    return CheckForExport(*document_, ui).noteLines();
+}
+
 ExportResult Filing::write() {
     return exportDocument(*document_, {}, ui);
 }

@@ -13,6 +13,8 @@ public:
 
     /// The lines of the form's check; none when it passes.
     QStringList check();
+    /// The check's notes, which stop no export.
+    QStringList notes();
     /// False for a kind that is only printed.
     bool writesXml() const { return bool(document_->description().Xde.child("XMLDocument")); }
     ExportResult write();

@@ -23,6 +23,8 @@ const std::vector<Unprinted> unprintedAnywhere = {
     {".*/KLADR", "the address's classifier code; the print gives the address in words"},
     {".*/AppliedFile/@(Name|Kind)", "the name and kind of a file of the package; paper lists the document itself"},
     {".*/Area/Formula", "the formula of an area's inaccuracy, worked out from the drawing; paper gives the inaccuracy"},
+    {"/(Zone|Bound)ToGKN/.*/(MapPlan|Territory)/CodeDocument",
+     "the code of the plan or description that the companion goes with, which the paper is"},
 };
 
 /// What the block of a flat of an apartment house leaves out.
@@ -139,6 +141,9 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
             return QStringList(value.attributes.value("PointPref") + value.value);
         if (value.path.endsWith("/NewOrdinate/@Num_Geopoint"))
             return QStringList("н" + value.value);
+        // A map-plan's catalogue marks its new points, which its XML numbers without a prefix.
+        if (value.path.endsWith("/@NumGeopoint"))
+            return QStringList("н" + value.value);
         if (value.value == "true" || value.value == "false")
             return QStringList(value.value == "true" ? "Да" : "Нет");
         // A long name wraps in its narrow cell, beside the lines of the next one: its first words stand together.
@@ -168,11 +173,23 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
             const ExportResult exported = filing.write();
             ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
             values = valuesOfXml(exported.document);
+            // The document that goes with it is filed on the same paper, its codes named by its own schema.
+            if (!exported.secondDocument.isEmpty()) {
+                for (XmlValue& value : valuesOfXml(exported.secondDocument))
+                    values.push_back(std::move(value));
+                for (const char* folder : {"ZoneToGKN_v05", "BoundToGKN_v03"}) {
+                    const CodeNames more = classifierNames(productPath(QString("XSDSchemes/") + folder));
+                    for (auto name = more.begin(); name != more.end(); ++name)
+                        if (!forms.names.contains(name.key(), name.value()))
+                            forms.names.insert(name.key(), name.value());
+                }
+            }
         }
         const PrintedValues printed =
             valuesMissingFromPrint(values, textOfPdf(filing.printPdf(kind.form)), table, forms);
         std::cout << kind.schema << " round " << round << ": " << printed.summary().toStdString() << '\n';
         EXPECT_EQ(printed.missingText(), "");
+        EXPECT_EQ(printed.apartText(), "") << "printed, but not in their row";
         std::set<QString> stillUnused;
         for (const Unprinted& entry : printed.unused)
             if (unused.contains(entry.path))

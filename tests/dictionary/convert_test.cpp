@@ -35,7 +35,10 @@ TEST(ConvertCommand, PutsPlansIntoTheStoreAndRefusesOlderExtracts) {
     EXPECT_TRUE(QFileInfo::exists(storageLayerFile(store, "50:21:0100101", TgxRosreestrStorageLayer::slUch)));
 
     EXPECT_EQ(runDictionaryCommand({"convert", older, "--store", store}, output), 1);
-    EXPECT_EQ(err.last(), older + ": Не определён тип файла");
+    EXPECT_EQ(
+        err.last(),
+        older +
+            ": Не определён тип файла: корневой элемент «KPT», а принимается выписка о кадастровом плане территории (extract_cadastral_plan_territory).");
     EXPECT_EQ(runDictionaryCommand({"convert", plan}, output), 1);
     EXPECT_THAT(err.last(), HasText("--store"));
     // A database is named by a connection string; anything else is refused with the reason.

@@ -69,8 +69,7 @@ TEST_F(Dictionary, TheExampleChecksCleanAndSavesAsItWas) {
 TEST_F(Dictionary, TheFirstVersionComesOutCurrent) {
     const QString saved = folder.path("Текущая.xml");
     ASSERT_EQ(run({"save", example("Реестр участков (первая версия).xml"), saved}).exitCode, 0);
-    // The first version keeps no representation of a field mode: the current example names them.
-    EXPECT_EQ(difference(example("Реестр участков.xml"), saved, {"TjzFieldMode@Represent"}), "");
+    EXPECT_EQ(difference(example("Реестр участков.xml"), saved), "");
     const XmlDocument document = XmlDocument::load(saved);
     for (const XmlNode index : document.root().child("Indices").children()) {
         if (index.attr("IndexType") != "itPrimary")
@@ -83,6 +82,24 @@ TEST_F(Dictionary, TheFirstVersionComesOutCurrent) {
     EXPECT_EQ(document.root().find("Indices/TjzIndex/fld").attr("order"), "soAsc");
     EXPECT_EQ(document.root().select("fieldmodes/TjzFieldMode[@Alignment='taCenter']").size(), 1u);
     EXPECT_EQ(document.root().select("fields/TjzField[@DataType='fdGraphic']").size(), 1u);
+}
+
+TEST_F(Dictionary, EverySchemaFileSavesAtAFixedPointWithTheRepresentationsOfItsFieldModes) {
+    const QStringList files{example("Реестр участков.xml"), example("Реестр участков (первая версия).xml"),
+                            sourcePath("tests/damage/corpus/dictionary/first-version.xml")};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString once = folder.path("Первый раз.xml"), twice = folder.path("Второй раз.xml");
+        ASSERT_EQ(run({"save", file, once}).exitCode, 0);
+        ASSERT_EQ(run({"save", once, twice}).exitCode, 0);
+        EXPECT_EQ(readFile(twice), readFile(once));
+        QStringList represented;
+        const XmlDocument document = XmlDocument::load(twice);
+        for (const XmlNode mode : document.root().select("fieldmodes/TjzFieldMode"))
+            represented << mode.attr("Represent");
+        EXPECT_EQ(represented,
+                  QStringList({"rpText", "rpArea", "rpClassificator", "rpAddress", "rpText", "rpMasterForm"}));
+    }
 }
 
 TEST_F(Dictionary, PasswordsNeverReachTheFileInTheClear) {

@@ -292,7 +292,14 @@ void TgxConvertManager::UpdateStringInfo() {
 
 bool TgxConvertManager::CheckProcess(QString& error) {
     if (!Process) {
-        error = "Не определён тип файла";
+        QStringList taken;
+        for (const TgxXMLProcessClass& processClass : gxXMLProcessInfoManager().classes())
+            if (!processClass.takes.isEmpty())
+                taken << processClass.takes;
+        error = Format("Не определён тип файла: корневой элемент «%s»", XmlInfo().RootNodeName);
+        if (!taken.isEmpty())
+            error += ", а принимается " + taken.join(", ");
+        error += '.';
         return false;
     }
     if (Process->NededUpdateFullInfo() && !UpdatedFullInfo) {

@@ -104,6 +104,8 @@ struct TgxXMLProcessClass {
     QString name;
     std::function<bool(const TgxXMLInfo&)> SupportClass;
     std::function<std::unique_ptr<TgxFileProcess>(TgxConvertManager*)> Create;
+    /// What it takes, as a refusal names it: "кадастровый план территории (extract_cadastral_plan_territory)".
+    QString takes;
 };
 
 class TgxXMLProcessInfoManager {

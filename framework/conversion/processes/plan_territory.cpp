@@ -853,10 +853,12 @@ void TgxRosReestrKadPlNew::ProcessBound(TgxXMLProcessController& session, XmlNod
 }
 
 void registerPlanOfTerritoryProcess(TgxXMLProcessInfoManager& registry) {
-    registry.RegisterInfoClass({"TgxRosReestrKadPlNew", &TgxRosReestrKadPlNew::SupportClass,
-                                [](TgxConvertManager* manager) -> std::unique_ptr<TgxFileProcess> {
-                                    return std::make_unique<TgxRosReestrKadPlNew>(manager);
-                                }});
+    registry.RegisterInfoClass(
+        {"TgxRosReestrKadPlNew", &TgxRosReestrKadPlNew::SupportClass,
+         [](TgxConvertManager* manager) -> std::unique_ptr<TgxFileProcess> {
+             return std::make_unique<TgxRosReestrKadPlNew>(manager);
+         },
+         "выписка о кадастровом плане территории (" + TgxRosReestrKadPlNew::GetRootNodeName() + ")"});
 }
 
 } // namespace kivo::conversion

@@ -123,9 +123,11 @@ public:
 
     void RefreshReplaceProperties() override {
         TjzXMLCustomHandler::RefreshReplaceProperties();
+        // The first version stored the representation as "represent"; dropped, every field mode would come out
+        // as plain text and the look-ups of its fields would be lost on the next save.
         if (XmlProvider().IsOldXML())
             for (const auto& [property, storage] :
-                 {std::pair{"representation", "represent"}, {"BaseName", "name"}, {"Title", "displaylabel"}})
+                 {std::pair{"Represent", "represent"}, {"BaseName", "name"}, {"Title", "displaylabel"}})
                 SetRepaceProperty(property, storage);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/xml.h"
+#include "plan/parcels/tolerance.h"
 
 /// The rules of a description's "Recalc" element, which tie the form to the new parcels. See docs/parcels.md.
 /// A rule that names no control, or one of the wrong kind, does nothing.
@@ -19,8 +20,8 @@ void FillVirtualGridsFromSpatial(Document& document, XmlNode recalc);
 void SetGraphicLinks(Document& document, XmlNode recalc);
 
 /// Where a table section that the rules fill from the new parcels holds an area error or formula other than the one its
-/// parcel or contour has in the graphics, or a formula of Mt that gives less than a point of its parcel carries, one
-/// message each. A value that the graphics lack is not compared.
-QStringList copiedErrorDisagreements(const TComplexControl& section);
+/// parcel or contour has in the graphics (findings), or a formula of Mt that gives less than a point of its parcel
+/// carries (notes), one message each. A value that the graphics lack is not compared.
+AreaErrorReview copiedErrorDisagreements(const TComplexControl& section);
 
 } // namespace kivo

@@ -83,7 +83,7 @@ QString disagreement(const Table& table, int row, int column, const Mapping& map
                   row + 1, table.column(column).Caption, displayFormula(cell), owner.name, shown);
 }
 
-/// A formula of Mt that gives less than the largest error of the parcel's points; empty otherwise.
+/// A formula of Mt that gives less than some of the parcel's points carry; empty otherwise.
 QString understatedMt(const Table& table, int row, int column, const Named& owner) {
     const QString cell = Trim(table.text(row, column));
     if (!cell.contains('=') || !owner.parcel)
@@ -92,11 +92,12 @@ QString understatedMt(const Table& table, int row, int column, const Named& owne
     if (result.endsWith(QStringLiteral("м")))
         result = Trim(result.chopped(1));
     const std::optional<double> Mt = parseTypedNumber(result);
-    const std::optional<double> points = pointsMeanError(*owner.parcel);
+    const std::optional<double> points = pointsLargestError(*owner.parcel);
     if (!Mt || !points || *points <= *Mt + 1e-9)
         return {};
-    return Format("Строка %d колонка %s: формула «%s» даёт Mt = %s м, а средняя квадратическая погрешность точек %s — "
-                  "%s м. Исправьте формулу в настройках погрешностей и заполните таблицу заново («Пересчет данных»).",
+    return Format("Строка %d колонка %s: формула «%s» даёт Mt = %s м, а наибольшая средняя квадратическая погрешность "
+                  "положения точек %s — %s м. Если Mt рассчитана не так, исправьте формулу в настройках погрешностей и "
+                  "заполните таблицу заново («Пересчет данных»).",
                   row + 1, table.column(column).Caption, cell, plainDecimal(*Mt), owner.name, plainDecimal(*points));
 }
 
@@ -119,17 +120,17 @@ QStringList mtDisagreements(const Rule& rule, const Table& table, const PlanGeom
 
 } // namespace
 
-QStringList copiedErrorDisagreements(const TComplexControl& section) {
+AreaErrorReview copiedErrorDisagreements(const TComplexControl& section) {
     const Document& document = section.document();
     const PlanGeometry* graphics = document.geometryByName(newParcelsControl);
     const Table* table = section.table();
     if (!graphics || graphics->parcels.empty() || !table)
         return {};
-    QStringList messages;
+    AreaErrorReview messages;
     for (const Rule& rule : fillRules(recalcRules(document))) {
         if (!EqualText(rule.Dest, section.XSDPath))
             continue;
-        messages << mtDisagreements(rule, *table, *graphics);
+        messages.notes << mtDisagreements(rule, *table, *graphics);
         if (std::ranges::none_of(rule.mappings, isError))
             continue;
         const bool rowPerParcel = rule.hasStyle("stSpatial");
@@ -147,7 +148,7 @@ QStringList copiedErrorDisagreements(const TComplexControl& section) {
             for (const Mapping& mapping : rule.mappings)
                 if (const int column = table->columnIndex(mapping.Dest); isError(mapping) && column >= 0)
                     if (const QString message = disagreement(*table, row, column, mapping, owner); !message.isEmpty())
-                        messages << message;
+                        messages.findings << message;
         }
     }
     return messages;

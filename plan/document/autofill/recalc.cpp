@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
+#include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/autofill/autofill.h"
@@ -17,6 +18,11 @@
 namespace kivo {
 
 namespace {
+
+/// A table by its page too: two pages may each have their «Участки».
+QString tableName(const TComplexControl& table) {
+    return CombineStr(table.currentpage, " → ", table.Caption);
+}
 
 TComplexControl* graphicField(Document& document, const char* name) {
     TComplexControl* field = document.ControlByControlName(name);
@@ -125,7 +131,7 @@ public:
         for (const auto& [path, rows] : tables_) {
             const TComplexControl* control = document.ControlByXSDPath(path);
             if (control && control->table() && control->table()->rows() != rows)
-                changes << Format("«%s» заполнена заново.", control->Caption);
+                changes << Format("«%s» заполнена заново.", tableName(*control));
         }
         return changes;
     }
@@ -146,6 +152,38 @@ private:
     std::map<QString, std::vector<QString>> points_;
     std::map<QString, std::vector<Row>> tables_;
 };
+
+} // namespace
+
+namespace {
+
+/// Where the kind's schema gives a contour an inaccuracy, each contour of a parcel of several that has none takes the
+/// one that its parcel's figures give for its area, as the survey tables do.
+void fillContourErrors(Document& document) {
+    TComplexControl* field = graphicField(document, newParcelsControl);
+    if (!field || field->geometry()->parcels.empty() ||
+        !contoursCarryAreaErrors(resolvePath(document.description().fSchemaPath, chosenSchemas(document).primary)))
+        return;
+    std::vector<Parcel> parcels = field->geometry()->parcels;
+    for (Parcel& parcel : parcels)
+        for (Contour& contour : parcel.contours) {
+            if (parcel.contours.size() < 2 || typedInaccuracy(contour))
+                continue;
+            try {
+                const AreaTolerance error =
+                    parcelAreaError(parcel, contour.number("Area"), areaErrorRule(document), false);
+                contour.setAttr("Inaccuracy", FloatToStr(error.value == 0 ? 1 : error.value));
+                if (Trim(contour.attr("Formula")).isEmpty())
+                    contour.setAttr("Formula", error.formula);
+            } catch (const EgxException&) {
+                // the settings allow no formula, which the check of the tables asks for
+            }
+        }
+    if (parcels == field->geometry()->parcels)
+        return;
+    field->geometry()->parcels = std::move(parcels);
+    field->geometryChanged();
+}
 
 } // namespace
 
@@ -177,7 +215,8 @@ QStringList recalculate(Document& document, const RecalcOptions& options, Ui& ui
                 if (const TComplexControl* table = document.ControlByXSDPath(rule.Dest))
                     kept << Format("«%s» оставлена как была: в настройках не задана формула средней квадратической "
                                    "погрешности Mt.",
-                                   table->Caption);
+                                   tableName(*table));
+        fillContourErrors(document);
         fillSurveyTables(document);
     }
     if (options.cadastralWork)

@@ -77,20 +77,26 @@ QStringList familyMessages(const TComplexControl& section) {
     return messages;
 }
 
-/// The faults of anything but a record list, one a line.
-QString controlFaults(TComplexControl& control) {
+/// The faults of anything but a record list, one a line; what stops no export goes to `notes`.
+QString controlFaults(TComplexControl& control, QStringList& notes) {
     const bool required = IsRequired(control.document(), control.required) || (!control.oss && SchemaRequires(control));
     QStringList messages;
     if (control.XSDgr) {
-        messages << sectionMessages(control, required) << familyMessages(control) << copiedErrorDisagreements(control);
+        const AreaErrorReview copied = copiedErrorDisagreements(control);
+        messages << sectionMessages(control, required) << familyMessages(control) << copied.findings;
+        notes << copied.notes;
     } else if (control.type_ == ctGraphic) {
         if (required && control.geometry()->parcels.empty())
             messages << notFilledMessage;
         const Document& document = control.document();
         const QString schema = resolvePath(document.description().fSchemaPath, chosenSchemas(document).primary);
         for (const Parcel& parcel : control.geometry()->parcels)
-            if (parcel.hasAttr("Inaccuracy") || parcel.hasAttr("Formula"))
-                messages << areaErrorDisagreements(parcel, areaErrorRule(document), contoursCarryAreaErrors(schema));
+            if (parcel.hasAttr("Inaccuracy") || parcel.hasAttr("Formula")) {
+                const AreaErrorReview review =
+                    areaErrorDisagreements(parcel, areaErrorRule(document), contoursCarryAreaErrors(schema));
+                messages << review.findings;
+                notes << review.notes;
+            }
     } else if (control.oss) {
         if (required && std::ranges::count(control.storage().ticks, true) == 0)
             messages << notFilledMessage;
@@ -137,7 +143,10 @@ void FormCheck::checkControls(Controls controls) {
     QStringList faults;
     std::map<int, bool> spoiledGroups;
     for (TComplexControl* control : controls) {
-        faults << (control->ovg ? QString() : controlFaults(*control));
+        QStringList notes;
+        faults << (control->ovg ? QString() : controlFaults(*control, notes));
+        if (!notes.isEmpty())
+            report.notes.push_back({control, records_, notes.join('\n')});
         if (control->CheckGroup > 0 && !control->ovg && control->type_ != ctCheckBox)
             spoiledGroups[control->CheckGroup] |= !faults.back().isEmpty();
     }
@@ -185,7 +194,9 @@ QString CheckFinding::where() const {
     return CombineStr(control->currentpage, " → ", control->Caption) + record;
 }
 
-QStringList CheckReport::lines() const {
+namespace {
+
+QStringList linesOf(const std::vector<CheckFinding>& findings) {
     QStringList lines;
     for (const CheckFinding& finding : findings) {
         const QString place = finding.where();
@@ -193,6 +204,16 @@ QStringList CheckReport::lines() const {
             lines << (place.isEmpty() ? line : place + ": " + line);
     }
     return lines;
+}
+
+} // namespace
+
+QStringList CheckReport::lines() const {
+    return linesOf(findings);
+}
+
+QStringList CheckReport::noteLines() const {
+    return linesOf(notes);
 }
 
 bool IsControlTested(const TComplexControl& control) {

@@ -25,10 +25,13 @@ struct CheckFinding {
 
 struct CheckReport {
     std::vector<CheckFinding> findings;
+    /// What the user should see but which stops no export: figures from a method the product does not know, say.
+    std::vector<CheckFinding> notes;
 
     bool passed() const { return findings.empty(); }
     /// For the message list: one line a message, each after the place it belongs to.
     QStringList lines() const;
+    QStringList noteLines() const;
 };
 
 /// Checks the whole form, every record of its record lists included. Marks the controls and cells in error, clears

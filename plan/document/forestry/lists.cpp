@@ -49,12 +49,18 @@ QString listFile(const Document& document, const QString& name) {
     return folder.isEmpty() ? QString() : resolvePath(document.description().fSchemaPath, joinPath(folder, name));
 }
 
-QString subjectCode(const Document& document) {
+/// The field that holds the document's subject; null for a form that has none.
+const TComplexControl* subjectField(const Document& document) {
     for (const ForestKind& kind : forestKinds())
         if (const TComplexControl* subject =
                 kind.subjectPath.isEmpty() ? nullptr : document.ControlByXSDPath(kind.subjectPath))
-            return classifierCode(subject->text());
-    return {};
+            return subject;
+    return nullptr;
+}
+
+QString subjectCode(const Document& document) {
+    const TComplexControl* subject = subjectField(document);
+    return subject ? classifierCode(subject->text()) : QString();
 }
 
 } // namespace
@@ -64,10 +70,12 @@ void LoadForestrys(Document& document) {
     if (!forest)
         return;
     forest->fForestrys.clear();
+    // A form without a subject field, as a usage report, finds its places' forestries among those of every subject.
+    const bool bySubject = subjectField(document) != nullptr;
     const QString subject = subjectCode(document);
     const QString forestryFile = listFile(document, "forestry.xml"),
                   subforestryFile = listFile(document, "subforestry.xml");
-    if (subject.isEmpty() || forestryFile.isEmpty())
+    if ((bySubject && subject.isEmpty()) || forestryFile.isEmpty())
         return;
     // Without them every forestry would be written nameless, and the document would pass for whole.
     for (const QString& file : {forestryFile, subforestryFile})
@@ -76,12 +84,12 @@ void LoadForestrys(Document& document) {
 
     const RowFile forestries(forestryFile);
     QHash<QString, QString> names;
-    for (XmlNode row : forestries.where("subjectId", subject))
+    for (XmlNode row : bySubject ? forestries.where("subjectId", subject) : forestries.rows())
         if (const QString id = UpperCase(row.attr("id")); !names.contains(id))
             names.insert(id, row.attr("name"));
 
     const RowFile subforestries(subforestryFile);
-    for (XmlNode row : subforestries.where("subjectId", subject)) {
+    for (XmlNode row : bySubject ? subforestries.where("subjectId", subject) : subforestries.rows()) {
         const QString forestry = row.attr("forestryId");
         forest->fForestrys.push_back({forestry, names.value(UpperCase(forestry)), row.attr("id"), row.attr("name"),
                                       StrToIntDef(row.attr("tractCount"), 0)});

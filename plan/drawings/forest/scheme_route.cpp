@@ -322,8 +322,10 @@ QStringList schemeDataLines(const TObjPrint& print, XmlNode bookmarks) {
     return lines;
 }
 
-std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print) {
-    Document& form = print.form;
+namespace {
+
+/// The cutting areas and their binding lines, without their plane; why there are none in `refusal`.
+SchemeGeometry schemeAreas(const Document& form, QString& refusal) {
     SchemeGeometry scheme;
     const PlanGeometry* parcels = form.geometryByName("NewParcel");
     if (parcels && parcels->GetParcelCount() > 0) {
@@ -334,8 +336,8 @@ std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print) {
         if (!table)
             table = gridAt(form, "/pilTaxationDescriptionCuttingArea/coordTable");
         if (!table) {
-            print.ui.Note("Не описана графика в пространственных данных.");
-            return {};
+            refusal = "Не описана графика в пространственных данных.";
+            return scheme;
         }
         std::vector<QStringList> rows;
         for (int row = 0; row < table->rowCount(); ++row) {
@@ -349,8 +351,26 @@ std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print) {
         scheme.areas = std::move(drawn.areas);
         scheme.bindings = std::move(drawn.bindings);
     }
-    if (scheme.areas.parcels.empty()) {
-        print.ui.Note("Не заполнены сведения о расположении.");
+    if (scheme.areas.parcels.empty())
+        refusal = "Не заполнены сведения о расположении.";
+    return scheme;
+}
+
+} // namespace
+
+QString schemeRefusal(const TObjPrint& print, const QString& menuCaption) {
+    if (variantOf(menuCaption).reportStyle == 2)
+        return {};
+    QString refusal;
+    schemeAreas(print.form, refusal);
+    return refusal;
+}
+
+std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print) {
+    QString refusal;
+    SchemeGeometry scheme = schemeAreas(print.form, refusal);
+    if (!refusal.isEmpty()) {
+        print.ui.Note(refusal);
         return {};
     }
     // The areas and their binding lines go into one plane, so that both lie in the same zone.

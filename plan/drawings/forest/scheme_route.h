@@ -22,6 +22,9 @@ struct SchemeGeometry {
     QString clause;
     bool fromParcels = false;
 };
+/// Why the scheme or outline of this menu item cannot be drawn, told before the print asks anything; empty when it can
+/// be, and for any other item.
+QString schemeRefusal(const TObjPrint& print, const QString& menuCaption);
 /// Nothing, after telling the user, when neither source holds anything.
 std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print);
 

@@ -15,12 +15,17 @@
 namespace kivo {
 namespace {
 
+constexpr auto notesHeading = "Замечания (подавать документ они не мешают):";
+
 CheckReport runCheck(TfrmTPlan& editor) {
     Progress progress(editor.ui());
     progress.Open("Проверка данных");
     LoadForestrys(editor.document());
     CheckReport report = CheckForExport(editor.document(), editor.ui(), &progress);
-    editor.form().messages().setPlainText(report.lines().join('\n'));
+    QStringList shown = report.lines();
+    if (!report.notes.empty())
+        shown << notesHeading << report.noteLines();
+    editor.form().messages().setPlainText(shown.join('\n'));
     return report;
 }
 
@@ -50,7 +55,9 @@ QStringList distinctValues(const Document& document, const QString& columnPath) 
 
 void checkDocument(TfrmTPlan& editor) {
     if (const CheckReport report = runCheck(editor); report.passed())
-        editor.ui().Note("Ошибок не обнаружено.");
+        editor.ui().Note(report.notes.empty() ? QString("Ошибок не обнаружено.")
+                                              : "Ошибок не обнаружено.\n\n" + QString(notesHeading) + '\n' +
+                                                    report.noteLines().join('\n'));
     else
         showFindings(editor, report);
 }

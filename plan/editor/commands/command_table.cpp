@@ -261,7 +261,11 @@ PrintExtensions printExtensions(TfrmTPlan& editor) {
     addDrawings(extensions, editor.drawingHost());
     extensions.chooseForm = choosePrintedForm;
     extensions.RecalcGeo = [&editor](Document&) { recalculateDocument(editor); };
-    extensions.SelectCertificate = [](Document& document) { chooseCertificate(document.settings); };
+    extensions.SelectCertificate = [&editor](Document& document) {
+        const EditorSettings before = document.settings;
+        chooseCertificate(document.settings);
+        editor.opened().settingsEdited(before);
+    };
     return extensions;
 }
 

@@ -27,7 +27,9 @@ void exportXml(TfrmTPlan& editor) {
                                                                        [](TfrmTPlan* shown) { shown->setStatus({}); });
     // No certificate chosen is the user's cancel of the export, not a failure of it.
     const auto choose = [&] {
+        const EditorSettings before = document.settings;
         const auto chosen = chooseCertificate(document.settings);
+        editor.opened().settingsEdited(before);
         if (!chosen)
             throw EAbort{};
         return chosen;

@@ -15,6 +15,7 @@ void showSettings(TfrmTPlan& editor) {
     const EditorSettings before = document.settings;
     if (!editSettings(document.settings, document.description(), editor.opened().tolerances, editor.ui()))
         return;
+    editor.opened().settingsEdited(before);
     editor.SaveSettings();
     // The data file has a copy of the settings, which would bring the old ones back.
     if (document.settings != before && !document.dataFile.isEmpty())

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kivo::forest_print {
@@ -351,6 +352,23 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
     }
     if (lacking <= 0)
         return;
+    // A table too narrow for its words at the view's 8 points is set in smaller type, down to 6 points, until every
+    // word fits whole: a number broken over two lines misleads its reader.
+    if (needed > total) {
+        const double points = std::max(6.0, std::floor(8 * total / needed * 2) / 2);
+        table.setFont({.size = points});
+        const double scale = points / 8;
+        needed = spare = lacking = 0;
+        for (int column = 0; column < columns; ++column) {
+            const double margins = lineWidth(0);
+            need[column] = margins + (need[column] - margins) * scale;
+            needed += need[column];
+            spare += std::max(0.0, now[column] - need[column]);
+            lacking += std::max(0.0, need[column] - now[column]);
+        }
+        if (lacking <= 0)
+            return;
+    }
     std::vector<double> widths(columns);
     if (needed <= total) {
         // Columns too narrow for their words take from those with room to spare.
@@ -460,8 +478,15 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
     if (!mark)
         gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
-    if (!mark || width == 0)
+    if (!mark)
         return;
+    // Rows that hold none of the form's columns, or values without the rows that the form's table reads, are printed
+    // from the file.
+    if (width == 0 || (rows.rows.empty() && !rows.table && keepForPlainTable(run, section))) {
+        if (width == 0)
+            keepForPlainTable(run, section);
+        return;
+    }
     // The newer layout gives the areas by fire class of the whole plot, and their shares, beside the rows.
     std::vector<std::pair<XmlNode, QString>> totals;
     if (rows.table)
@@ -630,9 +655,14 @@ XmlNode writerNode(const PrintRun& run, XmlNode element) {
 }
 
 void printSection(PrintRun& run, XmlNode element) {
-    const XmlNode writer = writerNode(run, element);
-    if (!writer)
+    // What the form writes nothing of, and the numbers and contents that the tables carry, are no sections.
+    if (named(element, "content") || named(element, "resources"))
         return;
+    const XmlNode writer = writerNode(run, element);
+    if (!writer) {
+        keepForPlainTable(run, element);
+        return;
+    }
     // A node without a source of its own groups the sections below it (the older reforestation plan).
     if (!writer.hasAttr("Source")) {
         for (XmlNode part : element.children())
@@ -640,10 +670,12 @@ void printSection(PrintRun& run, XmlNode element) {
         return;
     }
     const char* bookmark = bookmarkOf(pathBelowRoot(run, element));
-    if (!bookmark)
-        return;
     const QString formPath = writer.attr("Source");
     const TComplexControl* control = run.form.ControlByXSDPath(formPath);
+    if (!bookmark || !control || !run.word.findBookmark(bookmark)) {
+        keepForPlainTable(run, element);
+        return;
+    }
     if (control && control->type_ != TControlType::ctGrid) {
         // A text of the use kind, as its technologies, in a paragraph of its own: what a table after it puts before
         // itself goes into the next one.
@@ -741,6 +773,7 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
                  .xmlVer = fileVersion(file.root()),
                  .word = docx::Document::load(templateFile)};
     printBlocks(run);
+    printFileSections(run);
     step(progress, "Сохранение документа");
     PrintedView result;
     result.docx = folder + QFileInfo(xmlFile).completeBaseName() + ".docx";

@@ -28,7 +28,8 @@ struct PrintRun {
     QString xmlVer;     ///< of the file's service information; empty when it has none
     int tabNumber = 0;  ///< the last "Таблица №" of this run
     docx::Document word;
-    QStringList messages; ///< what the user is told at the end
+    QStringList messages;          ///< what the user is told at the end
+    std::vector<XmlNode> fromFile; ///< the sections that the form has no table for, printed from the file at the end
 
     /// The layout of 4.6 and later, by an ordinal comparison of the version texts ("4.10" is older).
     bool newLayout() const;
@@ -45,6 +46,12 @@ QString LocalName(const QString& name);
 /// reads it, whatever prefix the file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name);
 
+/// Keeps a section that holds values and that the form has no table for, to be printed from the file; false for one
+/// without a value, which is not kept.
+bool keepForPlainTable(PrintRun& run, XmlNode section);
+/// Prints the sections kept, each as a plain table of its rows, after the template's own; the closing message names
+/// them.
+void printFileSections(PrintRun& run);
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);
 /// The node of the form's description that writes `element` of the file: the one at the same path of local names
@@ -79,8 +86,8 @@ void writeGap(PrintRun& run, const docx::Table& table);
 /// `headRows` rows go with the rows after them, and no row breaks over a page.
 void keepTogether(docx::Table& table, int headRows);
 /// Widens the columns that have a word, in their caption in `row` or in the rows below, longer than they hold, taking
-/// the room from columns with room to spare, so that no word breaks where the table is wide enough; in a table too
-/// narrow for all, only the longest words break.
+/// the room from columns with room to spare, so that no word breaks where the table is wide enough; a table too narrow
+/// for all is set in smaller type, and where even that is too narrow, only the longest words break.
 void fitColumnsToWords(docx::Table& table, int row, int columns);
 /// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right, or the
 /// number that the file gives the table; where the last column is too narrow for the number, it takes a row of its own

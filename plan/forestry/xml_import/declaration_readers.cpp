@@ -102,9 +102,9 @@ public:
         bool noSubforestry = false;
         for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
             const char* own = localNameOf(child);
+            // Not marked read: the count of what was left tells whether the writers file it again.
             if (sameName(own, partName(Part::Forestry))) {
-                forestry = attrOf(child, "id");
-                markRead(child, true);
+                forestry = child.attr("id");
                 continue;
             }
             // A line without a subforestry names one with an empty name.
@@ -459,6 +459,11 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
             stored += '.' + type;
         if (const std::optional<QString> path = importedFile(context, name ? textOf(name) : QString(), stored))
             records.put(record, records.GridColumnIndex("file/name"), *path);
+        // The id and the name stay as the package gave them, for the file is filed again under them.
+        if (id)
+            records.put(record, records.GridColumnIndex("file/id"), Trim(textOf(id)));
+        if (name)
+            records.put(record, records.GridColumnIndex("file/title"), Trim(textOf(name)));
     }
     return records.store();
 }
@@ -594,6 +599,21 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name,
     return found;
 }
 
+namespace {
+
+/// A file without a coordinate system leaves the form's own in the field, which the export then files: the import
+/// says so.
+void tellKeptCoordinateSystem(ImportContext& context, const Document& document, XmlNode root) {
+    const TComplexControl* field = document.ControlByXSDPath("/forestDeclaration/header/coordinateSystem");
+    if (!field || field->XSDgr || Trim(field->text()).isEmpty() ||
+        !root.select("*[local-name()='header']/*[local-name()='coordinateSystem']").empty())
+        return;
+    context.messages << QString::fromUtf8("Поля «%1» файл не содержит: в форме стоит «%2», оно и будет записано в XML.")
+                            .arg(field->Caption, Trim(field->text()));
+}
+
+} // namespace
+
 std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {
     std::vector<TComplexControl*> filled;
     for (XmlNode child = root.firstChild(); child; child = child.nextSibling()) {
@@ -613,6 +633,7 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
             }
     }
     completeHeader(context, document, root, filled);
+    tellKeptCoordinateSystem(context, document, root);
     return filled;
 }
 

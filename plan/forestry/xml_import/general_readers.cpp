@@ -19,8 +19,13 @@ namespace kivo::forest {
 
 namespace {
 
-/// A bonitet or a completeness: "id=name" when the id holds more than blanks, else the name alone.
+/// A bonitet or a completeness: "id=name" when the id holds more than blanks, else the name alone; one that gives
+/// neither, its text.
 QString rateClass(XmlNode element, bool completeness) {
+    if (!element.raw().attribute("id") && !element.raw().attribute("name")) {
+        const QString text = textOf(element);
+        return completeness ? QString(text).replace(',', '.') : text;
+    }
     markRead(element);
     // Made in bytes, for the many stands of a large file: a completeness's decimal comma becomes a point.
     const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");

@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/xml_import.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -18,6 +19,7 @@
 #include "plan/forestry/xml_import/project_sections.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/declaration_tables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -228,13 +230,36 @@ QString values(int count) {
     return QString::number(count) + ' ' + QString::fromUtf8(word);
 }
 
+/// Whether a forestry element names this forestry, "id=name" or a name: by its id, or by its name where it has none.
+bool namesForestry(XmlNode forestry, const QString& id, const QString& name) {
+    const QString own = Trim(forestry.attr("id"));
+    return own.isEmpty() ? !name.isEmpty() && EqualText(Trim(forestry.attr("name")), name) : EqualText(own, id);
+}
+
+/// Whether the writers file the forestry of a place again as it stands: a declaration files the forestry of its
+/// header in every place; any other document the forestry that the lists give for the place's subforestry, or, for a
+/// place without a subforestry, the forestry whose first subforestry the reader took. One that would be replaced stays
+/// unread.
+bool forestryFiledAgain(const Document& document, const QString& rootPath, XmlNode forestry, XmlNode subforestry) {
+    if (const TComplexControl* header = forestryOf(document.kind()).declaration
+                                            ? document.ControlByXSDPath(rootPath + "header/forestry")
+                                            : nullptr) {
+        const CodeName named(Trim(header->text()));
+        return namesForestry(forestry, named.codeOrText(), named.nameOrText());
+    }
+    if (!subforestry.hasAttr("id") && subforestry.attr("name").isEmpty())
+        return !subforestriesOf(document, Trim(forestry.attr("id"))).empty();
+    const TSubForestry listed = ForestryBySubForestryId(document, Trim(subforestry.attr("id")));
+    return namesForestry(forestry, listed.forestryId, listed.forestryName) && !listed.forestryId.isEmpty();
+}
+
 /// Whether the writers make the element anew from what the form holds, by what lies around it: the forestry of a place
-/// (that of its subforestry), or a file's id and extension beside its name that was read.
-bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
+/// (as forestryFiledAgain() tells), or a file's id and extension beside its name that was read.
+bool madeAnewBeside(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode element) {
     const XmlNode parent = element.parent();
-    if (hasLocalName(element, "forestry") && hasLocalName(parent, "location") &&
-        childByLocalName(parent, "subforestry"))
-        return true;
+    if (hasLocalName(element, "forestry") && hasLocalName(parent, "location"))
+        if (const XmlNode subforestry = childByLocalName(parent, "subforestry"))
+            return forestryFiledAgain(document, rootPath, element, subforestry);
     return (hasLocalName(element, "id") || hasLocalName(element, "extension")) &&
            marks.contains(childByLocalName(parent, "name"));
 }
@@ -304,10 +329,34 @@ QString partCaption(const QString& part) {
         {"forestUse", "Виды использования лесов"},
         {"attachments", "Приложения"},
         {"documentStructure", "Структура документа"},
+        // The parts of a declaration, which a report's form reads only in part.
+        {"number", "Номер декларации"},
+        {"date", "Дата декларации"},
+        {"schemeHarvestingWood", "Схемы мест заготовки древесины"},
+        {"schemeObject", "Схемы размещения объектов"},
+        {"locationInformation", "Сведения о расположении лесосек и объектов"},
+        // The schemes of the older layout, which the form's schemes do not take.
+        {"mainScheme", "Общая схема расположения мест проведения работ"},
+        {"objectScheme", "Схемы размещения лесосек и объектов"},
     };
+    for (const DeclarationTable table : declarationTables)
+        if (part == QLatin1String(declarationTableElement(table)))
+            return QString::fromUtf8(declarationTableTitle(table));
     for (const auto& [name, caption] : parts)
         if (part == QLatin1String(name))
             return QString::fromUtf8(caption);
+    return part;
+}
+
+/// The caption of a part of the file below its root: partCaption()'s, else that of the form's page whose controls lie
+/// below it (a report's header); the part's own name where the form has none.
+QString partCaption(const Document& document, const QString& rootPath, const QString& part) {
+    if (const QString known = partCaption(part); known != part)
+        return known;
+    const QString prefix = rootPath + part + '/';
+    for (const TComplexControl* control : document.controls())
+        if (control->XSDPath.startsWith(prefix) && !control->currentpage.isEmpty())
+            return control->currentpage;
     return part;
 }
 
@@ -351,7 +400,11 @@ public:
         } else {
             lines << QString::fromUtf8("Из файла не прочитано:");
             for (const QString& name : order_)
-                lines << QString::fromUtf8("«%1» — %2").arg(name, values(unread_[name]));
+                // A part that neither the form nor its layout has a caption for goes by its element, said so.
+                lines << (uncaptioned_.contains(name)
+                              ? QString::fromUtf8("«%1» (раздел файла, которого нет в форме) — %2")
+                              : QString::fromUtf8("«%1» — %2"))
+                             .arg(name, values(unread_[name]));
         }
         return lines.join('\n');
     }
@@ -373,17 +426,24 @@ private:
 
     void count(XmlNode element, const Level& level, bool own, const QString& path) {
         QString name = *level.caption;
+        bool captioned = true;
         if (!own && !level.fromLayout && !level.caption->isEmpty()) {
             const QString below = path.section('/', 0, -2);
             auto page = pages_.find(below);
             if (page == pages_.end())
                 page = pages_.emplace(below, pageBelow(document_, rootPath_, below)).first;
-            name = !page->second.isEmpty() ? page->second : partCaption(name);
+            name = !page->second.isEmpty() ? page->second : partCaption(document_, rootPath_, name);
+            captioned = name != *level.caption;
         }
-        if (name.isEmpty())
+        if (name.isEmpty()) {
             name = element.localName();
-        if (!unread_.contains(name))
+            captioned = false;
+        }
+        if (!unread_.contains(name)) {
             order_.push_back(name);
+            if (!captioned)
+                uncaptioned_.insert(name);
+        }
         ++unread_[name];
         notRead_ << path;
     }
@@ -398,7 +458,7 @@ private:
         if (depth == pending_.depth + 1) {
             level.anew = outer.anew || madeAnewBelow(element);
         } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
-                   !madeAnewBeside(marks_, element)) {
+                   !madeAnewBeside(document_, rootPath_, marks_, element)) {
             count(element, level, pending_.own, localPathOf(element));
         }
         pending_.depth = -1;
@@ -459,6 +519,7 @@ private:
     QStringList& notRead_;
     std::map<QString, int> unread_;
     std::vector<QString> order_;
+    std::set<QString> uncaptioned_;    ///< the names of `order_` that are elements' own
     std::map<QString, QString> pages_; ///< by the path above a value
     std::deque<QString> partNames_;
     std::vector<Level> levels_;

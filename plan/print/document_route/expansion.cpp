@@ -97,9 +97,12 @@ private:
                 return known;
         }
         const docx::Range section = word_.section(bounds.section).range();
+        // Of the empty paragraphs around the tables the pattern takes one, so that when it goes the paragraph on the
+        // other side still parts its neighbours: two tables that touch are one.
         const int start = first.range().start(), end = last.range().end();
-        const docx::Range range = word_.range(emptyParagraphAt(start - 1, section) ? start - 1 : start,
-                                              emptyParagraphAt(end, section) ? end + 1 : end);
+        const bool takesAfter = emptyParagraphAt(end, section);
+        const docx::Range range = word_.range(!takesAfter && emptyParagraphAt(start - 1, section) ? start - 1 : start,
+                                              takesAfter ? end + 1 : end);
         const Pattern pattern{first, last, range, range.copy()};
         // The first copy may give a pattern that ends its section a closing mark of its own, and copies in another
         // section would move it.

@@ -25,7 +25,7 @@ struct TunitType {
 /// A row of the report's table section.
 struct Trr {
     QString id, tree, subforestryId, subforestry, tract, quarter, taxationunit, unitName, value, note, codeLine,
-        repname;
+        repname, number;
     /// The rate's text as the row names it, and the code line by which a row without a rate finds it.
     const QString& rateText(bool reproduction) const { return reproduction ? repname : tree; }
     const QString& lineCode(bool reproduction) const { return reproduction ? codeLine : note; }
@@ -86,6 +86,7 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
             return at < table->columnCount() ? table->text(row, at) : QString();
         };
         Trr r;
+        r.number = item("numberLine", 0);
         const int shift = reproduction ? 1 : 0;
         auto [id, rate] = split(item("reportRate", 1));
         r.id = id;
@@ -113,6 +114,11 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
 
 namespace {
 
+/// Whether the row names the rate: by its id, or, without one, by its code line.
+bool names(const Trr& r, const Treprod& rate, bool reproduction) {
+    return r.id.isEmpty() ? EqualText(r.lineCode(reproduction), rate.codeLine) : EqualText(r.id, rate.id);
+}
+
 /// The report rates of the kind's rate type, each with the rows that name it; a superior rate of the same unit
 /// repeats the own rows of each subordinate rate after it.
 std::vector<Treprod> ratesOf(const Document& form, const QString& rateType, const std::vector<Trr>& rows,
@@ -131,12 +137,9 @@ std::vector<Treprod> ratesOf(const Document& form, const QString& rateType, cons
         if (auto found = std::find_if(units.begin(), units.end(), [&](auto& each) { return EqualText(each.id, unit); });
             found != units.end())
             rate.unitTypeAbbr = found->abbr;
-        for (const Trr& r : rows) {
-            const bool named =
-                r.id.isEmpty() ? EqualText(r.lineCode(reproduction), rate.codeLine) : EqualText(r.id, rate.id);
-            if (named)
+        for (const Trr& r : rows)
+            if (names(r, rate, reproduction))
                 rate.arr.push_back(r);
-        }
         rate.own = int(rate.arr.size());
         rates.push_back(std::move(rate));
     }
@@ -188,6 +191,33 @@ int writeRate(docx::Table table, int t, const Treprod& rate, const Layout& layou
     return t;
 }
 
+/// The rows that name no rate of the classifier's lines of the kind, a line each after them, with their own number,
+/// rate, code and unit: every row of the report is on the paper.
+std::vector<Trr> unlisted(const std::vector<Trr>& rows, const std::vector<Treprod>& rates, bool reproduction) {
+    std::vector<Trr> left;
+    for (const Trr& r : rows) {
+        const bool listed =
+            std::any_of(rates.begin(), rates.end(), [&](const Treprod& rate) { return names(r, rate, reproduction); });
+        const bool empty = r.rateText(reproduction).isEmpty() && r.lineCode(reproduction).isEmpty() &&
+                           r.value.isEmpty() && r.subforestry.isEmpty() && r.quarter.isEmpty();
+        if (!listed && !empty)
+            left.push_back(r);
+    }
+    return left;
+}
+
+void writeUnlisted(docx::Table table, int t, const Trr& r, const Document& form, bool reproduction) {
+    const QString forestry = ForestryBySubForestryId(form, r.subforestryId).forestryName;
+    std::vector<QString> cells = {r.number, r.rateText(reproduction), r.lineCode(reproduction)};
+    if (reproduction)
+        cells.insert(cells.end(), {r.tree, forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, r.unitName,
+                                   r.value, r.note});
+    else
+        cells.insert(cells.end(), {forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, r.unitName, r.value});
+    for (size_t column = 0; column < cells.size(); ++column)
+        table.cell(t, int(column) + 1).setText(cells[column]);
+}
+
 /// Equal line numbers of the first `lines` lines share one cell.
 void mergeEqualNumbers(docx::Table table, int lines) {
     for (int first = 1; first <= lines;) {
@@ -212,11 +242,13 @@ void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QStr
         return;
     const bool reproduction = kind->ratesByTree;
     const Layout layout = layoutOf(*kind);
-    const std::vector<Treprod> rates =
-        ratesOf(form, QString::number(kind->rateType), readRows(form, path, reproduction), reproduction);
+    const std::vector<Trr> rows = readRows(form, path, reproduction);
+    const std::vector<Treprod> rates = ratesOf(form, QString::number(kind->rateType), rows, reproduction);
+    const std::vector<Trr> left = unlisted(rows, rates, reproduction);
     int N = 0;
     for (const Treprod& rate : rates)
         N += std::max<int>(1, int(rate.arr.size()));
+    N += int(left.size());
     docx::Document& word = print.word();
     docx::Table table = word.bookmark(bookmark).table();
     if (N > 1)
@@ -224,7 +256,10 @@ void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QStr
     int t = 0;
     for (const Treprod& rate : rates)
         t = writeRate(table, t, rate, layout, form, reproduction);
-    mergeEqualNumbers(table, N);
+    const int listedLines = t;
+    for (const Trr& r : left)
+        writeUnlisted(table, ++t, r, form, reproduction);
+    mergeEqualNumbers(table, listedLines);
     // The report's table is the document's second-last; it joins the one in front of it.
     if (std::vector<docx::Table> tables = word.tables(); tables.size() >= 3)
         tables[tables.size() - 2].joinToPrevious();

@@ -50,6 +50,9 @@ public:
     /// would leave them as they are, and so spare a large document the walk through them. Only a writer that makes
     /// the whole element may list it.
     std::unordered_set<std::size_t> keptWhole;
+    /// The files that a document names otherwise than by where they lie in the work folder (as the package that
+    /// brought them named them): the path where each lies, by that name. The package takes them from their paths.
+    std::map<QString, QString> attachedFiles;
     /// Where the parts go that the writers hand on, when the document is written out as it is built; null else.
     PartStream* stream = nullptr;
     /// While above zero, nothing is handed on: a writer may still change an element above (see HeldParts).

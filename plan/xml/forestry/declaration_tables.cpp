@@ -33,8 +33,8 @@ constexpr Column harvestingWood[] = {
     {"volume", contains("volume"), Value::Number},
 };
 
-// A cutting is written where a volume is declared; its empty form and farm are left out, as the schema takes only
-// the names of their lists.
+// A cutting is written where a volume is declared or any of its cells is filled; its empty form and farm are left out,
+// as the schema takes only the names of their lists.
 constexpr Column harvestingObject[] = {
     {"object", path("row/object"), Value::CodeName, filled},
     {"objectNumber", contains("objectNumber"), Value::ObjectNumber, filled},

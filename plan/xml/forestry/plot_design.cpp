@@ -265,14 +265,22 @@ struct Boundaries {
         gxPrint(Format("Число объектов: %d", count));
     }
 
-    static QString value(const QString& text, bool coordinate) {
+    /// A length or a coordinate as the agency writes it; an empty cell stays empty, and one that holds no number is
+    /// written as typed, which the run says.
+    QString value(TObjXML& run, int row, int column, bool coordinate) const {
+        const QString text = Trim(rawText(table, row, column));
+        if (text.isEmpty())
+            return {};
         const std::optional<double> parsed = TryStrToFloat(text);
-        if (!parsed)
-            return "0";
+        if (!parsed) {
+            run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число; в XML записано как есть.",
+                                table.caption(), row + 1, columnCaption(table.table->column(column)), text));
+            return text;
+        }
         return coordinate ? forest::coordinate(*parsed) : number(*parsed);
     }
 
-    void explicate(const QString& object, XmlNode explication) const {
+    void explicate(TObjXML& run, const QString& object, XmlNode explication) const {
         if (object.isEmpty())
             return;
         const auto found = byName.find(LowerCase(object));
@@ -282,10 +290,12 @@ struct Boundaries {
             const XmlNode element = explication.addChild("ns10:row");
             element.addChild("numberBegin", rawText(table, row, 1));
             element.addChild("numberEnd", rawText(table, row, 2));
-            element.addChild("lineDirection", rawText(table, row, 3));
-            element.addChild("lineLength", value(rawText(table, row, 4), false));
-            element.addChild("longitude", value(rawText(table, row, 5), true));
-            element.addChild("latitude", value(rawText(table, row, 6), true));
+            // The direction may be left out; the length may not, and an empty one is named by the schema check.
+            if (const QString direction = rawText(table, row, 3); !Trim(direction).isEmpty())
+                element.addChild("lineDirection", direction);
+            element.addChild("lineLength", value(run, row, 4, false));
+            element.addChild("longitude", value(run, row, 5, true));
+            element.addChild("latitude", value(run, row, 6, true));
         }
     }
 };
@@ -324,7 +334,7 @@ void WriteLayoutPlanPDLU(TObjXML& run, XmlNode node, XmlNode out) {
         return;
     const Found object = findColumn(run, section, "object");
     writeRecords(run, section, layoutPlan, [&](int record, XmlNode row) {
-        boundaries.explicate(namePart(cellText(section, record, object)), row.addChild("ns10:explicationInfo"));
+        boundaries.explicate(run, namePart(cellText(section, record, object)), row.addChild("ns10:explicationInfo"));
     });
 }
 

@@ -48,7 +48,7 @@ constexpr Column notWoodHarvestingColumns[] = {
 
 /// Where the cutting columns of a usage report's measure go, in a form that puts them there.
 constexpr auto cuttingPath = "row/cutting/";
-/// A measure's cutting is written only with a volume.
+/// Without a volume a measure's cutting is written only with what its cells hold: an empty tree or wood stays out.
 constexpr Look withVolume = contains("row/value");
 
 // The agency's reports keep a measure's cutting in the row and take only the names of their lists, so an empty farm
@@ -78,8 +78,8 @@ constexpr Column measureInCuttingColumns[] = {
     {"cutting/farm", contains("row/cutting/farm"), Value::Capitalized, filled},
     {"cutting/formCutting", contains("row/cutting/formCutting"), Value::Capitalized, filled},
     {"cutting/typeCutting", contains("row/cutting/typeCutting"), Value::CodeName, filled},
-    {"cutting/tree", maybe("row/cutting/tree"), Value::RawClassifier, filled, any, "-"},
-    {"cutting/wood", contains("row/cutting/wood"), Value::RawClassifier, filled, any, "-"},
+    {"cutting/tree", maybe("row/cutting/tree"), Value::RawClassifier, filled, any, "-", {}, withVolume},
+    {"cutting/wood", contains("row/cutting/wood"), Value::RawClassifier, filled, any, "-", {}, withVolume},
     {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled, any, nullptr, {}, withVolume},
     {"value", withVolume, Value::Number},
     {"commercialValue", contains("row/commercialValue"), Value::Number},
@@ -132,7 +132,20 @@ void WriteRateLines(TObjXML& run, XmlNode node, XmlNode out) {
             out.setAttr("number", number);
     // Read before the rows, so that a missing classifier stops the run also for an empty table.
     reportRates(run);
-    writeTable(run, node, out, *lines);
+    const Section section = openSection(run, node, out, lines->entry);
+    if (section.stopped)
+        return;
+    // A record with nothing typed in it, as a new form's first, is no line of the report: none is invented.
+    std::vector<int> typed;
+    for (int row = 0; row < section.rowCount(); ++row)
+        for (int column = 0; column < section.table->columnCount(); ++column) {
+            const Cell& cell = section.table->cell(row, column);
+            if (cell.type() == VarType::Boolean ? V2B(cell) : !cell.isNothing() && !Trim(V2S(cell)).isEmpty()) {
+                typed.push_back(row);
+                break;
+            }
+        }
+    writeRecords(run, section, *lines, {}, &typed);
 }
 
 const TableSpec* rateLines(const QString& source) {

@@ -100,9 +100,20 @@ void WriteAttachments(TObjXML& run, XmlNode node, XmlNode out) {
         if (name.isEmpty())
             continue;
         const QString relative = relativeToWorkFolder(run, name);
-        file.addChild(prefix + "id", relative);
-        file.addChild(prefix + "name", relative);
-        file.addChild(prefix + "extension", extensionOf(relative));
+        // A file that a package brought keeps the id and the name that it gave, while it lies under that name or
+        // as the package kept it, under its id in "files"; any other is named by its path.
+        const QString extension = extensionOf(relative);
+        QString id = table.text(row, table.optionalColumn("file/id")),
+                title = table.text(row, table.optionalColumn("file/title"));
+        if (id.isEmpty() || title.isEmpty() ||
+            (!CText(title, relative) && !CText("files/" + id + '.' + extension, relative)))
+            id = title = relative;
+        file.addChild(prefix + "id", id);
+        file.addChild(prefix + "name", title);
+        file.addChild(prefix + "extension", extension);
+        // The name is not where the file lies: the package takes the file by its path, and not by that name.
+        if (title != relative)
+            run.attachedFiles[title] = relative;
     }
 }
 

@@ -450,12 +450,27 @@ struct Records {
         }
     }
 
+    /// Whether the record holds a value of its own for the entry: in its cell or, for a container, in a cell of any
+    /// column that the container holds.
+    bool typed(int record, const Resolved& entry) const {
+        if (entry.column->value != Value::Container)
+            return !text(record, entry.found).isEmpty();
+        const QString inside = QString(entry.column->element) + '/';
+        for (const Resolved& other : columns)
+            if (other.column->value != Value::Container && other.column->value != Value::Place &&
+                QString(other.column->element).startsWith(inside) && !text(record, other.found).isEmpty())
+                return true;
+        return false;
+    }
+
     /// One column of a record; false when it leaves out a container.
     bool writeColumn(int record, const Resolved& entry, XmlNode element, const CodeName& rate,
                      const ReportRate& line) const {
         const Column& column = *entry.column;
         if (isSet(column.needs)) {
-            if (text(record, entry.needs).isEmpty())
+            // Without the cell it needs, an element is still written where the record holds its value: only what
+            // stands for an empty cell is left out.
+            if (text(record, entry.needs).isEmpty() && !typed(record, entry))
                 return false;
             if (!entry.found && !column.look.optional && column.value != Value::Container)
                 find(column.look); // ends the run, naming the column
@@ -469,7 +484,7 @@ struct Records {
         if (column.value == Value::Place)
             places->write(run, section, record, parent.addChild(name));
         else if (column.value == Value::Container && column.when == When::NonEmpty &&
-                 text(record, entry.found).isEmpty() && text(record, entry.also).isEmpty())
+                 text(record, entry.found).isEmpty() && text(record, entry.also).isEmpty() && !typed(record, entry))
             return false;
         else if (column.value == Value::RateCode || column.value == Value::RateUnit)
             writeRate(record, entry, parent.addChild(name), rate, line);

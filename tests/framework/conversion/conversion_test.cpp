@@ -478,7 +478,7 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
     const QString broken = ", столбец "; // the judge's refusal names the line and the column
     std::vector<Case> cases = {
         {"older", "<KPT><CadastralBlocks/></KPT>", "Не определён тип файла"},
-        {"foreign", "<html><body/></html>", "Не определён тип файла"},
+        {"foreign", "<html><body/></html>", "Не определён тип файла: корневой элемент «html», а принимается выписка"},
         {"truncated", plan.left(plan.size() / 2), broken},
         {"entities",
          "<!DOCTYPE extract_cadastral_plan_territory [<!ENTITY big \"x\">]><extract_cadastral_plan_territory>&big;"

@@ -150,6 +150,11 @@ TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
         connection.DataManager()->ReadRecordBlob("DOCS", "BODY", "ID = 1", back, {}, {});
         EXPECT_EQ(back, bytes);
         EXPECT_THROW(connection.DataManager()->WriteRecordBlob("DOCS", "BODY", "ID = 2", bytes, {}, {}), EgxException);
+        // A table is found under its name as the server keeps it: only Latin letters fold.
+        connection.ExecuteSQL("CREATE TABLE Участки (ID integer)");
+        EXPECT_TRUE(connection.DataManager()->TableExist({}, "Участки"));
+        EXPECT_TRUE(connection.DataManager()->TableExist({}, "docs"));
+        EXPECT_FALSE(connection.DataManager()->TableExist({}, "участки"));
         connection.CloseQuery(found);
         EXPECT_EQ(connection.Queries().Count(), 1);
         link.reset();

@@ -8,6 +8,7 @@
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 
 namespace kivo::test {
@@ -45,10 +46,17 @@ QString pgConnection(const db::ConnectionSettings& settings) {
     return settings.connectionString();
 }
 
+/// A SQLite file of the test's own as the engineer logs in to it, whose role may change the structure: SQLite checks
+/// no login, and the dictionary's users are told apart by the name alone.
+QString asEngineer(const QString& file) {
+    db::ConnectionSettings settings = sqliteSettings(file);
+    settings.userName = "ivanov";
+    return db::ConnectionSettings::parse(settings.connectionString()).connectionString();
+}
+
 TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const QString postgres = pgConnection(pg.createDatabase("program_update"));
     // The server as a user runs it: the keeper's password over TCP, and no superuser.
@@ -124,8 +132,7 @@ QString renamed(const TempFolder& folder, const QString& example) {
 
 TEST_F(Program, RenamesAndNewLengthsKeepEveryRowOnBothDatabases) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const QString postgres = pgConnection(pg.createDatabase("program_rename"));
     const QString file = renamed(folder, example());
@@ -177,8 +184,7 @@ QString retyped(const TempFolder& folder, const QString& example, const QString&
 
 TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const PgCluster& users = PgCluster::withPasswords();
     const QString postgres = pgConnection(pg.createDatabase("program_retype"));
@@ -195,6 +201,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     const struct {
         const char* name;
         std::pair<QString, QString> change;
+        QString prepare;    ///< puts the value that does not fit
         QString setFitting; ///< makes every value fit exactly
         QString wrong;      ///< the refusal's line
         QString kept;       ///< a query and, below, the value it gives before and after a refused change
@@ -203,6 +210,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     } cases[] = {
         {"короче.xml",
          {inn, QString(inn).replace("Length=\"12\"", "Length=\"5\"")},
+         {},
          "UPDATE OWNERS SET INN = '77012'",
          "таблица OWNERS, строка ID=1: значение поля INN «7701234567» не помещается в varchar(5)",
          "SELECT INN FROM OWNERS",
@@ -210,6 +218,7 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "77012"},
         {"целое.xml",
          {area, QString(area).replace("fdFloat", "fdInteger")},
+         {},
          "UPDATE PARCELS SET AREA = 1200",
          "таблица PARCELS, строка ID=5: значение поля AREA «1200.75» не помещается в integer",
          "SELECT CAST(AREA AS TEXT) FROM PARCELS",
@@ -217,11 +226,59 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "1200"},
         {"число.xml",
          {cadnum, QString(cadnum).replace("fdString", "fdInt64")},
+         {},
          "UPDATE PARCELS SET CADNUM = '7701000100115'",
          "таблица PARCELS, строка ID=5: значение поля CADNUM «77:01:0001001:15» не помещается в bigint",
          "SELECT CAST(CADNUM AS TEXT) FROM PARCELS",
          "77:01:0001001:15",
          "7701000100115"},
+        // A fixed-width field without a length is one character wide, on the server as in SQLite.
+        {"один знак.xml",
+         {inn, QString(inn).replace("fdString", "fdChar").replace("Length=\"12\"", "Length=\"0\"")},
+         {},
+         "UPDATE OWNERS SET INN = '7'",
+         "таблица OWNERS, строка ID=1: значение поля INN «7701234567» не помещается в char(1)",
+         "SELECT INN FROM OWNERS",
+         "7701234567",
+         "7"},
+        // The server drops the trailing blanks of a fixed-width value: a value that has them would lose them.
+        {"пробелы.xml",
+         {inn, QString(inn).replace("fdString", "fdChar")},
+         "UPDATE OWNERS SET INN = '7701234567  '",
+         "UPDATE OWNERS SET INN = '7701234567'",
+         "таблица OWNERS, строка ID=1: значение поля INN «7701234567  » не помещается в char(12)",
+         "SELECT '[' || INN || ']' FROM OWNERS",
+         "[7701234567  ]",
+         "[7701234567]"},
+        // SQLite writes a double as text in fifteen digits: one that needs more is not rounded on either server.
+        {"текст.xml",
+         {area + R"( FieldModeID="2" Formula="" DefaultValue="" Precision="15" Scale="2" Length="8")",
+          QString(area).replace("fdFloat", "fdString") +
+              R"( FieldModeID="2" Formula="" DefaultValue="" Precision="15" Scale="2" Length="40")"},
+         "UPDATE PARCELS SET AREA = 0.30000000000000004",
+         "UPDATE PARCELS SET AREA = 0.3",
+         "таблица PARCELS, строка ID=5: значение поля AREA «0.30000000000000004» не помещается в varchar(40)",
+         "SELECT count(*) FROM PARCELS WHERE CAST(AREA AS TEXT) LIKE '0.3%'",
+         "1",
+         "1"},
+        // A whole number of a text that a double cannot hold exactly stays out of a floating column.
+        {"двойное.xml",
+         {cadnum, QString(cadnum).replace("fdString", "fdFloat")},
+         "UPDATE PARCELS SET CADNUM = '12345678901234567'",
+         "UPDATE PARCELS SET CADNUM = '1234567'",
+         "таблица PARCELS, строка ID=5: значение поля CADNUM «12345678901234567» не помещается в ",
+         "SELECT count(*) FROM PARCELS WHERE CAST(CADNUM AS TEXT) LIKE '1234567%'",
+         "1",
+         "1"},
+        // A number in a text comes back as the number is written: "1.50" would come back "1.5" from SQLite.
+        {"дробь.xml",
+         {cadnum, QString(cadnum).replace("fdString", "fdDecimal")},
+         "UPDATE PARCELS SET CADNUM = '1.50'",
+         "UPDATE PARCELS SET CADNUM = '1.5'",
+         "таблица PARCELS, строка ID=5: значение поля CADNUM «1.50» не помещается в numeric",
+         "SELECT CAST(CADNUM AS TEXT) FROM PARCELS",
+         "1.50",
+         "1.5"},
     };
     for (const QString& connection : {sqlite, postgres, keeper}) {
         for (const auto& one : cases) {
@@ -234,6 +291,8 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
             query(connection, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
             query(connection, "INSERT INTO PARCELS (ID, CADNUM, AREA, OWNER_ID) VALUES (5, '77:01:0001001:15', "
                               "1200.75, 1)");
+            if (!one.prepare.isEmpty())
+                query(connection, one.prepare);
             const QString file = retyped(folder, example(), one.name, {one.change});
             const QStringList fields = query(connection, "SELECT * FROM rFields ORDER BY ID");
             // Refused, naming the row; with consent the conversion fails whole, as nothing can keep the value.
@@ -255,10 +314,145 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     }
 }
 
+TEST_F(Program, AValueWrittenDuringAnUpdateOnSqliteIsMetByItsCheck) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite = asEngineer(sqliteFile);
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '77012')");
+    const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
+                        R"(DefaultValue="" Precision="0" Scale="0" Length="12")";
+    const QString file = retyped(folder, example(), "короче.xml", {{inn, QString(inn).replace("12", "5")}});
+    // Another client writes a long value and holds its transaction open while the update starts.
+    const auto writeDuring = [&](int id, int seconds) {
+        QProcess writer;
+        writer.start("python3", {"-c",
+                                 "import sqlite3, sys, time\n"
+                                 "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "db.execute('BEGIN IMMEDIATE')\n"
+                                 "db.execute(\"INSERT INTO OWNERS (ID, NAME, INN) VALUES (\" + sys.argv[2] + "
+                                 "\", 'Петров', '7701234567')\")\n"
+                                 "print('locked', flush=True)\n"
+                                 "time.sleep(int(sys.argv[3]))\n"
+                                 "db.execute('COMMIT')\n",
+                                 sqliteFile, QString::number(id), QString::number(seconds)});
+        EXPECT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
+        const ProcessResult updated = run({"update", file, sqlite});
+        writer.waitForFinished(20000);
+        EXPECT_EQ(writer.state(), QProcess::NotRunning);
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        EXPECT_EQ(updated.exitCode, 1);
+        EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'INN'"),
+                  QStringList({"varchar(12)"}));
+        return QString::fromUtf8(updated.errors);
+    };
+    // The update waits for the writer and then meets its value in the check; it never copies the value unseen.
+    EXPECT_THAT(writeDuring(2, 2),
+                HasText("таблица OWNERS, строка ID=2: значение поля INN «7701234567» не помещается в varchar(5)"));
+    // A writer that keeps the lock longer than the update waits makes it fail, and it says why.
+    EXPECT_THAT(writeDuring(3, 7), HasText("Не удалось начать изменение базы данных"));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT INN FROM OWNERS ORDER BY ID"),
+              QStringList({"77012", "7701234567", "7701234567"}));
+}
+
+/// The rows and the structure that a SQLite file holds by itself, without the journal beside it.
+QStringList aloneInTheFile(const TempFolder& folder, const QString& file) {
+    const QString copy = folder.path("без журнала.sqlite");
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(file, copy));
+    QStringList read = sqliteRows(copy, "PRAGMA integrity_check");
+    read << sqliteRows(copy, "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('OWNERS')");
+    read << sqliteRows(copy, "SELECT ID || ':' || NAME FROM OWNERS ORDER BY ID");
+    return read;
+}
+
+TEST_F(Program, AFullDiskAtAnyPointOfASqliteUpdateLeavesTheFileWholeOrNamesItsJournal) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const QString base = folder.path("прежняя.sqlite");
+    const QString work = folder.path("реестр.sqlite");
+    const QString sqlite = asEngineer(work);
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    sqliteRows(work, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
+    ASSERT_TRUE(QFile::copy(work, base));
+    const QStringList before = aloneInTheFile(folder, work);
+    const QString file = changed();
+    ASSERT_EQ(run({"update", file, sqlite}).exitCode, 0);
+    const QStringList after = aloneInTheFile(folder, work);
+    ASSERT_NE(after, before);
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
+    traced.environment["LC_ALL"] = "C";
+    int refused = 0, journals = 0;
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(write);
+        QFile::remove(work);
+        QFile::remove(work + "-journal");
+        ASSERT_TRUE(QFile::copy(base, work));
+        // From this write on the disk takes nothing more, the undoing of the update included.
+        const ProcessResult run = ExecProcess("/usr/bin/strace",
+                                              {"-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64",
+                                               Format("-einject=pwrite64:error=ENOSPC:when=%d+", write),
+                                               productPath("vrKivoDictionary"), "update", file, sqlite},
+                                              traced);
+        if (run.exitCode == 0) {
+            EXPECT_EQ(aloneInTheFile(folder, work), after);
+            break;
+        }
+        ++refused;
+        EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+        const QString errors = QString::fromUtf8(run.errors);
+        if (errors.contains(work + "-journal")) {
+            ++journals;
+            EXPECT_TRUE(QFileInfo::exists(work + "-journal"));
+            // Opened beside its journal, the file is the one before the update.
+            EXPECT_EQ(sqliteRows(work, "PRAGMA integrity_check"), QStringList({"ok"}));
+            EXPECT_EQ(aloneInTheFile(folder, work), before);
+        } else {
+            EXPECT_EQ(aloneInTheFile(folder, work), before) << errors.toStdString();
+        }
+        ASSERT_LT(write, 300);
+    }
+    EXPECT_GT(refused, 3);
+    RecordProperty("refusals", refused);
+    RecordProperty("journals", journals);
+}
+
+TEST_F(Program, AKillAtAnyPointOfGenerateLeavesWhatASecondGenerateCompletes) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const QString work = folder.path("реестр.sqlite");
+    const QString sqlite = asEngineer(work);
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
+    int killed = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        QFile::remove(work);
+        QFile::remove(work + "-journal");
+        const ProcessResult first = ExecProcess("/usr/bin/strace",
+                                                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync",
+                                                 Format("-einject=fsync,fdatasync:signal=SIGKILL:when=%d", call),
+                                                 productPath("vrKivoDictionary"), "generate", example(), sqlite},
+                                                traced);
+        ASSERT_TRUE(first.exitCode == 0 || first.exitCode == -1) << first.errors.toStdString();
+        if (first.exitCode == 0)
+            break;
+        ++killed;
+        // Nothing of the dictionary is there, or all of it with its data: a second generate or an update ends it.
+        const ProcessResult second = run({"generate", example(), sqlite});
+        if (second.exitCode != 0) {
+            EXPECT_EQ(run({"update", example(), sqlite}).exitCode, 0) << second.errors.toStdString();
+        }
+        EXPECT_EQ(sqliteRows(work, "SELECT count(*) FROM rFields"), QStringList({"11"}));
+        EXPECT_EQ(sqliteRows(work, "SELECT count(*) FROM adrTypes"), QStringList({"6"}));
+        ASSERT_LT(call, 100);
+    }
+    EXPECT_GT(killed, 1);
+}
+
 TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     const PgCluster& pg = PgCluster::instance();
     const PgCluster& users = PgCluster::withPasswords();
     const QString postgres = pgConnection(pg.createDatabase("program_refused"));
@@ -309,6 +503,11 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
         db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     const QString file = changed();
+    // No name is nobody's: the dictionary has users, and the owner of a SQLite file is none of them.
+    const ProcessResult nameless = run({"update", file, sqlite});
+    EXPECT_EQ(nameless.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(nameless.errors), HasText("Не указан пользователь: изменение структуры и прав базы "
+                                                            "данных доступно только пользователю словаря"));
     // The viewer's role holds no METAEDIT: the command refuses him as the window does; an engineer's role does.
     const ProcessResult viewer = run({"update", file, sqlite + "User_Name=sidorov;"});
     EXPECT_EQ(viewer.exitCode, 1);
@@ -321,6 +520,19 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+
+    // A dictionary without users has nobody to tell apart: whoever opens the file keeps its structure.
+    const QString lone = folder.path("без пользователей.sqlite");
+    const QString loneConnection =
+        db::ConnectionSettings::parse(sqliteSettings(lone).connectionString()).connectionString();
+    QString text = fromAnsi(readFile(example()));
+    text.remove(QRegularExpression("<TjzUser [^>]*/>|<TjzUsersRolesLink [^>]*/>"));
+    const QString userless = folder.write("без пользователей.xml", toAnsi(text));
+    ASSERT_EQ(run({"generate", userless, loneConnection}).exitCode, 0);
+    text.replace("Title=\"Земельные участки\"", "Title=\"Участки\"");
+    const ProcessResult anyone = run({"update", folder.write("без пользователей 2.xml", toAnsi(text)), loneConnection});
+    EXPECT_EQ(anyone.exitCode, 0) << anyone.errors.toStdString();
+    EXPECT_EQ(sqliteRows(lone, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
 }
 
 // On PostgreSQL only the tables' owner, or a role with his privileges, may alter them: a role of the dictionary that
@@ -347,6 +559,31 @@ TEST_F(Program, OnPostgreSQLOnlyTheTablesOwnerUpdatesThem) {
     EXPECT_EQ(owner.exitCode, 0) << owner.errors.toStdString();
     EXPECT_EQ(pg.rows("program_owner", "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
               QStringList({"Участки"}));
+}
+
+// PostgreSQL folds only the Latin letters of a name written unquoted: a table of Cyrillic letters is found under
+// the name it was made with, and its owner is told as any other's.
+TEST_F(Program, OnPostgreSQLATableOfCyrillicLettersIsMetUnderItsOwnName) {
+    const PgCluster& pg = PgCluster::withPasswords();
+    const db::ConnectionSettings keeper = pg.createDatabase("program_cyrillic");
+    QString text = fromAnsi(readFile(example()));
+    text.replace(R"(BaseName="PARCELS" FullName="PARCELS")", R"(BaseName="Участки" FullName="Участки")");
+    text.replace(R"(ObjectFullName="PARCELS")", R"(ObjectFullName="Участки")");
+    const QString file = folder.write("участки.xml", toAnsi(text));
+    ASSERT_EQ(run({"generate", file, pgConnection(keeper)}).exitCode, 0);
+    EXPECT_EQ(pg.rows("program_cyrillic", "SELECT relname FROM pg_class WHERE relname LIKE '%част%'"),
+              QStringList({"Участки"}));
+    pg.psql("program_cyrillic", {"-c", "DO $$ BEGIN CREATE ROLE program_other NOLOGIN; EXCEPTION WHEN "
+                                       "duplicate_object THEN NULL; END $$; ALTER TABLE Участки OWNER TO "
+                                       "program_other"});
+    const QString refusal = "таблицами базы данных владеет роль «program_other»";
+    EXPECT_THAT(db::structureRefusal(*db::openSchema(keeper.connectionString())), HasText(refusal));
+    text.replace("Title=\"Земельные участки\"", "Title=\"Участки\"");
+    const ProcessResult refused = run({"update", folder.write("участки 2.xml", toAnsi(text)), pgConnection(keeper)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(refusal));
+    EXPECT_EQ(pg.rows("program_cyrillic", "SELECT Title FROM rTables WHERE BaseName = 'Участки'"),
+              QStringList({"Земельные участки"}));
 }
 
 TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
@@ -451,8 +688,7 @@ TEST_F(Program, AUserOfCyrillicLettersLogsInUnderHisName) {
 
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
     // The field INN under a new key is another field: the old one would go with its value.
@@ -483,8 +719,7 @@ TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
 
 TEST_F(Program, LoadSaysWhichValuesAFileCannotHold) {
     const QString sqliteFile = folder.path("реестр.sqlite");
-    const QString sqlite =
-        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const QString sqlite = asEngineer(sqliteFile);
     ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
     sqliteRows(sqliteFile, "UPDATE rTables SET Hint = 'звонок' || char(7) WHERE BaseName = 'OWNERS'");
     const ProcessResult loaded = run({"load", sqlite, folder.path("загружен.xml")});

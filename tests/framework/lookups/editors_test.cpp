@@ -21,6 +21,7 @@
 #include "framework/schema/objects/tables.h"
 #include "framework/ui/cell_editors.h"
 #include "tests/framework/database/servers.h"
+#include "tests/support/office.h"
 #include "tests/support/test.h"
 
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 
 #include <functional>
 
@@ -786,16 +786,9 @@ TEST(Lookups, WorkbookAndAccessTablesAreReadFromTheFileTheTableNames) {
     test::TempFolder folder;
     const QByteArray owners = "1,Иванов Иван,6901\n2,ООО «Лес'ной»,6902\n3,Петров Пётр,6901\n";
     // A workbook written by Calc; its columns are named as a sheet's are, its first row is data.
-    ProcessOptions options;
-    options.environment.insert("LC_ALL", "C.UTF-8");
-    options.timeLimitMs = 120000;
-    const ProcessResult converted = ExecProcess(
-        "soffice",
-        {"--headless",
-         "-env:UserInstallation=" + QUrl::fromLocalFile(folder.path("profile")).toString(QUrl::FullyEncoded),
-         "--infilter=CSV:44,34,76", "--convert-to", "xls", "--outdir", folder.path(),
-         folder.write("OWNERS.csv", owners)},
-        options);
+    const ProcessResult converted =
+        test::runOffice(folder, {"--infilter=CSV:44,34,76", "--convert-to", "xls", "--outdir", folder.path(),
+                                 folder.write("OWNERS.csv", owners)});
     const QString book = folder.path("OWNERS.xls");
     ASSERT_TRUE(FileExists(book)) << QString::fromUtf8(converted.errors);
     auto workbook = ownersInFile(folder, book, {"F1", "F2", "F3"});

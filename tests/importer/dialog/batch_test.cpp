@@ -50,7 +50,7 @@ TEST_F(ImportBatch, EveryXmlBelowTheFolderGetsTablesOfItsOwn) {
     EXPECT_THAT(parcelTables(), testing::UnorderedElementsAre("Участки_1_2.tab:first", "Участки_1_2_2.tab:second",
                                                               "Участки_.._.._x.tab:third"));
     EXPECT_EQ(ui.messages, QStringList());
-    EXPECT_THAT(listed.value(1), HasText("b.xml: Импорт завершен с ошибками (Недозволенный тип документа)."));
+    EXPECT_THAT(listed.value(1), HasText("b.xml: Импорт завершен с ошибками (Недозволенный тип документа: "));
     EXPECT_EQ(settings.bounds, ImportSettings().bounds) << "no geometry, so the bounds stay";
 }
 

@@ -75,9 +75,10 @@ TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
         {plan.chopped(6), "не является правильным XML. Строка 1, столбец 473: файл оборван"},
         {plan.left(plan.size() / 2), "не является правильным XML"},
         {plan + plan, "после корневого элемента стоит лишнее содержимое"},
-        {"<html><body/></html>", "Недозволенный тип документа"},
-        {"<KPT><CadastralBlocks/></KPT>", "Недозволенный тип документа"},
-        {"<Region_Cadastr><eDocument CodeType='7'/></Region_Cadastr>", "Недозволенный тип документа"},
+        {"<html><body/></html>", "Недозволенный тип документа: в «html» нет ни кадастрового плана территории"},
+        {"<KPT><CadastralBlocks/></KPT>", "Недозволенный тип документа: в «KPT» нет"},
+        {"<Region_Cadastr><eDocument CodeType='111'/></Region_Cadastr>",
+         "Недозволенный тип документа: в eDocument указан тип 111, а импортируются выписки типов 14, 101 и 114."},
         {"<KPT><Package>" + QByteArray("<Federal>").repeated(200'000) + QByteArray("</Federal>").repeated(200'000) +
              "</Package></KPT>",
          "вложенность элементов глубже 256 уровней"},

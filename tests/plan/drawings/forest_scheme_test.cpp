@@ -85,7 +85,14 @@ TEST(SchemeGeometry, ComesFromTheCoordinateTableWithItsBindingLines) {
     EXPECT_TRUE(scheme->clause.startsWith("CoordSys Earth Projection 8,")) << scheme->clause;
     EXPECT_GT(scheme->areas.parcels[0].contours[0].rings[0].ordinates[0].at.x, 1000) << "in metres";
 
+    EXPECT_EQ(schemeRefusal(print, "Абрис лесосеки"), "");
+
     example.document().ControlByXSDPath("/pilTaxationDescriptionCuttingArea/coordTable")->table()->setRows({});
+    // The print menu learns it before it asks anything; another item of the menu is not refused.
+    EXPECT_EQ(schemeRefusal(print, "Абрис лесосеки"), "Не заполнены сведения о расположении.");
+    EXPECT_EQ(schemeRefusal(print, "Схема к лесной декларации"), "Не заполнены сведения о расположении.");
+    EXPECT_EQ(schemeRefusal(print, "Таксационное описание"), "");
+    EXPECT_TRUE(example.ui.messages.isEmpty());
     EXPECT_FALSE(schemeGeometry(print));
     EXPECT_EQ(example.ui.messages, QStringList("Не заполнены сведения о расположении."));
 }

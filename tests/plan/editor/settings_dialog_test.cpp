@@ -1,4 +1,7 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/xml/validation/export_check.h"
 #include "tests/plan/editor/editor_fixture.h"
 
 #include <QComboBox>
@@ -80,4 +83,71 @@ TEST_F(Editor, OnlyNewTolerancesRecomputeTheErrorsAndRefillTheTables) {
     EXPECT_THAT(document.GetCellByXSDPath("/MP/Survey/TochnAreaParcels/TochnAreaParcel/Formula", 0), HasText("4*0.7*"));
     EXPECT_EQ(document.GetCellByXSDPath("/MP/NewParcel/Area/Inaccuracy", 0), geometry.parcels[0].attr("Inaccuracy"));
     EXPECT_TRUE(document.isModified());
+}
+
+TEST_F(Editor, ADocumentsOwnSettingsStayTheDocuments) {
+    const DocumentKind kind = makeKind();
+    const QString plain = folder.write("plain/Данные.xml", "<EditorDataGeo/>");
+    const QString own = folder.write("own/Данные.xml", R"(<EditorDataGeo><LocalSettings>
+        <ToleranceSettings K0="3.5" PolPos="0.3"/><Certificate Serial="0A"/></LocalSettings></EditorDataGeo>)");
+    workspace.open({kind, plain});
+    const EditorSettings alone = editor().document().settings;
+
+    workspace.open({kind, own});
+    EXPECT_EQ(std::tie(editor().document().settings.fK0, editor().document().settings.SerSert), std::tuple(3.5, "0A"));
+    // What the user changes in the settings window is the user's; what the window left alone is the document's.
+    inDialog(command("settings"), [](QDialog& dialog) {
+        control<QLineEdit>(dialog, "txtTol").setText("0.02");
+        click(dialog, "ok");
+    });
+    ui.answers = {Button::No};
+    workspace.open({kind, plain});
+    const auto figures = [](const EditorSettings& settings) {
+        return std::tuple(settings.fK0, settings.fPolPos, settings.fTol, settings.SerSert);
+    };
+    const auto expected = std::tuple(alone.fK0, alone.fPolPos, 0.02, alone.SerSert);
+    EXPECT_EQ(figures(editor().document().settings), expected);
+    EXPECT_EQ(figures(loadEditorSettings()), expected);
+}
+
+TEST_F(Editor, AMapPlanIsCheckedAndSavedAlikeAfterADocumentWithSettingsOfItsOwn) {
+    const DocumentKinds kinds = DocumentKinds::shipped();
+    const DocumentKind zone = *kinds.bySchema("MapPlanZone.xml");
+    // The example's data, as another program would write it: without settings of its own.
+    XmlDocument bare = XmlDocument::load(zone.example);
+    if (const XmlNode own = bare.root().child("LocalSettings"))
+        own.remove();
+
+    // Each setting that the saved file carries, "Element/@name=value".
+    const auto settingsOf = [](const QString& file) {
+        QStringList settings;
+        for (const XmlNode element : XmlDocument::load(file).root().child("LocalSettings").children())
+            for (const XmlAttribute& attribute : element.attributes())
+                settings << element.localName() + "/@" + attribute.name + '=' + attribute.value;
+        return settings;
+    };
+    const auto checkAndSave = [&](const QString& name) {
+        const QString file = folder.path(name + "/Данные.xml");
+        ForceDirectories(ExtractFilePath(file));
+        bare.save(file);
+        workspace.open({zone, file});
+        const CheckReport report = CheckForExport(editor().document(), ui);
+        editor().document().setModified(true);
+        action("save").trigger();
+        EXPECT_TRUE(editor().close());
+        return std::pair(report.lines() + report.noteLines(), settingsOf(file));
+    };
+    const auto first = checkAndSave("first");
+    ASSERT_FALSE(first.second.isEmpty());
+
+    ui.answers = {Button::No};
+    workspace.open(
+        {*kinds.bySchema("MPFormParcels_v06.xml"), folder.write("plan/Данные.xml", R"(<EditorDataGeo><LocalSettings>
+        <ToleranceSettings K0="3.5" PolPos="0.3"/></LocalSettings></EditorDataGeo>)")});
+    EXPECT_EQ(editor().document().settings.fK0, 3.5);
+    ASSERT_TRUE(editor().close());
+
+    const auto after = checkAndSave("after");
+    EXPECT_EQ(after.first, first.first);
+    EXPECT_EQ(after.second, first.second);
 }

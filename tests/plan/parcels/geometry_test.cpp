@@ -1,4 +1,5 @@
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "plan/parcels/coord_table.h"
 #include "plan/parcels/take.h"
 #include "plan/parcels/tolerance.h"
@@ -63,76 +64,97 @@ TEST(AreaTolerance, FormulasAndRounding) {
     EXPECT_THAT(errorOf([] { CalcAreaTolerance(400, {.Kv = 0, .method = 3}, true); }), HasText("равен нулю"));
 }
 
-TEST(AreaTolerance, TheCheckComputesATypedErrorFromAMtAndPWhateverTheFormulaSays) {
+/// The check's findings, then its notes after a "|".
+QString reviewed(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors) {
+    const AreaErrorReview review = areaErrorDisagreements(parcel, settings, contoursCarryErrors);
+    return review.findings.join('\n') + '|' + review.notes.join('\n');
+}
+
+TEST(AreaTolerance, TheCheckHoldsATypedErrorToTheFilingsOwnFigures) {
+    // As real map-plans have them: points of 1.00 m among points of 0.10 m.
     Parcel parcel = parcelOf(":ЗУ1", {box(0, 0, 10, 10), box(20, 0, 30, 10)});
-    forEachRing(parcel, [](EntitySpatial& ring) {
-        for (Ordinate& point : ring.ordinates)
-            point.other.setAttr("Tolerance", "2.50");
-    });
-    parcel.setAttr("Area", "1893012");
-    parcel.contours[0].setAttr("Inaccuracy", "87.5");
-    parcel.contours[1].setAttr("Inaccuracy", "87.50");
-    const AreaErrorRule settings{.K0 = 3.5};
-    const QString disagrees = "Участок :ЗУ1: погрешность площади 12000, а A = 3.5, Mt = 2.5 и P = 1893012 дают 12039.";
-    // 3.5·2.5·√1893012 = 12038.9: the points give Mt, the formula or the settings A, the parcel P.
+    int rough = 0;
+    for (int contour = 0; contour < 2; ++contour)
+        for (Ordinate& point : parcel.contours[contour].rings[0].ordinates) {
+            point.other.setAttr("Tolerance", contour == 0 ? "1.00" : "0.10");
+            rough += contour == 0;
+        }
+    parcel.setAttr("Area", "1959195");
+    const AreaErrorRule settings{.K0 = 2.5, .Mt = 0.1};
+    const QString formula = "∆P=3.5*0.6663*√1959195=3264";
+    const QString roughPoints = Format("Участок :ЗУ1: в формуле погрешности Mt = 0.6663 м, а средняя квадратическая "
+                                       "погрешность положения точек больше у %d, наибольшая — 1 м.",
+                                       rough);
+    // 3.5·0.6663·√1959195 = 3264.2; the settings' 2.5·0.1·√1959195 = 349.9.
     const struct {
         const char* typed;
-        const char* formula;
-        QString finding;
+        QString formula;
+        QString findings;
+        QString notes;
     } cases[] = {
-        {"12039", "∆P=3.5*2.5*√1893012=12039", ""},
-        {"12039", "∆P=3.5*Mt*√P=3.5*2.5*√1893012=12039", ""},
-        {"12039", "∆P = 3,5·2,5·√1893012 = 12039", ""},
-        {"12039", "∆P=3.5*2.5*√1893012", ""},
-        {"12039", "∆P=3.5*2.5*√P", ""},
-        {"12039", "", ""},
-        {"12038.93", "", ""},
-        {"12000", "∆P=3.5*2.5*√1893012", disagrees},
-        {"12000", "∆P=3.5*Mt*√P=3.5*2.5*√1893012", disagrees},
-        {"12000", "∆P=3.5*2.5*√P", disagrees},
-        {"12000", "", disagrees},
-        {"12000", "∆P=3.5*2.5*√1893012=12039",
-         "Участок :ЗУ1: погрешность площади 12000 не совпадает с формулой «∆P=3.5*2.5*√1893012=12039»."},
-        {"12000", "∆P=3.5*2.5*√1893012=12000",
-         "Участок :ЗУ1: формула погрешности «∆P=3.5*2.5*√1893012=12000» даёт 12039.\n" + disagrees},
-        // The points' Mt holds over the formula's, which is named too.
-        {"344", "∆P=2.5*0.1*√1893012",
-         "Участок :ЗУ1: в формуле погрешности Mt = 0.1, а средняя квадратическая погрешность точек — 2.5.\n"
-         "Участок :ЗУ1: погрешность площади 344, а A = 2.5, Mt = 2.5 и P = 1893012 дают 8599."},
-        {"12039", "∆P=3.5*2.5*√1500=12039",
-         "Участок :ЗУ1: формула погрешности «∆P=3.5*2.5*√1500=12039» даёт 339.\n"
-         "Участок :ЗУ1: в формуле погрешности площадь 1500, а у участка — 1893012."},
-        {"12039", "по формуле", "Участок :ЗУ1: формула погрешности «по формуле» не читается как ∆P=A*Mt*√P."},
+        {"3264", formula, "", roughPoints},
+        {"3264", "∆P=3.5*Mt*√P=3.5*0.6663*√1959195=3264", "", roughPoints},
+        {"3264", "∆P = 3,5·0,6663·√1959195 = 3264", "", roughPoints},
+        {"3264", "∆P=3.5*0.6663*√1959195", "", roughPoints},
+        {"3264", "∆P=3.5*0.6663*√P", "", roughPoints},
+        {"4899", "∆P=3.5*1*√1959195=4899", "", ""},
+        {"3264.2", "∆P=3.5*1*√1959195",
+         "Участок :ЗУ1: погрешность площади 3264.2, а формула «∆P=3.5*1*√1959195» даёт 4899.", ""},
+        // An arithmetic slip in the formula, and an error that is not the formula's result.
+        {"3200", "∆P=3.5*0.6663*√1959195=3200",
+         "Участок :ЗУ1: формула погрешности «∆P=3.5*0.6663*√1959195=3200» даёт 3264.", roughPoints},
+        {"3200", formula, "Участок :ЗУ1: погрешность площади 3200 не совпадает с формулой «" + formula + "».",
+         roughPoints},
+        {"3264", "∆P=3.5*1*√1500=136",
+         "Участок :ЗУ1: в формуле погрешности площадь 1500, а у участка — 1959195.\n"
+         "Участок :ЗУ1: погрешность площади 3264 не совпадает с формулой «∆P=3.5*1*√1500=136».",
+         ""},
+        // Without a formula the settings' figures may not be the filer's method: a note that names them.
+        {"350", "", "", ""},
+        {"3264", "", "",
+         "Участок :ЗУ1: погрешность площади 3264, а по настройкам коэффициент A = 2.5, средняя квадратическая "
+         "погрешность точек Mt = 0.1 м и площадь P = 1959195 м² дают 350. Если она рассчитана иначе, укажите её "
+         "формулу."},
+        {"3264", "по формуле", "",
+         "Участок :ЗУ1: формула погрешности «по формуле» не читается как ∆P=A*Mt*√P, и её цифры не проверены."},
     };
-    for (const auto& [typed, formula, finding] : cases) {
+    for (const auto& [typed, formula, findings, notes] : cases) {
         parcel.setAttr("Inaccuracy", typed);
         parcel.setAttr("Formula", formula);
-        EXPECT_EQ(areaErrorDisagreements(parcel, settings, false).join('\n'), finding) << typed << ' ' << formula;
+        EXPECT_EQ(reviewed(parcel, settings, false), findings + '|' + notes) << typed << ' ' << formula;
     }
 
-    // Each contour is held to its own area: by its own formula, by its parcel's, or by A, Mt and P.
-    parcel.setAttr("Inaccuracy", "12039");
-    const auto contourFaults = [&](const QString& parcelFormula, const QString& own, const QString& typed) {
+    // A contour is held to its own formula; to its parcel's figures for its area, or to the settings', by a note.
+    parcel.setAttr("Inaccuracy", "4899");
+    parcel.contours[0].setAttr("Inaccuracy", "35");
+    const auto contour = [&](const QString& parcelFormula, const QString& own, const QString& typed) {
         parcel.setAttr("Formula", parcelFormula);
         parcel.contours[1].setAttr("Formula", own);
         parcel.contours[1].setAttr("Inaccuracy", typed);
-        return areaErrorDisagreements(parcel, settings, true).join('\n');
+        return reviewed(parcel, settings, true);
     };
-    EXPECT_EQ(contourFaults("∆P=3.5*2.5*√1893012=12039", "", "0"),
-              "Участок :ЗУ1: у контура 2 не указана погрешность площади.");
-    EXPECT_EQ(contourFaults("∆P=3.5*2.5*√1893012=12039", "", "9"),
-              "Участок :ЗУ1: у контура 2 погрешность площади 9, а формула «∆P=3.5*2.5*√1893012=12039» даёт для его "
-              "площади 87.5.");
-    EXPECT_THAT(contourFaults("", "∆P=3.5*2.5*√100=9", "9"), HasText("формула «∆P=3.5*2.5*√100=9» даёт для его"));
-    EXPECT_EQ(contourFaults("", "", "9"), "Участок :ЗУ1: у контура 2 погрешность площади 9, а A = 3.5, Mt = 2.5 и "
-                                          "P = 100 дают для его площади 87.5.");
+    const QString parcelFormula = "∆P=3.5*1*√1959195=4899";
+    EXPECT_EQ(contour(parcelFormula, "", "0"),
+              "|Участок :ЗУ1: у контура 2 не указана погрешность площади (её можно не указывать).");
+    EXPECT_EQ(contour(parcelFormula, "", "35"), "|");
+    EXPECT_EQ(contour(parcelFormula, "", "9"), "|Участок :ЗУ1: у контура 2 погрешность площади 9, а формула участка «" +
+                                                   parcelFormula + "» даёт для его площади 35.");
+    EXPECT_EQ(contour(parcelFormula, "∆P=3.5*0.1*√100=9", "9"),
+              "Участок :ЗУ1, контур 2: формула погрешности «∆P=3.5*0.1*√100=9» даёт 4.|");
+    EXPECT_EQ(contour(parcelFormula, "∆P=3.5*0.1*√100=3.5", "9"),
+              "Участок :ЗУ1: у контура 2 погрешность площади 9 не совпадает с формулой «∆P=3.5*0.1*√100=3.5».|");
+    parcel.setAttr("Inaccuracy", "350");
+    parcel.contours[0].setAttr("Inaccuracy", "2.5");
+    EXPECT_THAT(contour("", "", "9"),
+                HasText("у контура 2 погрешность площади 9, а по настройкам коэффициент A = 2.5"));
     // A kind whose schema gives contours no inaccuracy asks for none.
-    EXPECT_EQ(contourFaults("", "", "0"), "Участок :ЗУ1: у контура 2 не указана погрешность площади.");
-    EXPECT_EQ(areaErrorDisagreements(parcel, settings, false).join('\n'), "");
+    EXPECT_EQ(contour("", "", "0"),
+              "|Участок :ЗУ1: у контура 2 не указана погрешность площади (её можно не указывать).");
+    EXPECT_EQ(reviewed(parcel, settings, false), "|");
 
     // Without a formula the document's points give the error.
     parcel.setAttr("Formula", "");
-    EXPECT_EQ(parcelAreaError(parcel, 1893012, {.K0 = 3.5}).value, 12039);
+    EXPECT_EQ(parcelAreaError(parcel, 1959195, {.K0 = 3.5}).value, 4899);
 }
 
 TEST(AreaTolerance, ContoursCarryAnInaccuracyWhereTheKindsSchemaGivesThemOne) {

@@ -193,6 +193,25 @@ TEST(PrintSession, ShowsTheMenuOnceForAllQuartersAndAsksBeforePrintingAgain) {
     EXPECT_TRUE(form.ui.opened.isEmpty());
     EXPECT_TRUE(session.confirm());
 
+    // A form that cannot be made says so before it asks anything, and the earlier print stays.
+    bool refuse = false;
+    PrintExtensions refusing;
+    refusing.refusal = [&](const TObjPrint&, const QString& caption) {
+        return refuse ? "«" + caption + "» не сделать." : QString();
+    };
+    PrintSession refused(*form, form.ui, refusing);
+    form.ui.picks = {0};
+    refused.print({"1"});
+    ASSERT_NE(refused.last(), nullptr);
+    const TObjPrint* made = refused.last();
+    refuse = true;
+    form.ui.picks = {0};
+    form.ui.messages.clear();
+    refused.print({"1"});
+    ASSERT_EQ(form.ui.messages.size(), 1) << form.ui.messages.join('\n').toStdString();
+    EXPECT_THAT(form.ui.messages[0], HasText("не сделать."));
+    EXPECT_EQ(refused.last(), made);
+
     TestDocument plain("");
     EXPECT_FALSE(PrintSession(*plain, plain.ui).confirm());
     EXPECT_TRUE(plain.ui.said("Для этой схемы нет печатных документов."));

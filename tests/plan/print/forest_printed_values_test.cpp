@@ -30,6 +30,7 @@ struct PrintedKind {
 // What no printed form of a forest document shows.
 const std::vector<Unprinted> everyKind = {
     {".*/serviceInfo/.*", "the export's own service block: program, format, file name and GUID"},
+    {".*/attachments/file/id", "the id of an attached file in its package: the paper names the file by its name"},
 };
 
 const char* const sampleValues[] = {

@@ -57,25 +57,26 @@ TEST(ForestReports, PrintEveryRateWithItsRowsAndThoseOfItsSubordinates) {
     form.setLines({{"1", "2=Рубки$ухода", "", "", "", "", "", "12", "3", "5"},
                    {"2", "3=Очистка", "", "", "", "", "", "14", "1", "2"},
                    {"3", "4=Дороги", "", "", "", "", "", "15", "", "7"},
-                   {"4", "Сверх", "299", "", "", "", "", "16", "2", "1"}});
+                   {"4", "Сверх", "299", "", "", "", "", "16", "2", "1"},
+                   {"5", "Свой показатель", "777", "Штука", "", "", "", "17", "", "4"}});
     const QStringList rows = form.printed();
-    const QStringList expected = {"Показатели|||||||||",
-                                  "2|Показатель 2|0||||12|3|га|5",
+    const QStringList expected = {"Показатели|||||||||", "2|Показатель 2|0||||12|3|га|5",
                                   "|||14|1|га|2", // the superior rate keeps its name
-                                  "2.1|Рубки\rухода|0||||12|3|га|5",
-                                  "|||14|1|га|2",
-                                  "2.1.3|Очистка|0||||14|1|га|2",
-                                  "2.2|Дороги|0||||15||м|7",
-                                  "10.1|Показатель 10.1|0||||||га|",
+                                  "2.1|Рубки\rухода|0||||12|3|га|5", "|||14|1|га|2", "2.1.3|Очистка|0||||14|1|га|2",
+                                  "2.2|Дороги|0||||15||м|7", "10.1|Показатель 10.1|0||||||га|",
                                   "1|Сверх|299||||16|2|га|1",
-                                  "Показатель 1|0||||||м|"}; // equal numbers share a cell
+                                  "Показатель 1|0||||||м|", // equal numbers share a cell
+                                  // A row that names no line of the classifier is printed after them, as it stands.
+                                  "5|Свой показатель|777||||17||Штука|4"};
     EXPECT_EQ(rows, expected);
 }
 
-TEST(ForestReports, LeaveTheTableAloneWithoutRatesOfTheKind) {
+TEST(ForestReports, PrintARowThatNamesNoRateOfTheKindAsItStands) {
+    // Without rates of the kind the table's line stays empty; a row that names a rate of another kind, as a file of
+    // another classifier gives it, is printed all the same, and an empty record is not.
     Report form(rate("5", "1", "059", "1"));
-    form.setLines({{"1", "5=Другой", "", "", "", "", "", "12", "3", "5"}});
-    EXPECT_EQ(form.printed(), QStringList({"Показатели|||||||||", "|||||||||"}));
+    form.setLines({{"1", "5=Другой", "", "", "", "", "", "12", "3", "5"}, {}});
+    EXPECT_EQ(form.printed(), QStringList({"Показатели|||||||||", "1|Другой|||||12|3||5"}));
 }
 
 TEST(ForestReports, SayWhichClassifierIsMissing) {

@@ -4,6 +4,7 @@
 #include "tests/support/environment.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kivo::test {
@@ -159,6 +160,35 @@ bool PdfText::holds(const QString& form) const {
     return tight.contains('-') && (squeezedFlowing.contains(hyphenDropped) || squeezedRaw.contains(hyphenDropped));
 }
 
+bool PdfText::holdsInOneRow(const std::vector<QStringList>& formsOfValues) const {
+    const auto holdsOne = [](const QString& row, const QStringList& forms) {
+        return std::ranges::any_of(forms, [&](const QString& form) {
+            const QString needle = collapsed(form);
+            return !needle.isEmpty() && holdsWord(row, needle);
+        });
+    };
+    // Words wrap within their cell, beside the lines of the next cell, into as many lines above the row as below it
+    // (a cell is centred); a number's groups do not wrap.
+    constexpr int wrappedLines = 3;
+    const auto holdsWrapped = [](const QString& band, const QStringList& forms) {
+        return std::ranges::any_of(forms, [&](const QString& form) {
+            const QStringList words = collapsed(form).split(' ', Qt::SkipEmptyParts);
+            return words.size() > 1 && std::ranges::any_of(form, [](QChar c) { return c.isLetter(); }) &&
+                   std::ranges::all_of(words, [&](const QString& word) { return holdsWord(band, word); });
+        });
+    };
+    for (int at = 0; at < rows.size(); ++at) {
+        const auto inBand = [&](const QStringList& forms) {
+            const int from = std::max(0, at - wrappedLines);
+            return holdsWrapped(rows.mid(from, at + wrappedLines + 1 - from).join(' '), forms);
+        };
+        if (std::ranges::all_of(formsOfValues,
+                                [&](const QStringList& forms) { return holdsOne(rows[at], forms) || inBand(forms); }))
+            return true;
+    }
+    return false;
+}
+
 PdfText textOfPdf(const QString& pdf) {
     const auto run = [&](const QStringList& options) {
         const ProcessResult result = runTool("pdftotext", options + QStringList{pdf, "-"});
@@ -174,6 +204,9 @@ PdfText textOfPdf(const QString& pdf) {
     text.squeezedFlowing = squeezed(flowing);
     text.squeezedLayout = squeezed(layout);
     text.squeezedRaw = squeezed(raw);
+    for (const QString& row : layout.split(QRegularExpression("[\\n\\f]")))
+        if (QString line = collapsed(row); !line.isEmpty())
+            text.rows << line;
     return text;
 }
 
@@ -229,6 +262,21 @@ QString PrintedValues::missingText(int limit) const {
     return lines.join('\n');
 }
 
+QString PrintedValues::apartText(int limit) const {
+    QStringList lines;
+    for (const std::vector<XmlValue>& element : apart) {
+        if (lines.size() == limit) {
+            lines << QString("... and %1 more").arg(apart.size() - size_t(limit));
+            break;
+        }
+        QStringList values;
+        for (const XmlValue& value : element)
+            values << value.where.section('/', -1) + " = " + value.value;
+        lines << element.front().where.section('/', 0, -2) + ": " + values.join(", ");
+    }
+    return lines.join('\n');
+}
+
 QString PrintedValues::summary() const {
     QStringList reasons;
     for (auto it = named.begin(); it != named.end(); ++it)
@@ -249,10 +297,20 @@ PrintedValues valuesMissingFromPrint(std::vector<XmlValue> values, const PdfText
     std::vector<QRegularExpression> patterns;
     for (const Unprinted& unprinted : table)
         patterns.emplace_back(QRegularExpression::anchoredPattern(unprinted.path));
+    // The attributes found of each element, by the element's place, in the file's order.
+    std::vector<QString> elements;
+    QHash<QString, std::vector<std::pair<XmlValue, QStringList>>> found;
     for (const XmlValue& value : result.values) {
         const QStringList candidates = forms.of(value);
         if (std::ranges::any_of(candidates, [&](const QString& form) { return text.holds(form); })) {
             ++result.found;
+            // A new point's prefix is printed joined to its number.
+            if (const QString element = value.where.section("/@", 0, 0);
+                element != value.where && !value.path.endsWith("/@PointPref")) {
+                if (!found.contains(element))
+                    elements.push_back(element);
+                found[element].emplace_back(value, candidates);
+            }
             continue;
         }
         const auto entry = std::ranges::find_if(
@@ -268,6 +326,23 @@ PrintedValues valuesMissingFromPrint(std::vector<XmlValue> values, const PdfText
     for (size_t i = 0; i < table.size(); ++i)
         if (!used[i])
             result.unused.push_back(table[i]);
+    for (const QString& element : elements) {
+        // A point: its number, coordinates, error and fixing are a row of its catalogue.
+        const auto& attributes = found[element];
+        const auto has = [&](const char* name) {
+            return std::ranges::any_of(attributes, [&](const auto& found) { return found.first.path.endsWith(name); });
+        };
+        if (!has("/@X") || !has("/@Y"))
+            continue;
+        std::vector<QStringList> formsOfValues;
+        for (const auto& [value, candidates] : attributes)
+            formsOfValues.push_back(candidates);
+        if (!text.holdsInOneRow(formsOfValues)) {
+            std::vector<XmlValue>& values = result.apart.emplace_back();
+            for (const auto& [value, candidates] : attributes)
+                values.push_back(value);
+        }
+    }
     static const QRegularExpression storedForm(R"(\d{6,}=\S+|#\d{6,}#+)");
     for (QRegularExpressionMatchIterator it = storedForm.globalMatch(text.raw); it.hasNext();)
         result.stored << it.next().captured();

@@ -39,10 +39,15 @@ struct PdfText {
     QString joined;  ///< `flowing` with a word hyphenated at a line's end made whole again
     /// Without any white space: words wrapped in a narrow cell joined.
     QString squeezedFlowing, squeezedLayout, squeezedRaw;
+    /// The rows of the page as laid out, each with white space as one blank: the cells of a table's row side by side.
+    QStringList rows;
 
     /// Whether some form holds `form` as a whole word (nothing letter or digit right before or after it); a text of
     /// several words or of eight characters and more also where a narrow cell wrapped it.
     bool holds(const QString& form) const;
+    /// Whether one row holds a form of each value, each as a whole word; the words of a text may wrap into the
+    /// three rows above and below it, beside the lines of the next cell.
+    bool holdsInOneRow(const std::vector<QStringList>& formsOfValues) const;
 };
 PdfText textOfPdf(const QString& pdf);
 
@@ -81,6 +86,9 @@ struct PrintedValues {
     std::vector<XmlValue> missing;
     /// Entries of the table that name no missing value: a reason that no longer holds.
     std::vector<Unprinted> unused;
+    /// The points whose attributes (number, coordinates, error, fixing) are each printed, but in no one row together:
+    /// found somewhere, not in the point's row.
+    std::vector<std::vector<XmlValue>> apart;
     /// What the print shows as the form stores it, not as a person reads it: a classifier's "code=name", an
     /// address's "#code###…".
     QStringList stored;
@@ -88,6 +96,8 @@ struct PrintedValues {
     int namedCount() const;
     /// One line a dropped value, "where = value", at most `limit` lines.
     QString missingText(int limit = 400) const;
+    /// One line a point whose values stand apart, "where: @X = 1, @Y = 2", at most `limit` lines.
+    QString apartText(int limit = 100) const;
     /// "values 2100, found 1900, named 200 (reason: 150; reason: 50), missing 0".
     QString summary() const;
 };

@@ -82,4 +82,35 @@ TEST(PrintedValues, FindsEachValueInTheFormAPrintGivesItAndNamesWhatIsNotThere) 
     EXPECT_THAT(paths(bare.missing), testing::Contains("/Plan/Category"));
 }
 
+TEST(PrintedValues, FindsTheValuesOfAnElementInItsOwnRow) {
+    const TempFolder folder;
+    const QString xml = folder.write("plan.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Plan>
+  <Point Num="н1" X="475200.77" Y="2200100.10"/>
+  <Utilization Code="143003020300" ByDocument="Для садоводства"/>
+  <Point Num="н2" X="475210.00" Y="2200120.55"/>
+  <Point Num="н3" X="475230.40" Y="2200140.00"/>
+  <Point Num="н4" X="475240.00" Y="2200150.00" Delta="1.0" Fixing="Закрепление отсутствует"/>
+  <Point Num="н5" X="475250.00" Y="2200100.10"/>
+</Plan>)");
+    const QString pdf = writePdf(folder, {
+                                             "н1 475200.77 2200100.10",
+                                             // The attributes of what is no point may stand where the form puts them.
+                                             "Вид использования 143003020300",
+                                             "По документу Для садоводства",
+                                             "н2 475210.00 2200120.55",
+                                             "н3 475230.40",
+                                             "2200140.00",
+                                             // A cell of several words wraps into the next line.
+                                             "н4 475240.00 2200150.00 1.0 Закрепление",
+                                             "отсутствует",
+                                             // Its Y stands in the row of another point.
+                                             "н5 475250.00",
+                                         });
+    const PrintedValues result = valuesMissingFromPrint(xml, pdf, {});
+    EXPECT_EQ(result.missingText().toStdString(), "");
+    EXPECT_EQ(result.apartText().toStdString(), "/Plan/Point[3]: @Num = н3, @X = 475230.40, @Y = 2200140.00\n"
+                                                "/Plan/Point[5]: @Num = н5, @X = 475250.00, @Y = 2200100.10");
+}
+
 } // namespace kivo::test

@@ -2,6 +2,7 @@
 
 #include "plan/document/forestry/extension.h"
 #include "platform/office/libre_office.h"
+#include "tests/support/office.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -216,12 +217,26 @@ TEST(RecordTables, AWrongDescriptionNamesItsTable) {
     EXPECT_FALSE(form.ui.said("Документ готов"));
 }
 
+/// The document as LibreOffice writes it back, which parts and marks its blocks in its own way.
+docx::Document savedByLibreOffice(const docx::Document& document, const TempFolder& folder) {
+    const QString source = folder.path("ours/Шаблон.docx");
+    ForceDirectories(ExtractFilePath(source));
+    document.save(source);
+    const ProcessResult converted =
+        runOffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir", folder.path("theirs"), source});
+    const QString saved = folder.path("theirs/Шаблон.docx");
+    if (!FileExists(saved))
+        throw EgxException("LibreOffice did not save the template: " + QString::fromUtf8(converted.errors));
+    return docx::Document::load(saved);
+}
+
 TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
     const QString filler = R"(<Table Style='VirtualGridTable' Source='/p' Type='2'
         Bookmark='Таблица_раздел1_2_запись%Rec1'><Column TableSource='/p/name' SearchString='Участок'/></Table>)";
-    // Between two tables a document holds at least an empty paragraph.
-    enum class Parting { Nothing, Text, EmptyParagraphs };
-    for (const Parting parting : {Parting::Nothing, Parting::Text, Parting::EmptyParagraphs}) {
+    // Between two tables a document holds at least the one empty paragraph that the format demands.
+    enum class Parting { OneParagraph, Text, EmptyParagraphs, SavedByLibreOffice };
+    for (const Parting parting :
+         {Parting::OneParagraph, Parting::Text, Parting::EmptyParagraphs, Parting::SavedByLibreOffice}) {
         for (const int blockTables : {1, 2}) {
             SCOPED_TRACE(Format("parted by %d, %d tables a block", int(parting), blockTables));
             PrintedForm form(records,
@@ -229,7 +244,8 @@ TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
                                     "</Item></Expand>",
                                     1 + blockTables) +
                                  definition({}, filler));
-            for (const char* name : {"А", "Б", "В"})
+            const QStringList names = {"А", "Б", "В"};
+            for (const QString& name : names)
                 addRecord(form, name, {});
             QStringList parts{"Заголовок", "Участок", "Точки", "Подпись"};
             if (blockTables == 1)
@@ -241,15 +257,34 @@ TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
                     form.layout.appendParagraph(), form.layout.appendParagraph();
                 appendTable(form.layout, part);
             }
+            if (parting == Parting::SavedByLibreOffice)
+                form.layout = savedByLibreOffice(form.layout, form.folder);
             const docx::Document printed = form.print();
+
+            // Table by table: a fused pair would be one table less, whatever its text.
+            const std::vector<docx::Table> tables = printed.section(1).tables();
             QStringList blocks;
-            for (const docx::Table& table : printed.section(1).tables())
+            for (const docx::Table& table : tables)
                 blocks << tableText(table);
-            const QString block = blockTables == 1 ? "Участок %1" : "Участок %1/Точки";
-            const QString expected = QStringList{"Заголовок", QString(block).arg("А"), QString(block).arg("Б"),
-                                                 QString(block).arg("В"), "Подпись"}
-                                         .join('/');
-            EXPECT_EQ(blocks.join('/'), expected);
+            QStringList expected{"Заголовок"};
+            for (const QString& name : names) {
+                expected << "Участок " + name;
+                if (blockTables == 2)
+                    expected << "Точки";
+            }
+            expected << "Подпись";
+            EXPECT_EQ(blocks, expected);
+            // Each copy's bookmarks mark the tables of that copy.
+            for (int record = 0; record < int(names.size()); ++record)
+                for (int number = 2; number <= 1 + blockTables; ++number) {
+                    const QString name = Format("Таблица_раздел1_%d_запись%d", number, record);
+                    const std::optional<docx::Bookmark> bookmark = printed.findBookmark(name);
+                    ASSERT_TRUE(bookmark && bookmark->inTable()) << name.toStdString();
+                    const size_t index = size_t(1 + record * blockTables + number - 2);
+                    ASSERT_LT(index, tables.size()) << name.toStdString();
+                    EXPECT_TRUE(bookmark->table() == tables[index]) << name.toStdString();
+                }
+
             // What a word processor makes of the file: every table whole and apart, each separating text once. The
             // copies go in front of the closing tables, so behind a text that follows the block.
             const QString pdf = form.folder.path("печать.pdf");
@@ -262,7 +297,7 @@ TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
                 }
             }
             text.remove(QRegularExpression("Перед: \\S+ ?"));
-            EXPECT_EQ(text.toStdString(), QString(expected).replace('/', ' ').toStdString());
+            EXPECT_EQ(text.toStdString(), expected.join(' ').toStdString());
         }
     }
 }

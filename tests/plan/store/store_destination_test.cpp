@@ -69,7 +69,9 @@ TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {
 
     EXPECT_FALSE(convertIntoStore(plan, store, error, true));
     EXPECT_FALSE(convertIntoStore(folder.write("old.xml", "<KPT><CadastralBlocks/></KPT>"), store, error));
-    EXPECT_EQ(error, "Не определён тип файла");
+    EXPECT_EQ(
+        error,
+        "Не определён тип файла: корневой элемент «KPT», а принимается выписка о кадастровом плане территории (extract_cadastral_plan_territory).");
     EXPECT_EQ(QFileInfo(parcels).lastModified(), written);
     EXPECT_EQ(gis::openTable(parcels)->rows().size(), 1u);
     EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);

@@ -175,8 +175,10 @@ TEST(PlotDesign, TheLayoutPlanExplicatesEachObjectFromTheCoordinateTable) {
                                  "<lineDirection>С</lineDirection><lineLength>12.3</lineLength>"
                                  "<longitude>37.617556</longitude><latitude>1234567.89</latitude></ns10:row>"
                                  "<ns10:row><numberBegin>2</numberBegin><numberEnd>1</numberEnd><lineDirection>Ю"
-                                 "</lineDirection><lineLength>0</lineLength><longitude>1000</longitude>"
-                                 "<latitude>0</latitude></ns10:row></ns10:explicationInfo></ns10:row>"));
+                                 "</lineDirection><lineLength/><longitude>1000</longitude>"
+                                 "<latitude>x</latitude></ns10:row></ns10:explicationInfo></ns10:row>"));
+    // No 0 stands for the empty length, nor for the latitude that is no number, which the run names.
+    EXPECT_THAT(form.errors.join('\n'), HasText("строка 2, столбец «" + coordinates + "/latitude»: «x» не число"));
     // Letter case is folded for Latin letters only.
     EXPECT_THAT(written, HasText("<ns10:object name='участок a'/><ns10:specialMarks/><ns10:fileID/><ns10:scale/>"
                                  "<ns10:coordinateSystem/><ns10:explicationInfo/>"));

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/schema/application/settings.h"
 #include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/graph_schemas.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
@@ -242,6 +243,9 @@ TEST_F(SchemaFile, ReadsTheFirstVersionByItsOwnRules) {
     <t ID="2" BaseName="B" Name="Таблица Б" outer="1" outersource="Внешняя"/>
   </tables>
   <Indices><TjzIndex ID="9" BaseName="IGNORED" TableID="1"/></Indices>
+  <fieldmodes>
+    <TjzFieldMode ID="1" name="Код" displaylabel="Код" represent="rpClassificator" ClassChapter="3"/>
+  </fieldmodes>
   <relations>
     <r ID="1" BaseName="R1" Name="Связь" type="VISUAL" parent="1" child="2" ActionType="Query" DeleteRole="cascade"/>
     <r ID="2" BaseName="R2" Name="Другая" type="strange" parent="1" child="2"/>
@@ -262,6 +266,10 @@ TEST_F(SchemaFile, ReadsTheFirstVersionByItsOwnRules) {
     EXPECT_EQ(a.Indices().GetItem(1)->IndexType(), TjzIndexType::itPrimary);
     EXPECT_EQ(a.Indices().GetItem(1)->GetIndexField(0).SortOrder(), TjzSortOrder::soDesc);
     EXPECT_EQ(a.PrimaryKeyFieldName(), "NAME");
+    auto* mode = static_cast<TjzFieldMode*>(static_cast<TjzObjects&>(schema->FieldModes()).GetItem(0));
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->GetBaseName(), "Код");
+    EXPECT_EQ(mode->Represent(), TjzRepresentation::rpClassificator);
 
     auto* visual = static_cast<TjzRelation*>(static_cast<TjzObjects&>(schema->Relations()).GetItemByBaseName("R1"));
     ASSERT_TRUE(visual);
@@ -283,6 +291,11 @@ TEST_F(SchemaFile, ReadsTheFirstVersionByItsOwnRules) {
     EXPECT_EQ(again->TableByBaseName("A")->Indices().GetCount(), 2);
     EXPECT_EQ(again->TableByBaseName("A")->Title(), "Таблица А");
     EXPECT_EQ(XmlDocument::load(file).root().name(), "root") << "the root element stays as it was";
+    EXPECT_EQ(static_cast<TjzFieldMode*>(static_cast<TjzObjects&>(again->FieldModes()).GetItem(0))->Represent(),
+              TjzRepresentation::rpClassificator);
+    const QByteArray saved = readFile(file);
+    again->Save(true);
+    EXPECT_EQ(readFile(file), saved) << "saved again, the file is the same";
 }
 
 /// A table with a picture whose bytes cannot be had, as when the file behind them has gone.

@@ -6,7 +6,7 @@
 #include "plan/forestry/workbook/import.h"
 #include "platform/office/xlsx/workbook.h"
 #include "tests/support/example.h"
-#include <QUrl>
+#include "tests/support/office.h"
 
 using namespace kivo;
 using namespace kivo::forest;
@@ -131,16 +131,8 @@ TEST_F(FillDialog, CuttingTableThatLibreOfficeMadeFromText) {
         folder.write("рубки.csv", "Объект,Лесничество,Участковое,Урочище,Квартал,Выдел,Площадь,Корневой\n"
                                   "м2,,,,,,,м3\n"
                                   "0047=Линия,Северное,Сосновское,,12,3,6000,10.126\n");
-    // Russian names need a UTF-8 locale, and a run that hangs is stopped.
-    ProcessOptions options;
-    options.environment.insert("LC_ALL", "C.UTF-8");
-    options.timeLimitMs = 120000;
-    const ProcessResult converted = ExecProcess(
-        "soffice",
-        {"--headless",
-         "-env:UserInstallation=" + QUrl::fromLocalFile(folder.path("profile")).toString(QUrl::FullyEncoded),
-         "--infilter=CSV:44,34,76", "--convert-to", "xlsx", "--outdir", folder.path("книга"), csv},
-        options);
+    const ProcessResult converted =
+        runOffice(folder, {"--infilter=CSV:44,34,76", "--convert-to", "xlsx", "--outdir", folder.path("книга"), csv});
     const QString made = folder.path("книга/рубки.xlsx");
     ASSERT_TRUE(FileExists(made)) << QString::fromUtf8(converted.errors);
     FillGrid grid(section("/objects/volumeCuttings"));

@@ -1,3 +1,4 @@
+#include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -400,6 +401,70 @@ TEST(ForestPrintedView, ReadsVersionsDatesAndNames) {
     EXPECT_EQ(forest_print::FormatXMLDate("10.02.2025"), "10.02.2025");
     EXPECT_EQ(forest_print::LocalName("ns1:a:row"), "a:row");
     EXPECT_EQ(forest_print::LocalName(":row"), "row");
+}
+
+// A section that the form has no table for, in either layout, is not left off the paper: it is printed from the file
+// as a plain table of its rows at the end, and the closing message names it.
+TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
+    for (const char* version : {"4.4", "4.7"}) {
+        Example example(QString(version) == "4.4" ? "ForestDevelopmentProject" : "ForestDevelopmentProject46");
+        const QString file = exported(example, version);
+        XmlDocument xml = XmlDocument::load(file);
+        const std::vector<XmlNode> uses = xml.root().select("//*[local-name()='forestUse']/*");
+        ASSERT_FALSE(uses.empty()) << version;
+        const XmlNode resin = uses.front().addChild("resinTapping");
+        for (const char* area : {"987.6", "543.2"}) {
+            const XmlNode row = resin.addChild("row");
+            row.addChild("area", area);
+            row.addChild("tree").setAttr("id", "7").setAttr("name", "Кедр");
+        }
+        // A table of the form whose rows the file names otherwise.
+        const std::vector<XmlNode> tables =
+            xml.root().select("//*[local-name()='measures']/*[local-name()='prevention'][*[local-name()='row']]");
+        if (QString(version) == "4.4") {
+            ASSERT_FALSE(tables.empty());
+            for (const XmlNode& row : tables.front().children())
+                if (row.localName() == "row") {
+                    row.rename("record");
+                    row.addChild("note", "Записано иначе");
+                }
+        }
+        xml.save(file);
+        const forest_print::PrintedView view = writeDocx(file, example.document(), templateFile());
+        const QString text = docx::Document::load(view.docx).text();
+        EXPECT_EQ(text.contains("Записано иначе"), QString(version) == "4.4") << version;
+        for (const char* value : {"987.6", "543.2", "7=Кедр"})
+            EXPECT_TRUE(text.contains(value)) << version << " " << value;
+        EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;
+        EXPECT_THAT(view.messages.join('\n'), HasText("«resinTapping»")) << version;
+    }
+}
+
+// A table too narrow for its numbers at the view's type is set smaller, so that each number keeps whole in its cell,
+// and stays as wide as it was.
+TEST(ForestPrintedView, NumbersKeepWholeInATableTooNarrowForThem) {
+    const TempFolder folder;
+    docx::Document word;
+    const int columns = 12;
+    docx::Table table = word.appendTable(2, std::vector<double>(columns, 34.0));
+    table.setFont({.size = 8});
+    for (int column = 1; column <= columns; ++column) {
+        table.cell(1, column).setText("Площадь");
+        table.cell(2, column).setText("12345.678");
+    }
+    forest_print::fitColumnsToWords(table, 1, columns);
+    double total = 0;
+    for (int column = 1; column <= columns; ++column)
+        total += table.cell(1, column).width();
+    EXPECT_NEAR(total, 34.0 * columns, 0.5);
+    // Nine letters at 8 points need some 43 points of a cell; at 6 points (12 half-points) they fit in 34.
+    word.save(folder.path("table.docx"));
+    QByteArray body;
+    for (const ZipEntry& entry : readZip(folder.path("table.docx")))
+        if (entry.name == "word/document.xml")
+            body = entry.content;
+    EXPECT_TRUE(body.contains("<w:sz w:val=\"12\"/>")) << body.left(2000).toStdString();
+    EXPECT_FALSE(body.contains("<w:sz w:val=\"16\"/>"));
 }
 
 } // namespace

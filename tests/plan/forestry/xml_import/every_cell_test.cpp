@@ -292,16 +292,6 @@ ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& exam
     }
 }
 
-/// Where two markups part: the element of `a` at which `b` first differs, and what each has there.
-std::string firstDifference(const QString& a, const QString& b) {
-    const QStringList x = QString(a).replace("><", ">\n<").split('\n'),
-                      y = QString(b).replace("><", ">\n<").split('\n');
-    for (int line = 0; line < std::max(x.size(), y.size()); ++line)
-        if (x.value(line) != y.value(line))
-            return QString("at element %1: %2 | %3").arg(line).arg(x.value(line), y.value(line)).toStdString();
-    return {};
-}
-
 // The older layout files an object's stocks in its row; the newer one has no place for them there (an object's cutting
 // volumes go into the table of cuttings for objects), so its form keeps what a stored file holds but takes no typing.
 TEST(ForestXmlImport, AnObjectTableTakesStocksOnlyWhereTheLayoutFilesThem) {

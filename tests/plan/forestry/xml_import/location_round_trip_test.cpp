@@ -104,5 +104,75 @@ TEST(ForestLocationRoundTrip, AFoldedPlaceThatHoldsMoreThanItsPartsStaysOneRecor
               QString::fromUtf8("1=С#5,6#5(1),6(2)#3;"));
 }
 
+// A place's forestry is filed anew from the lists by its subforestry; where the lists lack the subforestry, or give
+// another forestry, the file's own would be replaced, and the import names it by its section.
+TEST(ForestLocationRoundTrip, AForestryThatTheListsDoNotGiveForItsSubforestryIsNamed) {
+    const TempFolder files, work;
+    const auto report = [&](const char* forestry, const char* subforestry) {
+        return files.write("report.xml", QString(R"(<forestUsageReport><notWoodHarvesting><row><location>
+  <forestry %1/><subforestry %2/><quarter>1</quarter><taxationUnit>2</taxationUnit></location><area>3</area>
+  </row></notWoodHarvesting></forestUsageReport>)")
+                                             .arg(forestry, subforestry)
+                                             .toUtf8());
+    };
+    const struct {
+        const char* forestry;
+        const char* subforestry;
+        bool named;
+    } cases[] = {
+        {"id='G_99001' name='Северное'", "id='G_U9901' name='Сосновское'", false},
+        {"name='Северное'", "id='G_U9901' name='Сосновское'", false},
+        {"id='G_00982' name='Сунженское'", "id='G_00983' name='Нестеровское'", true},
+        {"id='G_99002' name='Озёрное'", "id='G_U9901' name='Сосновское'", true},
+    };
+    for (const auto& [forestry, subforestry, named] : cases) {
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm("ForestUsageReport", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, report(forestry, subforestry));
+        ASSERT_TRUE(imported.imported) << forestry;
+        const QString said = imported.messages.join('\n');
+        if (named)
+            EXPECT_THAT(said, HasText(QString::fromUtf8("— 1 значение"))) << forestry;
+        else
+            EXPECT_EQ(said, everythingRead) << forestry;
+        EXPECT_EQ(imported.notRead.contains("notWoodHarvesting/row/location/forestry"), named) << forestry;
+    }
+}
+
+// What a report's header holds and the form does not take is named by the page of the header, not by the element.
+TEST(ForestLocationRoundTrip, WhatAHeaderHoldsAndTheFormDoesNotTakeIsNamedByItsPage) {
+    const TempFolder files, work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestUsageReport", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(
+        *form, files.write("report.xml", QByteArray("<forestUsageReport><header><subject id='99' name='Область'/>"
+                                                    "</header></forestUsageReport>")));
+    ASSERT_TRUE(imported.imported);
+    const QString said = imported.messages.join('\n');
+    EXPECT_THAT(said, HasText(QString::fromUtf8("» — 1 значение")));
+    EXPECT_THAT(said, testing::Not(HasText("«header»")));
+}
+
+// A section that the form does not know is named by the caption of the form's page it stands nearest, else by its
+// element as a section of the file that the form has no place for, never by its element alone.
+TEST(ForestLocationRoundTrip, ASectionThatTheFormDoesNotKnowIsNamedByWhereItStands) {
+    const TempFolder files, work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(
+        *form, files.write("project.xml",
+                           QByteArray("<forestDevelopmentProject><serviceInfo><version>4.2</version></serviceInfo>"
+                                      "<pathologicalExamination><row><quarter>1</quarter><area>2</area></row>"
+                                      "</pathologicalExamination><general><measures><pathologicalExamination>"
+                                      "<row><quarter>3</quarter></row></pathologicalExamination></measures>"
+                                      "</general></forestDevelopmentProject>")));
+    ASSERT_TRUE(imported.imported);
+    const QStringList said = imported.messages.join('\n').split('\n');
+    EXPECT_TRUE(
+        said.contains(QString::fromUtf8("«pathologicalExamination» (раздел файла, которого нет в форме) — 2 значения")))
+        << said.join('\n').toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("«Общие сведения» — 1 значение"))) << said.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace kivo::test

@@ -58,6 +58,16 @@ inline int surroundNumberedTables(Example& example) {
     return surrounded;
 }
 
+/// Where two markups part: the element of `a` at which `b` first differs, and what each has there.
+inline std::string firstDifference(const QString& a, const QString& b) {
+    const QStringList x = QString(a).replace("><", ">\n<").split('\n'),
+                      y = QString(b).replace("><", ">\n<").split('\n');
+    for (int line = 0; line < std::max(x.size(), y.size()); ++line)
+        if (x.value(line) != y.value(line))
+            return QString("at element %1: %2 | %3").arg(line).arg(x.value(line), y.value(line)).toStdString();
+    return {};
+}
+
 inline const QString everythingRead = QString::fromUtf8("Всё, что содержит файл, прочитано.");
 // The project's name is the form's own: no format has an element for it.
 inline const QString nameNotInFile =

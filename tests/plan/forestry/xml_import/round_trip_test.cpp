@@ -185,8 +185,12 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
         std::unique_ptr<Document> document = emptyForm(form.kind, work, ui);
         const forest::ImportResult imported = forest::ImportForestXML(*document, file);
         ASSERT_TRUE(imported.imported) << form.kind << imported.messages.join('\n').toStdString();
-        // The attached files are not beside the file: they are named, and then what the form has no place for.
-        EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
+        // The attached files are not beside the file: they are named; a declaration's form says that its own
+        // coordinate system stays, as the file gives none; and then what the form has no place for.
+        const bool declaration = QString(form.kind) == "ForestDeclaration";
+        EXPECT_EQ(imported.messages.size(), declaration ? 4 : 3) << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(imported.messages.join('\n').contains(QString::fromUtf8("Поля «Система координат» файл не содержит")),
+                  declaration);
         EXPECT_THAT(imported.messages.back().toStdString(), testing::StartsWith("Из файла не прочитано:"));
         EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
         const ExportResult exported = exportDocument(*document, {}, ui);
@@ -231,41 +235,64 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
 }
 
 // The agency's package keeps each attached file under its id and extension in "files", its own name beside them in
-// the declaration: the import finds them so, and the export files them.
+// the declaration: the import finds them so, and the export files them as the package did, under their ids and names,
+// and packs them where they lie; read back, they are found again.
 TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
     SKIP_WITHOUT_AGENCY_DATA();
     const TempFolder work;
     const QString file = work.path("ForestDeclaration.xml");
     copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
-    QStringList stored;
+    QStringList stored, given; // where the package keeps each file; its id, name and extension
     const XmlDocument declaration = XmlDocument::load(file);
+    const auto described = [](const XmlNode& attached) {
+        QStringList parts;
+        for (const char* part : {"id", "name", "extension"})
+            parts << forest::childByLocalName(attached, part).text();
+        return parts.join(' ');
+    };
     for (const XmlNode& attached : declaration.root().select("//*[local-name()='file']")) {
         const QString name = attached.select("*[local-name()='id']").front().text() + '.' +
                              attached.select("*[local-name()='extension']").front().text();
         work.write("files/" + name, ("picture " + name).toUtf8());
         stored << work.path("files/" + name);
+        given << described(attached);
     }
     ASSERT_EQ(stored.size(), 2);
-    ScriptedUi ui;
-    std::unique_ptr<Document> form = emptyForm("ForestDeclaration", work, ui);
-    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-    ASSERT_TRUE(imported.imported);
-    EXPECT_THAT(imported.messages.join('\n').toStdString(), testing::Not(testing::HasSubstr("не найден")));
-    EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
-    const Table& attachments = *form->ControlByXSDPath("/forestDeclaration/attachments")->table();
-    QStringList taken;
-    for (int row = 0; row < attachments.rowCount(); ++row)
-        taken << attachments.text(row, attachments.columnIndex("/forestDeclaration/attachments/file/name"));
-    EXPECT_EQ(taken, stored);
-    // The export files both beside the declaration in its package.
-    const ExportResult exported = exportDocument(*form, {}, ui);
-    ASSERT_TRUE(FileExists(exported.document));
-    QStringList filed;
-    const XmlDocument written = XmlDocument::load(exported.document);
-    for (const XmlNode& name : written.root().select("//*[local-name()='file']/*[local-name()='name']"))
-        filed << ExtractFileName(name.text());
-    EXPECT_EQ(filed, (QStringList{ExtractFileName(stored[0]), ExtractFileName(stored[1])}));
-    EXPECT_THAT(exported.errors.join('\n').toStdString(), testing::Not(testing::HasSubstr("вне рабочей папки")));
+    // Into each form that takes a declaration's files: the declaration's of both formats, and a usage report's.
+    for (const auto& [kind, root] :
+         {std::pair{"ForestDeclaration", "/forestDeclaration"}, std::pair{"ForestDeclaration44", "/forestDeclaration"},
+          std::pair{"ForestUsageReport", "/forestUsageReport"}}) {
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << kind;
+        EXPECT_THAT(imported.messages.join('\n').toStdString(), testing::Not(testing::HasSubstr("не найден")));
+        EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
+        const Table& attachments = *form->ControlByXSDPath(QString(root) + "/attachments")->table();
+        QStringList taken;
+        for (int row = 0; row < attachments.rowCount(); ++row)
+            taken << attachments.text(row, attachments.columnIndex(QString(root) + "/attachments/file/name"));
+        EXPECT_EQ(taken, stored);
+        // The export files both as the package gave them, and packs them where they lie.
+        const ExportResult exported = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(exported.document));
+        QStringList filed;
+        const XmlDocument written = XmlDocument::load(exported.document);
+        for (const XmlNode& attached : written.root().select("//*[local-name()='attachments']/*[local-name()='file']"))
+            filed << described(attached);
+        EXPECT_EQ(filed, given);
+        // What the older layout lacks the schema names; nothing of the files.
+        EXPECT_THAT(exported.errors.join('\n').toStdString(),
+                    testing::AllOf(testing::Not(testing::HasSubstr("приложенный файл")),
+                                   testing::Not(testing::HasSubstr("Вложения"))));
+        ASSERT_TRUE(FileExists(exported.archive));
+        const QString listed = runTool("unzip", {"-Z1", exported.archive}).output;
+        for (const QString& path : stored)
+            EXPECT_THAT(listed, HasText("files/" + ExtractFileName(path)));
+        // Read back from where it was written, the export is the same again.
+        const QString again = readBackWhole(kind, exported.document, work);
+        EXPECT_EQ(canonicalWithoutGuid(again), canonicalWithoutGuid(exported.document));
+    }
 }
 
 TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
@@ -465,7 +492,11 @@ TEST(ForestXmlImport, AnOlderDeclarationsCuttingValuesStandInItsRows) {
     const TempFolder work;
     ScriptedUi ui;
     std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
-    ASSERT_TRUE(forest::ImportForestXML(*declaration, file).imported);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
+    ASSERT_TRUE(imported.imported);
+    // The file gives no coordinate system: the form's own stays, and the import says which.
+    EXPECT_THAT(imported.messages.join('\n'),
+                HasText(QString::fromUtf8("Поля «Система координат» файл не содержит: в форме стоит «WGS-84»")));
     EXPECT_EQ(cells(*declaration, "/forestDeclaration/harvestingObject",
                     {"row/area", "row/cutting/area", "row/cutting/formCutting", "row/cutting/volume"}),
               QString::fromUtf8("3||Выборочная рубка|4"));
@@ -925,7 +956,7 @@ TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {
         "<a><table><specialPurposeInfo><row><specialPurpose>Эксплуатационные леса</specialPurpose><farmInfo><row>"
         "<farm>Хвойное</farm><treeInfo><row><tree id='1' name='СОСНА'/><resources><area>3</area>"
         "<completeness id='3' name='0,7'/></resources></row><row><tree id='2' name='ЕЛЬ'/><resources>"
-        "<bonitet name='II'/></resources></row></treeInfo><resources><area>5</area></resources></row></farmInfo>"
+        "<bonitet name='II'/><completeness>0,8</completeness></resources></row></treeInfo><resources><area>5</area></resources></row></farmInfo>"
         "<resources><area>5</area></resources></row></specialPurposeInfo>"
         "<resources><area>6</area><completeness id=' ' name='0,6'/></resources>"
         "<farmInfo><row><treeInfo><row><tree id='3' name='БЕРЕЗА'/></row></treeInfo><farm>Мягколиственное</farm>"
@@ -940,7 +971,7 @@ TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {
     EXPECT_EQ(records.join('\n'), "Эксплуатационные леса||||||\n"
                                   "Хвойное||||||\n"
                                   "|Эксплуатационные леса|Хвойное|1=СОСНА|3||3=0.7\n"
-                                  "|Эксплуатационные леса|Хвойное|2=ЕЛЬ||II|\n"
+                                  "|Эксплуатационные леса|Хвойное|2=ЕЛЬ||II|0.8\n"
                                   "Хвойное итого:||||5||\n"
                                   "Эксплуатационные леса всего:||||5||\n"
                                   "Всего на лесном участке||||6||0.6\n"

@@ -104,8 +104,10 @@ bool madeAnew(const QString& path) {
 /// left out, a value a line.
 QStringList notWrittenAgain(const QString& sampleFile, const QString& exported) {
     std::multiset<std::pair<QString, QString>> written;
+    // An older row's volume of its cutting, which the form files in the row's cutting.
     const auto key = [](const QString& path, const QString& value) {
-        return std::pair{path.section('/', -1), comparable(value)};
+        const QString name = path.section('/', -1);
+        return std::pair{name == "treeVolume" ? QString("volume") : name, comparable(value)};
     };
     for (const auto& [path, value] : valuesOf(XmlDocument::load(exported).root()))
         written.insert(key(path, value));
@@ -124,7 +126,7 @@ QStringList notWrittenAgain(const QString& sampleFile, const QString& exported) 
 
 /// The captions that the closing message names, in its order.
 QStringList captionsNamed(const QStringList& messages) {
-    static const QRegularExpression line(QString::fromUtf8("^«(.+)» — \\d+ знач"));
+    static const QRegularExpression line(QString::fromUtf8("^«(.+)»( \\(.+\\))? — \\d+ знач"));
     QStringList captions;
     for (const QString& message : messages)
         for (const QString& text : message.split('\n'))
@@ -133,13 +135,25 @@ QStringList captionsNamed(const QStringList& messages) {
     return captions;
 }
 
+/// The local names of the elements that a schema's checker refuses, in their order by name.
+QString refusedElements(const QByteArray& errors) {
+    std::set<QString> refused;
+    static const QRegularExpression element("Element '\\{[^}]*\\}([^']+)'");
+    for (const QString& line : QString::fromUtf8(errors).split('\n'))
+        if (const QRegularExpressionMatch match = element.match(line); match.hasMatch())
+            refused.insert(match.captured(1));
+    return QStringList(refused.begin(), refused.end()).join(' ');
+}
+
 struct Case {
     const char* form;
     const char* schema; // below the schema folder
     const char* root;
-    QStringList named;   // the sections that the closing message names, in its order
-    QStringList silent;  // what the form takes and does not give back: the last two steps of its paths
-    bool agency = false; // the schema is the forestry agency's published one, below its "forestry/xsd"
+    QStringList named;           // the sections that the closing message names, in its order
+    QStringList silent;          // what the form takes and does not give back: the last two steps of its paths
+    bool agency = false;         // the schema is the forestry agency's published one, below its "forestry/xsd"
+    const char* filed = nullptr; // the agency's schema of the version that the form files, where it is another
+    const char* refused = "";    // what that schema refuses of the export, by local names: what the file lacks
 };
 
 TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
@@ -156,7 +170,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                        QString::fromUtf8("Иные объекты"),
                                        QString::fromUtf8("Схемы мест заготовки древесины"),
                                        QString::fromUtf8("Схемы размещения объектов"),
-                                       "locationInformation"};
+                                       QString::fromUtf8("Сведения о расположении лесосек и объектов")};
     // An attached file's signature in the agency's schemas is not kept: the package signs every file anew beside it,
     // and a signature of other bytes would be filed as the file's.
     const QStringList signatures = {QString::fromUtf8("Файлы вложений")};
@@ -170,20 +184,20 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                     QString::fromUtf8("Орган государственной власти"),
                                     QString::fromUtf8("Виды использования лесов по договору"),
                                     QString::fromUtf8("Показатели отчёта")};
-    const QStringList headerAlone = {"number",
-                                     QString::fromUtf8("Субъект Российской Федерации"),
-                                     QString::fromUtf8("Лесничество"),
-                                     QString::fromUtf8("Орган государственной власти"),
-                                     QString::fromUtf8("Подписант документа"),
-                                     "header",
-                                     "harvestingWood",
-                                     "harvestingObject",
-                                     "otherUsageTypes",
-                                     "otherUsageObjects",
-                                     "schemeHarvestingWood",
-                                     "schemeObject",
-                                     "locationInformation",
-                                     QString::fromUtf8("Файлы вложений")};
+    // A declaration's parts that a form has no place for are named by their captions.
+    const QStringList declarationParts = {
+        QString::fromUtf8("Объем использования лесов в целях заготовки древесины и (или) живицы"),
+        QString::fromUtf8("Создание (снос) объектов лесной инфраструктуры"),
+        QString::fromUtf8("Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы"),
+        QString::fromUtf8("Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"),
+        QString::fromUtf8("Схемы мест заготовки древесины"),
+        QString::fromUtf8("Схемы размещения объектов"),
+        QString::fromUtf8("Сведения о расположении лесосек и объектов")};
+    const QStringList headerAlone =
+        QStringList{QString::fromUtf8("Номер декларации"),    QString::fromUtf8("Субъект Российской Федерации"),
+                    QString::fromUtf8("Лесничество"),         QString::fromUtf8("Орган государственной власти"),
+                    QString::fromUtf8("Подписант документа"), QString::fromUtf8("Общие сведения")} +
+        declarationParts + QStringList{QString::fromUtf8("Файлы вложений")};
     // The sections named alike in projects 4.2 and 4.3.
     const QStringList named42 = {QString::fromUtf8("Лесопользователь"),
                                  QString::fromUtf8("Орган власти"),
@@ -326,6 +340,31 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                  QString::fromUtf8("Обременения лесного участка"),
                                  QString::fromUtf8("Фонд заготовки живицы"),
                                  QString::fromUtf8("Характеристика проектируемых работ")};
+    // The agency's older versions: the rows' elements that the newer layout has no place for, its signatures, and
+    // in the oldest, the header's and the partner's further elements and the schemes of another layout.
+    const QStringList declaration4 = {QString::fromUtf8("Заготовка древесины"),
+                                      QString::fromUtf8("Объекты лесной инфраструктуры"),
+                                      QString::fromUtf8("Иные виды использования"),
+                                      QString::fromUtf8("Иные объекты"),
+                                      QString::fromUtf8("Схемы мест заготовки древесины"),
+                                      QString::fromUtf8("Схемы размещения объектов"),
+                                      QString::fromUtf8("Файлы вложений")};
+    const QStringList declaration30 = {QString::fromUtf8("Общие сведения"),
+                                       QString::fromUtf8("Лесопользователь"),
+                                       QString::fromUtf8("Заготовка древесины"),
+                                       QString::fromUtf8("Объекты лесной инфраструктуры"),
+                                       QString::fromUtf8("Иные виды использования"),
+                                       QString::fromUtf8("Иные объекты"),
+                                       QString::fromUtf8("Общая схема расположения мест проведения работ"),
+                                       QString::fromUtf8("Схемы размещения лесосек и объектов"),
+                                       QString::fromUtf8("Файлы вложений")};
+    const QStringList usageReport30 = {QString::fromUtf8("Лесопользователь"), QString::fromUtf8("Заготовка древесины"),
+                                       QString::fromUtf8("Заготовка недревесных ресурсов"),
+                                       QString::fromUtf8("Мероприятия"), QString::fromUtf8("Файлы вложений")};
+    const QStringList usageReport3 =
+        QStringList{QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Лесничество")} +
+        usageReport30;
+    const QStringList rateReport30 = {QString::fromUtf8("Показатели отчёта"), QString::fromUtf8("Файлы вложений")};
     const Case cases[] = {
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
@@ -380,10 +419,10 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
         {"ForestUsageReport",
          "forestDeclaration/4.3/forestDeclaration.xsd",
          "forestDeclaration",
-         {"number", "date", "header", QString::fromUtf8("Лесничество"),
-          QString::fromUtf8("Орган государственной власти"), "harvestingWood", "harvestingObject", "otherUsageTypes",
-          "otherUsageObjects", "schemeHarvestingWood", "schemeObject", "locationInformation",
-          QString::fromUtf8("Файлы вложений")},
+         QStringList{QString::fromUtf8("Номер декларации"), QString::fromUtf8("Дата декларации"),
+                     QString::fromUtf8("Общие сведения"), QString::fromUtf8("Лесничество"),
+                     QString::fromUtf8("Орган государственной власти")} +
+             declarationParts,
          {"cutting/volume", "row/area", "row/volume"}},
         // Each report reads its own files.
         {"ForestUsageReport",
@@ -442,6 +481,80 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
          rateReport + signatures,
          {},
          true},
+        // The agency's older versions, which the forms file in their own: what the form has no place for is named by
+        // its section; what the file lacks, the newer schema names (a cutting's area and farm, the declaration's place
+        // information).
+        {"ForestDeclaration",
+         "forestDeclaration/3.0/forestDeclaration.xsd",
+         "forestDeclaration",
+         declaration30,
+         {},
+         true,
+         "forestDeclaration/4.3/forestDeclaration.xsd",
+         "area locationInformation tree"},
+        {"ForestDeclaration",
+         "forestDeclaration/4.0/forestDeclaration.xsd",
+         "forestDeclaration",
+         declaration4,
+         {},
+         true,
+         "forestDeclaration/4.3/forestDeclaration.xsd"},
+        {"ForestDeclaration",
+         "forestDeclaration/4.1/forestDeclaration.xsd",
+         "forestDeclaration",
+         declaration4,
+         {},
+         true,
+         "forestDeclaration/4.3/forestDeclaration.xsd"},
+        {"ForestDeclaration",
+         "forestDeclaration/4.2/forestDeclaration.xsd",
+         "forestDeclaration",
+         declaration4,
+         {},
+         true,
+         "forestDeclaration/4.3/forestDeclaration.xsd"},
+        {"ForestUsageReport",
+         "forestUsageReport/3.0/forestUsageReport.xsd",
+         "forestUsageReport",
+         usageReport30,
+         {},
+         true,
+         "forestUsageReport/4.1/forestUsageReport.xsd"},
+        {"ForestUsageReport",
+         "forestUsageReport/3.1/forestUsageReport.xsd",
+         "forestUsageReport",
+         usageReport3,
+         {},
+         true,
+         "forestUsageReport/4.1/forestUsageReport.xsd"},
+        {"ForestUsageReport",
+         "forestUsageReport/3.2/forestUsageReport.xsd",
+         "forestUsageReport",
+         usageReport3,
+         {},
+         true,
+         "forestUsageReport/4.1/forestUsageReport.xsd"},
+        {"ForestFireSecurity",
+         "forestFireSecurity/3.0/forestFireSecurity.xsd",
+         "forestFireSecurity",
+         rateReport30,
+         {},
+         true,
+         "forestFireSecurity/3.1/forestFireSecurity.xsd"},
+        {"ForestProtection",
+         "forestProtection/3.0/forestProtection.xsd",
+         "forestProtection",
+         rateReport30,
+         {},
+         true,
+         "forestProtection/3.1/forestProtection.xsd"},
+        {"ForestReproduction",
+         "forestReproduction/3.0/forestReproduction.xsd",
+         "forestReproduction",
+         rateReport30,
+         {},
+         true,
+         "forestReproduction/3.1/forestReproduction.xsd"},
     };
     const TempFolder folder;
     const QString agency = agencyForestSchemas(folder);
@@ -486,8 +599,10 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
             EXPECT_FALSE(exported.document.isEmpty()) << where << exported.errors.join('\n').toStdString();
             if (one.agency) {
                 const ProcessResult valid =
-                    runTool("xmllint", {"--noout", "--schema", joinPath(agency, one.schema), exported.document});
-                EXPECT_EQ(valid.exitCode, 0) << where << " exported: " << valid.errors.left(2000).toStdString();
+                    runTool("xmllint", {"--noout", "--schema", joinPath(agency, one.filed ? one.filed : one.schema),
+                                        exported.document});
+                EXPECT_EQ(refusedElements(valid.errors), one.refused)
+                    << where << " exported: " << valid.errors.left(2000).toStdString();
             } else if (QString(one.root) == "forestDevelopmentProject") {
                 // A project is judged by the schema of its version. What its schema then refuses is, by the local
                 // names of the elements, what the form cannot hold: in the layout of 4.6 the lists of users and of
@@ -496,25 +611,37 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                 const bool lists = alternative == 1 && QString(one.form) == "ForestDevelopmentProject46";
                 const ProcessResult valid =
                     runTool("xmllint", {"--noout", "--schema", xsd(one.schema), exported.document});
-                std::set<QString> refused;
-                static const QRegularExpression element("Element '\\{[^}]*\\}([^']+)'");
-                for (const QString& line : QString::fromUtf8(valid.errors).split('\n'))
-                    if (const QRegularExpressionMatch match = element.match(line); match.hasMatch())
-                        refused.insert(match.captured(1));
-                EXPECT_EQ(QStringList(refused.begin(), refused.end()).join(' '),
-                          lists ? "number yearForestManagement" : "")
+                EXPECT_EQ(refusedElements(valid.errors), lists ? "number yearForestManagement" : "")
                     << where << " exported: " << valid.errors.left(2000).toStdString();
+            }
+            // Our own export is read back whole and exported again into the same file.
+            if (exported.document.isEmpty())
+                continue;
+            const QString first = work.path("first.xml");
+            copyFile(exported.document, first);
+            ScriptedUi again;
+            std::unique_ptr<Document> reread = emptyForm(one.form, work, again);
+            const forest::ImportResult read = forest::ImportForestXML(*reread, first);
+            // Beside what the sample could not give (a subject of its own lists), it names nothing.
+            QStringList told = read.messages.join('\n').split('\n');
+            told = told.filter(QRegularExpression(QString::fromUtf8("^(?!.*файл не содержит)")));
+            EXPECT_EQ(told.join('\n'), everythingRead) << where;
+            const ExportResult second = exportDocument(*reread, {}, again);
+            EXPECT_TRUE(FileExists(second.document)) << where << second.errors.join('\n').toStdString();
+            if (FileExists(second.document)) {
+                const QString a = canonicalWithoutGuid(first), b = canonicalWithoutGuid(second.document);
+                EXPECT_EQ(b, a) << where << " exported again: " << firstDifference(a, b);
             }
             // Every value the form took comes out again; what does not is what the import counts as not read, or
             // a file that is not beside the sample, which a message of its own names.
             const QSet<QString> notRead(imported.notRead.begin(), imported.notRead.end());
             // A place's cutting area is kept wherever the schema has it, in each table of its own kind of file.
             for (const QString& path : notRead)
-                EXPECT_FALSE(QString(one.form).startsWith(one.root, Qt::CaseInsensitive) &&
+                EXPECT_FALSE(!one.filed && QString(one.form).startsWith(one.root, Qt::CaseInsensitive) &&
                              path.endsWith("location/cuttingArea"))
                     << where << " " << path.toStdString();
             const QString messages = imported.messages.join('\n');
-            for (const QString& value : notWrittenAgain(file, exported.document)) {
+            for (const QString& value : notWrittenAgain(file, first)) {
                 const QString path = value.section('=', 0, 0);
                 if (!notRead.contains(path) && !notRead.contains(path + "/text()") &&
                     !notRead.contains(path.section("/@", 0, 0)) &&

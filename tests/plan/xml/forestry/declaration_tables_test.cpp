@@ -69,7 +69,8 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
             QString(50, '7') +
             "</objectNumber><location><ct:quarter/><ct:taxationUnit/></location>"
             "<area>2.5</area></row>"
-            "<row><object id='1' name='Дорога'/><objectNumber>а б</objectNumber><location><ct:quarter/><ct:taxationUnit/></location><area>abc</area></row>");
+            "<row><object id='1' name='Дорога'/><objectNumber>а б</objectNumber><location><ct:quarter/><ct:taxationUnit/></location><area>abc</area>"
+            "<cutting><area>0.5</area><formCutting>Выборочная рубка</formCutting><volume/></cutting></row>");
     EXPECT_TRUE(form.errors.isEmpty());
 
     // The other objects reformat their areas, and a cutting area alone opens the cutting.
@@ -79,6 +80,7 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     // An empty form of cutting or farm is left out: the schema takes only the names of their lists.
     EXPECT_EQ(form.names("row[1]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row/cutting/typeCutting/@id"), "");
+    EXPECT_EQ(form.names("row[3]/cutting/*"), "area volume");
     EXPECT_EQ(form.errors,
               QStringList{"Таблица «Раздел», строка 3, столбец «/forestDeclaration/otherUsageObjects/row/area»: «abc» "
                           "не число; в XML записано как есть."});
@@ -88,19 +90,23 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     EXPECT_EQ(form.write(WriteOtherUsageObjects, Format("<n Source='%s'/>", otherObjects)), "");
 }
 
-TEST(DeclarationObjects, OtherUsageTypesOpenTheCuttingByItsVolume) {
+TEST(DeclarationObjects, OtherUsageTypesOpenTheCuttingByAnyOfItsCells) {
     ForestForm form(header + grid(otherTypes, {"row/location/subforestry", "row/location/tract", "row/location/quarter",
                                                "row/location/taxationUnit", "row/area", "row/resource", "row/unitType",
                                                "row/volume", "row/cutting/area", "row/cutting/formCutting",
                                                "row/cutting/typeCutting", "row/cutting/farm", "row/cutting/tree",
                                                "row/cutting/volume"}));
     form.rows(otherTypes, {{"", "", "1", "2", "3", "4=Грибы", "", "", "1.25"},
-                           {"", "", "", "", "", "", "", "", "", "", "Рубка", "", "", "8"}});
+                           {"", "", "", "", "", "", "", "", "", "", "Рубка", "", "", "8"},
+                           {"", "", "", "", "", "", "", "", "", "Сплошная"}});
     form.write(WriteOtherUsageTypes, Format("<n Source='%s'/>", otherTypes));
-    EXPECT_EQ(form.names("row[1]/*"), "location area resource volume");
+    // A cutting area or a form of cutting without a volume is filed all the same: the schema check then names the
+    // missing volume.
+    EXPECT_EQ(form.names("row[1]/*"), "location area resource volume cutting");
+    EXPECT_EQ(form.values("row[1]/cutting/area | row[3]/cutting/formCutting"), "1.2500 Сплошная");
     // An empty area or volume is no 0 that nobody typed.
-    EXPECT_EQ(form.values("row/volume | row/area"), "3.0000   ");
-    EXPECT_EQ(form.values("row/cutting/volume"), "8");
+    EXPECT_EQ(form.values("row/volume | row/area"), "3.0000     ");
+    EXPECT_EQ(form.values("row/cutting/volume"), " 8 ");
     EXPECT_EQ(form.names("row[2]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row[2]/cutting/typeCutting/@*"), "Рубка");
 }

@@ -71,7 +71,11 @@ TEST(UsageReport, NonWoodAndMeasures) {
                                               : "measure object location area farm tree wood sortiment "
                                                 "value commercialValue");
         EXPECT_EQ(form.values("row[1]//farm | row[1]//tree/@name | row[1]//wood/@name"), "Лесное - -");
-        EXPECT_EQ(form.names("row[2]/*"), "measure location area value commercialValue");
+        // A farm without a value is filed all the same, in the row or in its cutting; no "-" stands for its tree.
+        EXPECT_EQ(form.names("row[2]/*"), cutting ? "measure location area cutting value commercialValue"
+                                                  : "measure location area farm value commercialValue");
+        EXPECT_EQ(form.names("row[2]/cutting/*"), cutting ? "farm" : "");
+        EXPECT_EQ(form.values("row[2]//farm"), "X");
         EXPECT_EQ(form.values("row[2]/value | row[2]/commercialValue | row[1]/measure/@name"), "Уход  ");
 
         form.rows(notWood, {{"", "", "", "", "", "", "", "", "", "", "5=Тонна"}});

@@ -422,7 +422,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
          QStringList{QString::fromUtf8("Номер декларации"), QString::fromUtf8("Дата декларации"),
                      QString::fromUtf8("Общие сведения"), QString::fromUtf8("Лесничество"),
                      QString::fromUtf8("Орган государственной власти")} +
-             declarationParts,
+             declarationParts + signatures,
          {"cutting/volume", "row/area", "row/volume"}},
         // Each report reads its own files.
         {"ForestUsageReport",

@@ -151,7 +151,31 @@ XmlNode addInNamespace(const TObjXML& run, XmlNode node, XmlNode parent, const Q
     return element;
 }
 
+EValueNotWritten::EValueNotWritten(const TComplexControl& control, const QString& why)
+    : EConvertError(Format("%s: %s", CombineStr(control.currentpage, " → ", control.Caption), why)), control(&control),
+      why(why) {}
+
+namespace {
+
+void writeNodeItself(TObjXML& run, XmlNode node, XmlNode out);
+
+} // namespace
+
 void WriteNode(TObjXML& run, XmlNode node, XmlNode out) {
+    try {
+        writeNodeItself(run, node, out);
+    } catch (const EValueNotWritten&) {
+        throw;
+    } catch (const EConvertError& error) {
+        if (const TComplexControl* control = run.source(node))
+            throw EValueNotWritten(*control, error.message());
+        throw;
+    }
+}
+
+namespace {
+
+void writeNodeItself(TObjXML& run, XmlNode node, XmlNode out) {
     if (!passesFilters(run, node))
         return;
     const XmlNode element = isSkipItem(node) ? out : addElement(run, node, out);
@@ -172,6 +196,8 @@ void WriteNode(TObjXML& run, XmlNode node, XmlNode out) {
             run.partsDone(element);
         }
 }
+
+} // namespace
 
 void BuildDocument(TObjXML& run, XmlNode tree, XmlNode root) {
     const auto closeProgress = qScopeGuard([&] { run.progress.Close(); });

@@ -175,6 +175,23 @@ std::optional<Told> told(const SchemaFinding& finding) {
     return Told{plain + attribute, plain, finding.path + attribute, valueWords(finding.message), false};
 }
 
+/// The elements that the documents lack, as the schema names them.
+std::set<QString> missingPaths(const std::vector<SchemaFinding>& found) {
+    static const QRegularExpression expected(R"(Expected is (?:one of )?\( (.*) \))");
+    std::set<QString> paths;
+    for (const SchemaFinding& finding : found) {
+        const std::optional<Told> what = told(finding);
+        if (!what || !what->missing)
+            continue;
+        paths.insert(what->path.toLower());
+        // Any of a choice may be the one to fill.
+        if (const QRegularExpressionMatch match = expected.match(withoutNamespaces(finding.message)); match.hasMatch())
+            for (const QString& name : match.captured(1).split(','))
+                paths.insert((what->path.section('/', 0, -2) + '/' + name.trimmed()).toLower());
+    }
+    return paths;
+}
+
 } // namespace
 
 namespace {
@@ -341,22 +358,48 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
 }
 
 CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress) {
-    const std::vector<SchemaFinding> found = rehearseExport(document, ui);
-    if (found.empty())
+    const Rehearsal rehearsal = rehearseExport(document, ui);
+    if (rehearsal.found.empty() && rehearsal.stops.empty())
         return TestControls(document, progress);
     // Whatever else the schema asks is told at once, and not one finding an export.
-    const SchemaScope schema(document);
+    const SchemaScope schema(document, missingPaths(rehearsal.found), rehearsal.written);
     CheckReport report = TestControls(document, progress);
-    std::set<const TComplexControl*> failed;
-    for (const CheckFinding& finding : report.findings)
-        failed.insert(finding.control);
-    for (CheckFinding& finding : schemaFindingsByCaption(document, found)) {
-        // What the form's own check found is told in its words; the schema would only say it again.
-        if (finding.control && failed.contains(finding.control))
-            continue;
+    // What the form's own check found is told in its words; the schema would only say it again: of a field, any
+    // finding; of a table, one on the same cell.
+    std::set<std::pair<const TComplexControl*, QString>> failed;
+    static const QRegularExpression cell(R"((?:^|\n)Строка (\d+) колонка ([^:\n]*):)");
+    for (const CheckFinding& finding : report.findings) {
+        failed.insert({finding.control, QString()});
+        for (QRegularExpressionMatchIterator cells = cell.globalMatch(finding.text); cells.hasNext();) {
+            const QRegularExpressionMatch match = cells.next();
+            failed.insert({finding.control, match.captured(1) + " → " + match.captured(2)});
+        }
+    }
+    static const QRegularExpression placedCell(R"(, строка (\d+) → (.*)$)");
+    const auto toldAlready = [&](const CheckFinding& finding) {
+        if (!finding.control)
+            return false;
+        if (!finding.control->XSDgr)
+            return failed.contains({finding.control, QString()});
+        const QRegularExpressionMatch match = placedCell.match(finding.place);
+        return match.hasMatch() && failed.contains({finding.control, match.captured(1) + " → " + match.captured(2)});
+    };
+    const auto tell = [&](CheckFinding finding) {
         if (finding.control)
             finding.control->setError(CombineStr(finding.control->ErrText(), "\n", finding.text));
         report.findings.push_back(std::move(finding));
+    };
+    for (const Rehearsal::Stop& stop : rehearsal.stops) {
+        auto* control = const_cast<TComplexControl*>(stop.control);
+        tell({control,
+              {},
+              stop.text,
+              control ? CombineStr(control->currentpage, " → ", control->Caption) : QString("Документ")});
+    }
+    for (CheckFinding& finding : schemaFindingsByCaption(document, rehearsal.found)) {
+        if (toldAlready(finding))
+            continue;
+        tell(std::move(finding));
     }
     return report;
 }

@@ -1,3 +1,4 @@
+#include "framework/core/archive.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "platform/crypto/throwaway.h"
@@ -88,4 +89,30 @@ TEST_F(Editor, AnExportPastTheChecksFindingsSaysSoAndNamesNoArchiveToFile) {
     for (auto match = count.globalMatch(said); match.hasNext();)
         counts << match.next().captured(1);
     EXPECT_EQ(counts, QStringList{QString::number(findings.size())}) << said.toStdString();
+}
+
+// The work folder's archive packs every package as it lies, and says where it is and which packages their schema
+// refuses: such a package would be refused again where it is filed.
+TEST_F(Editor, TheWorkFolderArchiveNamesThePackagesThatTheirSchemaRefuses) {
+    makeThrowawayCertificate("Иванов");
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    action("example").trigger();
+    inDialog(command("exportXml"), [](QDialog& dialog) { click(dialog, "ok"); });
+    const QString workFolder = editor().document().workFolder();
+    const QStringList packages = listFiles(workFolder, ".zip");
+    ASSERT_EQ(packages.size(), 1);
+    std::vector<ZipEntry> entries = readZip(packages.front());
+    for (ZipEntry& entry : entries)
+        if (entry.name.endsWith(".xml"))
+            entry.content.replace("<GeneralCadastralWorks", "<Unexpected/><GeneralCadastralWorks");
+    writeZip(workFolder + "Прежний пакет.zip", entries);
+
+    ui.messages.clear();
+    action("archive").trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    const QString said = ui.messages.front();
+    EXPECT_THAT(said, HasText(workFolder + "VrKivoArc.zip"));
+    EXPECT_THAT(said, HasText("Прежний пакет.zip (ошибок: 1)"));
+    EXPECT_THAT(said, testing::Not(HasText(ExtractFileName(packages.front()))));
+    EXPECT_TRUE(FileExists(workFolder + "VrKivoArc.zip"));
 }

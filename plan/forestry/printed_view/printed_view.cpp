@@ -159,8 +159,11 @@ QString GridCellText(XmlNode row, const Column& column) {
         element = forest::cellElement(row, forest::LocalPath(path.mid(int(std::strlen("amount/")))));
     if (!element)
         return {};
-    if (element.hasAttr("name"))
-        return element.attr("name");
+    if (element.hasAttr("name")) {
+        // A reference of the older layout that holds a text of its own too (a special purpose) shows both.
+        const QString name = element.attr("name"), own = startsWithText(element) ? element.text().trimmed() : QString();
+        return own.isEmpty() || own == name ? name : name + '\n' + own;
+    }
     if (startsWithText(element))
         return cellText(element, *column.record);
     if (element.firstChild() && isLocation(column))
@@ -249,6 +252,41 @@ Rows findRows(const PrintRun& run, XmlNode section) {
         }
     }
     return found;
+}
+
+// The first step of a place, without its prefix.
+QString firstStep(const QString& path) {
+    return LocalName(path.section('/', 0, 0));
+}
+
+// The values of an older row's elements that no column of the form takes (the land category of the average annual
+// volumes), each as "caption: value", so that the paper still shows them under the table.
+QStringList valuesBesideColumns(PrintRun& run, XmlNode row, const std::vector<Column>& columns) {
+    QStringList taken;
+    for (const Column& column : columns) {
+        if (column.place) {
+            taken << firstStep(column.place->text());
+            if (const std::optional<forest::LocalPath> flat = flatVolumeElement(*column.place))
+                taken << firstStep(flat->text());
+        }
+        if (column.forestry)
+            taken << firstStep(column.forestry->text());
+    }
+    QStringList values;
+    for (XmlNode child : row.children()) {
+        if (child.raw().type() != pugi::node_element || taken.contains(child.localName()))
+            continue;
+        QString value = child.attr("name").trimmed();
+        if (value.isEmpty())
+            value = child.attr("id").trimmed();
+        if (startsWithText(child) && child.text().trimmed() != value)
+            value = value.isEmpty() ? child.text().trimmed() : value + ", " + child.text().trimmed();
+        else if (value.isEmpty() && child.firstChild())
+            value = locationLabel(child);
+        if (!value.isEmpty())
+            values << schemaCaptions(run).value(child.localName(), child.localName()) + ": " + value;
+    }
+    return values;
 }
 
 } // namespace
@@ -519,7 +557,18 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     const QString title = sectionTitleOf(run.form, *control);
     // The older layout files the number that the user gave the table.
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty(), section.attr("number").trimmed());
-    writeGap(run, table);
+    QStringList beside;
+    if (!run.newLayout())
+        for (int index = 0; index < int(rows.rows.size()); ++index)
+            for (const QString& value : valuesBesideColumns(run, rows.rows[size_t(index)].element, columns))
+                beside << QString("Строка %1. %2").arg(index + 1).arg(value);
+    if (beside.isEmpty()) {
+        writeGap(run, table);
+    } else {
+        const int end = table.range().end();
+        run.word.range(end, end).insertAfter("\r\n" + beside.join("\r\n") + "\r\n\r\n");
+        run.messages << QString("Значения таблицы «%1», для которых в форме нет столбца, напечатаны под ней.").arg(title);
+    }
     if (run.newLayout() ? bool(rows.content) : !rows.rows.empty())
         PrintTextAroundTable(run, table, title, section, rows.content);
 }

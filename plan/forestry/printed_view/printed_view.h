@@ -7,8 +7,11 @@
 #include "framework/core/xml.h"
 #include "platform/office/docx/document.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kivo {
 
@@ -30,6 +33,7 @@ struct PrintRun {
     docx::Document word;
     QStringList messages;          ///< what the user is told at the end
     std::vector<XmlNode> fromFile; ///< the sections that the form has no table for, printed from the file at the end
+    std::optional<QHash<QString, QString>> captions; ///< of the schema's elements, read once when first asked for
 
     /// The layout of 4.6 and later, by an ordinal comparison of the version texts ("4.10" is older).
     bool newLayout() const;
@@ -46,6 +50,9 @@ QString LocalName(const QString& name);
 /// reads it, whatever prefix the file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name);
 
+/// The captions that the schema of the file's version gives its elements, by their names: the first annotation of an
+/// element of each name. None where the schema is not at hand.
+const QHash<QString, QString>& schemaCaptions(PrintRun& run);
 /// Keeps a section that holds values and that the form has no table for, to be printed from the file; false for one
 /// without a value, which is not kept.
 bool keepForPlainTable(PrintRun& run, XmlNode section);

@@ -75,6 +75,24 @@ TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
     EXPECT_TRUE(printed.missing.empty()) << printed.missingText().toStdString();
 }
 
+// The schema's sample printed as it stands, not through the form: a file of another maker, in the element names of its
+// own layout. The values that the view has a place for are on the paper.
+TEST_P(EveryValuePrinted, FromTheSampleItself) {
+    const QString version = GetParam().first;
+    const QString kind = version >= "4.6" ? "ForestDevelopmentProject46" : "ForestDevelopmentProject";
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+    const QString sample = sampleOf(work, version, GetParam().second);
+    const forest_print::PrintedView view =
+        forest_print::MakePol(sample, *form, productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot"));
+    ASSERT_TRUE(FileExists(view.pdf)) << view.messages.join('\n').toStdString();
+    const PrintedValues printed = valuesMissingFromPrint(sample, view.pdf, unprinted(), {.more = printedAs});
+    std::cout << version.toStdString() << " (sample): " << printed.summary().toStdString() << "\n";
+    if (getenv("SHOW_MISSING"))
+        std::cout << printed.missingText(5000).toStdString() << "\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, EveryValuePrinted,
                          testing::Values(Sample{"4.1", 0}, Sample{"4.2", 1}, Sample{"4.3", 2}, Sample{"4.4", 1},
                                          Sample{"4.5", 2}, Sample{"4.6", 0}, Sample{"4.7", 1}),

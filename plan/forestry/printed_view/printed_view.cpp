@@ -214,10 +214,15 @@ void collectRows(XmlNode table, std::vector<PrintedRow>& rows) {
                 for (XmlNode object : kind.children()) {
                     if (!named(object, "row"))
                         continue;
-                    QString description;
+                    QString description, area;
+                    // The object's own area, as the file gives it, goes with its name: the places' areas may not
+                    // add up to it.
+                    for (XmlNode part : object.children())
+                        if (named(part, "areaObject") && !part.text().trimmed().isEmpty())
+                            area = "\nплощадь объекта " + part.text().trimmed();
                     for (XmlNode part : object.children())
                         if (named(part, "object"))
-                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name");
+                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name") + area;
                         else if (named(part, "locationInfo"))
                             for (XmlNode place : part.children())
                                 if (named(place, "row"))

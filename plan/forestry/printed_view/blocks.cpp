@@ -202,7 +202,8 @@ QString titleDocumentText(XmlNode contract) {
     QString text;
     for (XmlNode part : contract.children()) {
         if (named(part, "type") && forest::hasElementChildren(part))
-            text = titleDocumentText(part); // the newer formats give the kind as a document with its own number and date
+            text =
+                titleDocumentText(part); // the newer formats give the kind as a document with its own number and date
         else if (named(part, "type"))
             text = valueOf(part);
         else if (named(part, "number"))

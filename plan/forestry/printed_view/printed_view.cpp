@@ -440,6 +440,31 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
         table.cell(row, column + 1).setWidth(widths[column]);
 }
 
+FileCaption fileCaptionOf(XmlNode content) {
+    FileCaption caption;
+    for (XmlNode description : content.children()) {
+        if (!named(description, "description"))
+            continue;
+        for (XmlNode part : description.children()) {
+            if (named(part, "number"))
+                caption.number = part.text().trimmed();
+            else if (named(part, "name"))
+                caption.name = part.text().simplified();
+        }
+    }
+    return caption;
+}
+
+QString titleOfTable(const PrintRun& run, const TComplexControl& control, XmlNode content) {
+    const QString title = sectionTitleOf(run.form, control);
+    const QString given = fileCaptionOf(content).name;
+    // Our own export gives the caption of the table's part, which its heading shows already.
+    const TGroupControl* group = run.form.GroupByIndex(control.GroupNumber);
+    if (given.isEmpty() || given == title || (group && (given == group->caption() || given == group->Title)))
+        return title;
+    return title + '\n' + given;
+}
+
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
                    const QString& fileNumber) {
     int titleRow = 1;
@@ -559,7 +584,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
         table.cell(row + 2, 1).setText(label);
     }
     fitColumnsToWords(table, 2, width);
-    const QString title = sectionTitleOf(run.form, *control);
+    const QString title = titleOfTable(run, *control, rows.content);
     // The older layout files the number that the user gave the table.
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty(), section.attr("number").trimmed());
     QStringList beside;
@@ -572,7 +597,8 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     } else {
         const int end = table.range().end();
         run.word.range(end, end).insertAfter("\r\n" + beside.join("\r\n") + "\r\n\r\n");
-        run.messages << QString("Значения таблицы «%1», для которых в форме нет столбца, напечатаны под ней.").arg(title);
+        run.messages
+            << QString("Значения таблицы «%1», для которых в форме нет столбца, напечатаны под ней.").arg(title);
     }
     if (run.newLayout() ? bool(rows.content) : !rows.rows.empty())
         PrintTextAroundTable(run, table, title, section, rows.content);

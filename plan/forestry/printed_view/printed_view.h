@@ -102,6 +102,18 @@ void fitColumnsToWords(docx::Table& table, int row, int columns);
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
                    const QString& fileNumber = {});
 
+/// The number and the caption that the content of a section of the newer layout gives its table; each empty where the
+/// file gives none. The view prints the caption as the table's title; the number it prints in its own run.
+struct FileCaption {
+    QString number;
+    QString name;
+};
+FileCaption fileCaptionOf(XmlNode content);
+
+/// The title of a table: the caption of its grid on the form, and below it the caption that the file gives the table
+/// in its content where that is another.
+QString titleOfTable(const PrintRun& run, const TComplexControl& control, XmlNode content);
+
 /// The file of a picture that the file names, in the work folder; empty for one that is not there, and for a name that
 /// would leave the folder, which is reported.
 QString pictureFile(PrintRun& run, const QString& name);

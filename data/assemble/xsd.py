@@ -23,7 +23,7 @@ from pathlib import Path
 DATA = Path(__file__).resolve().parent.parent
 BUILT_IN = {"string", "date", "boolean", "decimal", "positiveInteger", "nonNegativeInteger", "ID", "IDREF", "int",
             "integer", "float", "base64Binary"}
-FACETS = {"max": "maxLength", "min": "minLength", "digits": "totalDigits", "fraction": "fractionDigits",
+FACETS = {"max": "maxLength", "min": "minLength", "length": "length", "digits": "totalDigits", "fraction": "fractionDigits",
           "from": "minInclusive", "to": "maxInclusive"}
 OCCURS = {"?": {"minOccurs": "0"}, "*": {"minOccurs": "0", "maxOccurs": "unbounded"}, "+": {"maxOccurs": "unbounded"}}
 TOKEN = re.compile(r"'[^']*'|\.\.\.|[$\w]+|\S")

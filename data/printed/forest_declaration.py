@@ -1,6 +1,6 @@
 """The printed forest declaration: its facts, its tables of harvested wood and the location of its objects."""
 from .blocks import facts, heading, rows, title
-from .form import Form, Section, add
+from .form import Form, Section, add, file_name
 
 END = "КонецТр"  # the location tables are put in front of it
 PARTNER = "header/partner"
@@ -66,7 +66,7 @@ def schemes(step, caption):
 
 
 def forms(kind):
-    return [Form("Лесная декларация", "ЛеснаяДекларация" + kind.name.removeprefix("ForestDeclaration"), landscape=True, sections=[
+    return [Form("Лесная декларация", file_name("Лесная декларация", kind.name.removeprefix("ForestDeclaration")), landscape=True, sections=[
         Section([
             title("Лесная декларация"),
             facts(("Номер декларации", "{number}"), ("Дата декларации", "{date}"),

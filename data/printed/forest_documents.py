@@ -3,7 +3,7 @@ tables that the print engine builds from a one-row table behind a table of headi
 from .blocks import facts, heading, put_header, rows, title, with_bookmarks
 from .forest_declaration import declarant, signer
 from .forest_plot_design import with_place_names
-from .form import Form, Section, add
+from .form import Form, Section, add, file_name
 from .packages import Cell, Mark, Table
 
 QUARTER = "Квартал1"  # the cutting area of a run of its own is written here
@@ -61,7 +61,7 @@ REPORTS = {"forestReproduction": ("reproduction", "stReproduction", "Отчет 
 
 def report_forms(kind):
     step, style, caption = REPORTS[kind.first.root.name]
-    return [Form(caption, kind.name, landscape=True, sections=[Section([
+    return [Form(caption, file_name(caption), landscape=True, sections=[Section([
         title(caption),
         facts(("Дата отчета", "{date}"), ("Субъект Российской Федерации", "{header/subject}"),
               ("Лесничество", "{header/forestry}"), ("Орган государственной власти", "{header/executiveAuthority}"),
@@ -124,7 +124,8 @@ def applicant():
 
 def cutting_area_forms(kind):
     inspector = "inspector/employee"
-    return [Form("Таксационное описание лесосеки", kind.name, landscape=True, sections=[Section([
+    return [Form("Таксационное описание лесосеки", file_name("Таксационное описание лесосеки"),
+                 landscape=True, sections=[Section([
         title("Таксационное описание лесосеки"),
         facts(("Номер описания", "{number}"), ("Дата описания", "{date}"),
               ("Договор", "{contract:stForestDoc}"), ("Регистрационный номер договора", "{contract/registrationNumber}"),
@@ -188,7 +189,8 @@ def project_forms(kind):
              ("в т. ч. хвойных", 2, "{row/rootConiferVolume}"), ("Запас ликвидный, м³", 2, "{row/liquidVolume}"),
              ("в т. ч. хвойных", 2, "{row/liquidConiferVolume}")))])
         for use, caption in OBJECT_USES if use not in NEWER_USES or kind.name in NEWER_USES[use]]
-    return [Form("Таксационная характеристика и объем заготовки древесины", kind.name, landscape=True, sections=[
+    return [Form("Таксационная характеристика и объем заготовки древесины",
+                 file_name("Проект освоения лесов", kind.name.removeprefix("ForestDevelopmentProject")), landscape=True, sections=[
         Section([
             title("Проект освоения лесов"),
             facts(("Наименование проекта", "{name}"), ("Местоположение", "{preamble/location}")),

@@ -61,6 +61,11 @@ class Form:
     landscape: bool = False  # for wide tables
 
 
+def file_name(caption, version=""):
+    """A printed file is named by its document's caption, the words joined, and the format where a kind has two."""
+    return "".join(word[0].upper() + word[1:] for word in caption.split()) + version
+
+
 @dataclass
 class Repetition:
     """The records, or rows, for each of which the tables being written are copied."""

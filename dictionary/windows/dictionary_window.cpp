@@ -18,6 +18,8 @@
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
+#include "framework/ui/guide.h"
+#include "framework/ui/qt_ui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +107,15 @@ void DictionaryWindow::buildMenus() {
     buildDatabaseMenu();
     buildViewMenu();
     buildWindowMenu();
+    QMenu* help = menuBar()->addMenu("&Справка");
+    help->setObjectName("HelpMenu");
+    menuCommand(
+        help, this, "HelpAction", "&Руководство пользователя",
+        [] {
+            QtUi ui;
+            runGuarded(ui, [&] { showGuide(ui, productPath("Help/dictionary.html")); });
+        },
+        QKeySequence::HelpContents);
 }
 
 void DictionaryWindow::buildFileMenu() {

@@ -11,6 +11,7 @@
 #include "framework/schema/core/provider.h"
 #include "framework/ui/balloon.h"
 #include "framework/ui/icons.h"
+#include "framework/ui/placement.h"
 #include "framework/ui/qt_ui.h"
 
 #include <QApplication>
@@ -79,7 +80,6 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     : QDialog(parent), list_(list), visibleParts_(visibleParts) {
     setObjectName("LoginDBForm");
     setWindowTitle("Подключение к базе данных");
-    setMinimumWidth(306);
 
     auto* form = new QFormLayout;
     addAccountRows(*form);
@@ -87,7 +87,11 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     addWorkspaceRows(*form);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(makeButtons());
+    // The layout sets the dialog's least size, so the width that the title needs beside the title bar's buttons is
+    // the buttons' row's.
+    QDialogButtonBox* buttons = makeButtons();
+    buttons->setMinimumWidth(std::max(scaled(306), fontMetrics().horizontalAdvance(windowTitle()) + scaled(140)));
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     LoadDBInformations();

@@ -51,6 +51,9 @@ void ShowDictionaryForm() {
     window = new dictionary::DictionaryWindow(hostWindow());
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Below the host's menu, which stays in reach, and on the screen.
+    resizeScaled(*window, 1000, 650);
+    placeBesideHost(*window);
     window->show();
     // The login comes once the window is on the screen.
     QTimer::singleShot(0, window, [] {

@@ -105,6 +105,12 @@ public:
         }
     }
 
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == TableView::refusalRole && index.isValid())
+            return dataSet().field(index.column()).refusal;
+        return DataSetModel::data(index, role);
+    }
+
 private:
     QLabel& status_;
     QPointer<TableView> grid_;

@@ -3,6 +3,8 @@
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -185,6 +188,81 @@ QString cutDecimals(const QString& number, int decimals) {
 
 std::optional<double> TryStrToFloat(const QString& text) {
     return parse<double>(text);
+}
+
+namespace {
+
+/// A number's sign, whole digits and decimals, each without the zeros that say nothing.
+struct DecimalText {
+    bool negative = false;
+    QString whole;    ///< without leading zeros; empty for zero
+    QString decimals; ///< without trailing zeros
+};
+
+std::optional<DecimalText> decimalParts(const QString& text) {
+    static const QRegularExpression plain(R"(^\s*([+-]?)(\d*)(?:[.,](\d*))?\s*$)");
+    const QRegularExpressionMatch match = plain.match(text);
+    if (!match.hasMatch() || match.captured(2).size() + match.captured(3).size() == 0) {
+        const std::optional<double> value = parseTypedNumber(text.trimmed());
+        if (!value || !std::isfinite(*value))
+            return std::nullopt;
+        return decimalParts(plainDecimal(*value));
+    }
+    DecimalText parts{match.captured(1) == "-", match.captured(2), match.captured(3)};
+    while (parts.whole.startsWith('0'))
+        parts.whole.remove(0, 1);
+    while (parts.decimals.endsWith('0'))
+        parts.decimals.chop(1);
+    parts.negative = parts.negative && !(parts.whole.isEmpty() && parts.decimals.isEmpty());
+    return parts;
+}
+
+QString decimalText(const DecimalText& parts) {
+    const QString whole = parts.whole.isEmpty() ? QString("0") : parts.whole;
+    return (parts.negative ? "-" : "") + whole + (parts.decimals.isEmpty() ? QString() : '.' + parts.decimals);
+}
+
+} // namespace
+
+std::optional<QString> typedDecimal(const QString& text) {
+    const std::optional<DecimalText> parts = decimalParts(text);
+    return parts ? std::optional(decimalText(*parts)) : std::nullopt;
+}
+
+std::optional<QString> sumDecimals(const QStringList& numbers) {
+    constexpr int mostDigits = 36; // well within the 38 of a 128-bit integer
+    std::vector<DecimalText> terms;
+    int scale = 0;
+    for (const QString& number : numbers) {
+        const std::optional<DecimalText> parts = decimalParts(number);
+        if (!parts)
+            return std::nullopt;
+        terms.push_back(*parts);
+        scale = std::max(scale, int(parts->decimals.size()));
+    }
+    __int128 sum = 0;
+    __int128 limit = 1;
+    for (int digit = 0; digit < mostDigits; ++digit)
+        limit *= 10;
+    for (const DecimalText& term : terms) {
+        const QString digits = term.whole + term.decimals.leftJustified(scale, '0');
+        if (digits.size() > mostDigits)
+            return std::nullopt;
+        __int128 value = 0;
+        for (const QChar digit : digits)
+            value = value * 10 + (digit.unicode() - '0');
+        sum += term.negative ? -value : value;
+        if (sum >= limit || sum <= -limit)
+            return std::nullopt;
+    }
+    DecimalText total{sum < 0, {}, {}};
+    QString digits;
+    for (__int128 rest = sum < 0 ? -sum : sum; rest > 0; rest /= 10)
+        digits.prepend(QChar('0' + int(rest % 10)));
+    digits = digits.rightJustified(scale + 1, '0');
+    total.whole = digits.left(digits.size() - scale);
+    total.decimals = digits.right(scale);
+    return typedDecimal(decimalText(total));
 }
 
 double StrToFloat(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -36,6 +37,14 @@ int StrToInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 /// As TryStrToFloat, but a decimal comma is accepted too: for what a person typed.
 std::optional<double> parseTypedNumber(const QString& text);
+
+/// A typed number as the text of a decimal, digit for digit and never through a double: blanks trimmed, a decimal
+/// comma as a point, without "+", leading zeros, trailing decimal zeros or "-" before zero, as plainDecimal writes it.
+/// A number with an exponent goes through plainDecimal. Nullopt when the text is no number.
+std::optional<QString> typedDecimal(const QString& text);
+/// The exact sum of typed numbers, in the form of typedDecimal; nullopt when one is no number or the sum needs more
+/// than 36 digits.
+std::optional<QString> sumDecimals(const QStringList& numbers);
 
 /// Half to even; raises EConvertError beyond 64 bits.
 qint64 Round(double value);

@@ -136,7 +136,9 @@ struct XmlReading {
     /// guesses one; a refusal then says that it was guessed. Null for XML's own UTF-8.
     const char* undeclared = nullptr;
     /// A large file is given as soon as it is parsed, while the judge still reads it: for a reader that can take
-    /// back what it did with the tree, and calls awaitVerdict() before anything of it stays.
+    /// back what it did with the tree, and calls awaitVerdict() before anything of it stays. The parse then takes a
+    /// copy of the file's bytes, as the judge reads them beside it. Any other large file is held once: judged first,
+    /// then parsed in place.
     bool verdictLater = false;
 };
 
@@ -188,6 +190,10 @@ private:
     /// Judges `bytes` and parses them; `raw` is the memory that they lie in, if any, which goes once they are judged.
     static XmlDocument read(const QByteArray& bytes, std::unique_ptr<XmlMemory> raw, const QString& origin,
                             const XmlReading& reading);
+    /// The same for a large file's bytes in memory of the reader's own, which the document then keeps: the judge
+    /// reads them first, and the parse then takes them in place.
+    static XmlDocument readOwn(const QByteArray& bytes, std::unique_ptr<XmlMemory> raw, const QString& origin,
+                               const XmlReading& reading);
 
     // Declared first, as it goes last: a large file's text and nodes lie in it.
     std::shared_ptr<XmlMemory> memory_;

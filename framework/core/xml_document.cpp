@@ -40,8 +40,8 @@ const char* reasonOf(pugi::xml_parse_status status) {
     }
 }
 
-/// From this size on a document's text and nodes lie in memory of its own, and the judge reads beside the parse;
-/// smaller ones take the heap's, and are judged first.
+/// From this size on a document's text and nodes lie in memory of its own; where the document is read with its
+/// verdict later, the judge reads beside the parse. Smaller ones take the heap's, and are judged first.
 constexpr qint64 ownMemoryFrom = 1 << 20;
 /// As much as the judge reads before the parse begins: its declaration decides how the rest is decoded.
 constexpr qsizetype headSize = 1 << 16;
@@ -205,6 +205,8 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
 
 XmlDocument XmlDocument::read(const QByteArray& bytes, std::unique_ptr<XmlMemory> raw, const QString& origin,
                               const XmlReading& reading) {
+    if (raw && bytes.size() >= ownMemoryFrom && !reading.verdictLater)
+        return readOwn(bytes, std::move(raw), origin, reading);
     const auto verdict = std::make_shared<XmlVerdict>(bytes, std::move(raw), origin, reading.undeclared);
     XmlJudge& judge = verdict->judge;
     const bool large = bytes.size() >= ownMemoryFrom;
@@ -263,14 +265,45 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, std::unique_ptr<XmlMemory
     return result;
 }
 
+XmlDocument XmlDocument::readOwn(const QByteArray& bytes, std::unique_ptr<XmlMemory> raw, const QString& origin,
+                                 const XmlReading& reading) {
+    // The file is held once: the judge reads it whole first, and the parse then takes the same bytes in place.
+    XmlJudge judge(origin, reading.undeclared);
+    judge.feed(bytes.constData(), std::size_t(headSize));
+    feedPieces(judge, bytes, headSize);
+    if (!judge.finish())
+        throw EgxCommonException(refusalOf(judge));
+    XmlDocument result;
+    result.encoding_ = judge.encoding();
+    result.misdeclared_ = readsAsUtf8(bytes, result.encoding_);
+    if (isUtf8(result.encoding_)) {
+        result.memory_ = std::move(raw);
+        parseText(*result.document_, const_cast<char*>(bytes.constData()), std::size_t(bytes.size()),
+                  result.memory_.get(), origin, reading);
+        return result;
+    }
+    QString fault;
+    std::optional<QByteArray> utf8 = decoded(bytes, result.encoding_, fault);
+    raw.reset(); // the file's own bytes go before the parse takes its text
+    if (!utf8)
+        failParsing(origin, fault);
+    result.buffer_ = std::move(*utf8);
+    result.memory_ = std::make_shared<XmlMemory>(roomFor(result.buffer_.size()));
+    parseText(*result.document_, result.buffer_.data(), std::size_t(result.buffer_.size()), result.memory_.get(),
+              origin, reading);
+    return result;
+}
+
 XmlDocument XmlDocument::load(const QString& path, const XmlReading& reading) {
     if (GetFileSize(path) < ownMemoryFrom)
         return read(readFile(path), nullptr, path, reading);
-    // A large file is read straight into memory of its own, which goes once the judge and the parse are done.
+    // A large file is read straight into memory of its own, which the document keeps for its text and nodes; read
+    // with the verdict later, it goes once the judge is done.
     std::unique_ptr<XmlMemory> memory;
     char* text = nullptr;
     const qint64 size = readFileInto(path, [&](qint64 fileSize) {
-        memory = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
+        // Room for the parse's nodes too, which lie beside the text that they point into.
+        memory = std::make_unique<XmlMemory>(roomFor(fileSize));
         text = memory->take(std::size_t(fileSize) + 1);
         if (!text)
             failParsing(path, reasonOf(pugi::status_out_of_memory));

@@ -265,10 +265,16 @@ void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaFi
             field.readOnly = true;
         else if (table->ObjectMode() == TjzObjectMode::omTemporary)
             field.readOnly = table->ReadOnly();
-        else if (mode == DataMode::Browse)
-            field.readOnly = !checkRight(TjzRightType::rtGrantUpdate, schemaField, false);
-        else if (mode == DataMode::Insert)
-            field.readOnly = !checkRight(TjzRightType::rtGrantInsert, schemaField, false);
+        else if (mode == DataMode::Browse || mode == DataMode::Insert) {
+            const bool update = mode == DataMode::Browse;
+            field.readOnly =
+                !checkRight(update ? TjzRightType::rtGrantUpdate : TjzRightType::rtGrantInsert, schemaField, false);
+            if (field.readOnly)
+                field.refusal = user_ ? Format("У пользователя «%s» нет права %s значения поля «%s».",
+                                               user_->GetBaseName(), update ? "изменять" : "вводить", field.caption)
+                                      : Format("Значения поля «%s» меняет только пользователь словаря с правом на это.",
+                                               field.caption);
+        }
     }
     // SQLite keeps no grants: a new row is written only with values the user may insert.
     field.insertable =

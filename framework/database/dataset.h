@@ -29,6 +29,8 @@ struct DataField {
     QString editMask;
     bool required = false;
     bool readOnly = false;
+    /// Why the column is read-only where a right that the user lacks is the cause; empty otherwise.
+    QString refusal;
     /// Whether a new row may carry a value in it: the user's insert right, which SQLite does not check itself.
     bool insertable = true;
     bool visible = true;

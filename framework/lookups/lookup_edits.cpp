@@ -215,7 +215,9 @@ bool BoundEdit::refuseIfReadOnly(QObject* watched, QEvent* event) {
                        !static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty();
     if (!pressed && !typed)
         return false;
-    const QString why = Format("Поле «%s» только для просмотра: его значение здесь не изменить.", field->caption);
+    const QString why = !field->refusal.isEmpty()
+                            ? field->refusal
+                            : Format("Поле «%s» только для просмотра: его значение здесь не изменить.", field->caption);
     QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
     Q_EMIT refused(why);
     return pressed; // the key still reaches the line, which lets it select and copy

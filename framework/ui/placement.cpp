@@ -81,9 +81,12 @@ protected:
     }
 
 private:
-    /// A dialog that nobody placed goes to the centre of the window it belongs to, once its size is final: the window
-    /// system's own guess leaves it off centre, and at the corner of the screen when its owner was not shown yet.
+    /// A dialog that nobody placed goes to the centre of the window it belongs to: at once, so that the window
+    /// manager is told where it goes before it shows it, and again once its size is final. The window system's own
+    /// guess leaves it off centre, and a window manager puts it where it finds room, as the corner of the screen.
     static void centreWhenShown(QWidget* dialog) {
+        centerWindow(*dialog);
+        dialog->setAttribute(Qt::WA_Moved, false);
         QMetaObject::invokeMethod(
             dialog,
             [dialog = QPointer(dialog)] {
@@ -178,6 +181,40 @@ private:
     std::vector<Lead> leads_;
 };
 
+QMargins framing(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+bool framed(const QWidget& window) {
+    return window.isVisible() && window.frameGeometry() != window.geometry();
+}
+
+/// Whether the window system takes the window's place for that of its inside: once the window exists there and until
+/// its frame is known. Before, the place is that of the frame, which the window manager puts there.
+bool placesInside(const QWidget& window) {
+    return window.testAttribute(Qt::WA_WState_Created) && !framed(window);
+}
+
+/// What the window manager puts around the window: its own frame once it has one, else the frame of another of ours
+/// or of the host's window, as it will give this one. A maximised window may have no borders at its sides.
+QMargins frameOf(const QWidget& window) {
+    if (framed(window))
+        return framing(window);
+    const auto likeThis = [](const QWidget& other) {
+        return !isPopup(other) && framed(other) &&
+               !(other.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    };
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != host && likeThis(*other))
+            return framing(*other);
+    if (host && framed(*host))
+        return framing(*host);
+    return {};
+}
+
 QRect screenAround(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
     if (!screen)
@@ -213,7 +250,8 @@ QWidget* dialogParent() {
     watchWindows();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active))
+    // A window that has just closed may still be the active one, and may be on its way out with its children.
+    if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active) && active->isVisible())
         return active;
     if (QWidget* last = visibleOwner(lastActive))
         return last;
@@ -225,35 +263,52 @@ void resizeScaled(QWidget& window, int width, int height) {
     window.resize(QSize(scaled(width), scaled(height)).boundedTo(room));
 }
 
-void centerWindow(QWidget& window, const QWidget* owner) {
+void centerWindow(QWidget& window, const QWidget* owner, QSize size) {
     if (!owner)
         owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (size.isEmpty())
+        size = window.size();
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : window.screen()->availableGeometry();
-    QRect bounds(QPoint(), window.size());
-    bounds.moveCenter(around.center());
-    placeWindow(window, bounds);
+    QRect outer(QPoint(), size.grownBy(frameOf(window)));
+    outer.moveCenter(around.center());
+    placeWindow(window, {outer.topLeft(), size});
 }
 
-void placeBesideHost(QWidget& window) {
+void placeBesideHost(QWidget& window, double share) {
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        window.setWindowState(Qt::WindowNoState);
     const QRect screen = window.screen()->availableGeometry();
+    const QMargins frame = frameOf(window);
     int top = screen.top();
     if (const auto* main = qobject_cast<const QMainWindow*>(host.data());
         main && main->isVisible() && main->menuWidget())
         top = std::max(top, main->menuWidget()->mapToGlobal(QPoint(0, main->menuWidget()->height())).y() + scaled(4));
-    const QSize size = window.size().boundedTo({screen.width() * 2 / 3, screen.bottom() + 1 - top});
-    placeWindow(window, {QPoint(screen.right() + 1 - size.width(), top), size});
+    const QSize room(qRound(screen.width() * share), screen.bottom() + 1 - top);
+    const QSize size = window.size().boundedTo(room.shrunkBy(frame));
+    placeWindow(window, {QPoint(screen.right() + 1 - size.grownBy(frame).width(), top), size});
 }
 
 void placeWindow(QWidget& window, QRect bounds) {
+    // The bounds are those of the frame's place and of the window's size; the frame stays on the screen too.
     const QRect screen = screenAround(bounds.center());
-    const QSize size = bounds.size().expandedTo(window.minimumSize()).boundedTo(screen.size());
-    window.resize(size);
-    window.move(std::clamp(bounds.left(), screen.left(), screen.left() + screen.width() - size.width()),
-                std::clamp(bounds.top(), screen.top(), screen.top() + screen.height() - size.height()));
+    const QMargins frame = frameOf(window);
+    const QSize size = bounds.size().expandedTo(window.minimumSize()).boundedTo(screen.size().shrunkBy(frame));
+    const QSize outer = size.grownBy(frame);
+    const QPoint place(std::clamp(bounds.left(), screen.left(), screen.left() + screen.width() - outer.width()),
+                       std::clamp(bounds.top(), screen.top(), screen.top() + screen.height() - outer.height()));
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        window.resize(size);
+        window.move(place);
+        return;
+    }
+    // Size and place go to the window system together: a size alone it may apply at the screen's corner, where it
+    // puts a window whose place it has lost track of.
+    window.setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size));
 }
 
 QRect windowBounds(const QWidget& window) {
-    return {window.pos(), window.size()};
+    const QMargins frame = placesInside(window) ? frameOf(window) : QMargins();
+    return {window.pos() - QPoint(frame.left(), frame.top()), window.size()};
 }
 
 } // namespace kivo

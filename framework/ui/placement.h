@@ -26,12 +26,14 @@ QWidget* dialogParent();
 /// Gives a window a size designed for 96 dots per inch, as far as the screen allows.
 void resizeScaled(QWidget& window, int width, int height);
 
-/// Centres a window on `owner`, by default its parent's window, or on the screen when that is not shown.
-void centerWindow(QWidget& window, const QWidget* owner = nullptr);
+/// Centres a window on `owner`, by default its parent's window, or on the screen when that is not shown; with a
+/// `size`, gives it that size too.
+void centerWindow(QWidget& window, const QWidget* owner = nullptr, QSize size = {});
 
 /// Puts a large window of ours beside the host's window rather than over it: below the host's menu and at the right
-/// of the screen, so that the menu and the left of the map stay in reach. The size is bounded to leave them room.
-void placeBesideHost(QWidget& window);
+/// of the screen, so that the menu and the left of the map stay in reach. The width, frame and all, is bounded to that
+/// share of the screen's, or to what the window's layout needs.
+void placeBesideHost(QWidget& window, double share = 2.0 / 3);
 
 /// Restores remembered bounds (frame position, client size), moved and shrunk onto a screen that exists now.
 void placeWindow(QWidget& window, QRect bounds);

@@ -30,10 +30,17 @@ public:
         okButton().hide();
         setModal(true);
         setFixedWidth(scaled(480));
+        // Room for a line of each text from the start: a window that grows once shown may be put at the screen's
+        // corner by a window system that has not yet told where it is.
+        for (QLabel* label : {header_, text_, message_})
+            label->setText(" ");
+        layout()->activate();
+        setMinimumHeight(sizeHint().height());
     }
 
     void display(const ProgressState& state) {
         constexpr int steps = 1000; // the bar counts in 32 bits, work in 64
+        const QSize before = size();
         setWindowTitle(state.caption.isEmpty() ? progressCaption() : state.caption);
         setLabel(*header_, state.header);
         setLabel(*text_, state.text);
@@ -43,7 +50,22 @@ public:
             bar_->setValue(int(steps * std::clamp(double(state.position) / double(state.maximum), 0.0, 1.0)));
         canCancel_ = state.canCancel;
         cancelButton().setVisible(canCancel_);
-        setVisible(true);
+        // Shown again only when something hid it, and then on its owner once more: left to the window system, it
+        // would go wherever that puts a new window, as the screen's corner.
+        if (!isVisible()) {
+            if (std::exchange(shown_, true))
+                centerWindow(*this);
+            setVisible(true);
+        }
+        // A line that comes changes the height: the window stays centred on its owner, where the window system
+        // would keep its corner, or take it to the screen's when it has lost track of where it is. The new size goes
+        // with the new place, before the layout would ask for it alone.
+        const QSize wanted = before.expandedTo(layout()->totalMinimumSize());
+        if (wanted != before)
+            centerWindow(*this, nullptr, wanted);
+        layout()->activate();
+        if (size() != wanted)
+            centerWindow(*this);
     }
 
     bool takeCancel() { return std::exchange(cancelled_, false); }
@@ -75,6 +97,7 @@ private:
     QProgressBar* bar_;
     bool canCancel_ = true;
     bool cancelled_ = false;
+    bool shown_ = false;
 };
 
 class WindowedProgress : public ProgressView {
@@ -83,8 +106,16 @@ public:
         if (!window_)
             return;
         // Windows that were opened over this one belong to whoever made them.
-        for (QDialog* dialog : window_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        // A new parent hides a window, so one that is shown stays where it is, on the screen.
+        for (QDialog* dialog : window_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const bool shown = dialog->isVisible();
+            const QPoint place = dialog->pos();
             dialog->setParent(window_->parentWidget(), dialog->windowFlags());
+            if (shown) {
+                dialog->move(place);
+                dialog->show();
+            }
+        }
         delete window_;
     }
 

@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/settings.h"
+#include "framework/core/text.h"
 #include "framework/ui/check_list.h"
 #include "framework/ui/placement.h"
 #include "framework/ui/progress_window.h"
@@ -12,7 +13,9 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -97,8 +100,29 @@ private:
     QString message_;
 };
 
+/// A folder chooser that offers to make the folder that the user typed, where Qt's own only says that it is not found.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QString typed = fileMode() == Directory ? selectedFiles().value(0) : QString();
+        if (!typed.isEmpty() && !QFileInfo::exists(typed)) {
+            const QString shown = QDir::toNativeSeparators(typed);
+            if (QMessageBox::question(this, windowTitle(), Format("Папки «%s» нет. Создать ее?", shown)) !=
+                QMessageBox::Yes)
+                return;
+            if (!QDir().mkpath(typed)) {
+                QMessageBox::warning(this, windowTitle(), Format("Не удалось создать папку «%s».", shown));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString runFileDialog(const QString& caption, const QString& start, const QString& filter, QFileDialog::FileMode mode) {
-    QFileDialog dialog(dialogParent(), caption, start, filter);
+    FileDialog dialog(dialogParent(), caption, start, filter);
     dialog.setObjectName("fileDialog");
     dialog.setFileMode(mode);
     dialog.setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);

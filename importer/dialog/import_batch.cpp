@@ -6,6 +6,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
+#include "framework/geometry/tab/tab_dataset.h"
 #include "importer/engine/classifiers.h"
 #include "importer/engine/import_engine.h"
 
@@ -66,6 +67,16 @@ public:
         return outcome;
     }
 
+    /// The closing words of a batch: how many files gave tables, and how many did not.
+    QString summary(qsizetype files) const {
+        QString text = Format("Импортировано файлов: %d из %d.", imported_, int(files));
+        if (imported_ < files)
+            text += Format("\nНе импортировано: %d; причины — в списке сообщений.", int(files) - imported_);
+        return text;
+    }
+
+    bool allImported(qsizetype files) const { return imported_ == files; }
+
 private:
     QString importFile(const QString& file) {
         TgxTrace& protocol = services_.protocol;
@@ -77,32 +88,46 @@ private:
             settings_.bounds = result.bounds;
             settings_.ProjText = nonEarthClause(result.bounds);
         }
-        if (result.error.isEmpty())
-            convert(result);
-        QString outcome = result.error.isEmpty() ? "Импорт успешно завершен."
-                                                 : Format("Импорт завершен с ошибками (%s).", result.error);
-        if (result.error.isEmpty() && result.withoutBoundaries > 0)
+        // A file that fails leaves the folder's tables as they were: nothing of it is imported.
+        if (!result.error.isEmpty()) {
+            const QString outcome = Format("Импорт не выполнен (%s).", result.error);
+            protocol.Print(outcome);
+            return outcome;
+        }
+        ++imported_;
+        QString outcome = "Импорт успешно завершен." + convert(result);
+        if (result.withoutBoundaries > 0)
             outcome += Format("\nОбъектов без границ (в выписке нет их координат, на карте их не будет): %d.",
                               result.withoutBoundaries);
         protocol.Print(outcome);
         return outcome;
     }
 
-    void convert(const ImportResult& result) {
+    /// Makes the TAB tables; returns what they hold, as "\nОбъектов в таблицах: 5 (Участки — 1, Точки — 4)."
+    QString convert(const ImportResult& result) {
         const QString suffix = freeSuffix(result.blockCn);
         services_.protocol.Print("перед чтением mif/mid Dadezu");
+        QStringList held;
+        qint64 objects = 0;
         for (const QString& table : result.tables) {
             progress_.SetText("Создаем таблицы TAB", ExtractFileName(table));
             services_.protocol.Print(table + ".mif");
             qint64 steps = -1;
+            const QString tab = table + '_' + suffix + ".tab";
             // Each row tells the bar, and a confirmed Cancel ends the import here too.
-            services_.convert(table + ".mif", table + '_' + suffix + ".tab", [&](qint64 done, qint64 total) {
+            services_.convert(table + ".mif", tab, [&](qint64 done, qint64 total) {
                 if (total != steps)
                     progress_.SetMax(steps = total);
                 progress_.SetPos(done);
             });
+            const int rows = FileExists(tab) ? TmitabDataSet(tab).GetRecordCount() : 0;
+            if (rows > 0)
+                held << Format("%s — %d", ExtractFileName(table), int(rows));
+            objects += rows;
         }
         services_.protocol.Print("после чтения mif/mid Dadezu");
+        return objects > 0 ? Format("\nОбъектов в таблицах: %d (%s).", int(objects), held.join(", "))
+                           : "\nВ выписке не нашлось объектов.";
     }
 
     /// Extracts of one quarter must not overwrite each other's tables.
@@ -119,6 +144,7 @@ private:
     TgxProgress progress_;
     TClassList classifiers_;
     QSet<QString> usedSuffixes_;
+    int imported_ = 0; ///< the files that gave tables
 };
 
 } // namespace
@@ -128,12 +154,18 @@ void importExtracts(ImportSettings& settings, const ImportServices& services) {
     const bool wholeFolder = settings.chkPacket && !settings.XMLText.isEmpty();
     const QStringList files =
         wholeFolder ? listFiles(ExtractFilePath(settings.XMLText), ".xml", true) : QStringList{settings.XMLText};
-    if (files.isEmpty())
+    if (files.isEmpty()) {
         services.ReText("Не найден файл XML для импорта");
+        services.ui.Note("Не найден файл XML для импорта.", DialogType::Warning);
+        return;
+    }
     try {
-        const QString outcome = Batch(settings, services).run(files);
-        if (!settings.chkPacket)
-            services.ui.Note(outcome);
+        Batch batch(settings, services);
+        const QString outcome = batch.run(files);
+        const bool failed = !batch.allImported(files.size());
+        // The closing words tell a failure as one, on top of the windows.
+        services.ui.Note(settings.chkPacket ? batch.summary(files.size()) : outcome,
+                         failed ? DialogType::Warning : DialogType::Information);
     } catch (const EAbort&) {
         services.protocol.Print("Импорт прерван.");
         services.ReText("Импорт прерван.");

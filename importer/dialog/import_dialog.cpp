@@ -3,7 +3,9 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/geometry/coordsys/coord_system_manager.h"
 #include "framework/ui/guard.h"
+#include "framework/ui/guide.h"
 #include "framework/ui/icons.h"
 #include "framework/ui/placement.h"
 #include "importer/engine/import_engine.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 namespace kivo {
@@ -40,6 +43,22 @@ QPlainTextEdit* memo(const char* name, const QString& hint, int lines) {
 
 QString folderOrDocuments(const QString& folder) {
     return !folder.isEmpty() && DirectoryExists(folder) ? AddSlash(resolvePath(folder)) : GetMyDocumentsPath();
+}
+
+/// The output tables' projection as the projection file names it, or a plan with its bounds; the clause that the
+/// tables get is shown in the tip.
+QString projectionCaption(const QString& clause) {
+    static const QRegularExpression plan(R"(NonEarth.*Bounds\s*\(([^,]+),([^)]+)\)\s*\(([^,]+),([^)]+)\))");
+    if (const QRegularExpressionMatch bounds = plan.match(clause); bounds.hasMatch())
+        return Format("План-схема (метры), границы: X от %s до %s, Y от %s до %s", bounds.captured(1).trimmed(),
+                      bounds.captured(3).trimmed(), bounds.captured(2).trimmed(), bounds.captured(4).trimmed());
+    TgxCoordSystemManager catalogue;
+    catalogue.readProjectionFile(productPath("Apps64/MapInfow.prj"));
+    for (const TgxCoordSystemCategory& category : catalogue.CoordSystemCategories)
+        for (const TgxCoordSystem* system : category.systems)
+            if ("CoordSys Earth Projection " + system->Mapinfo() == clause)
+                return system->Caption;
+    return clause;
 }
 
 } // namespace
@@ -158,7 +177,8 @@ QLayout* TfrmImport::makeCommands() {
 void TfrmImport::showSettings() {
     xmlText_->setPlainText(settings_.XMLText);
     miText_->setPlainText(settings_.MiText);
-    projText_->setPlainText(settings_.ProjText);
+    projText_->setPlainText(projectionCaption(settings_.ProjText));
+    projText_->setToolTip(settings_.ProjText);
 }
 
 ImportSettings TfrmImport::settings() const {
@@ -185,10 +205,9 @@ void TfrmImport::XMLBtnClick() {
 }
 
 void TfrmImport::MiBtnClick() {
-    const QString file = ui_.saveFile("Укажите любой файл в папке для таблиц MapInfo",
-                                      folderOrDocuments(settings_.MiText) + "1.", "Все файлы (*)");
-    if (const QString folder = ExtractFilePath(file); !file.isEmpty())
-        settings_.MiText = DirectoryExists(folder) ? folder : QString();
+    const QString folder = ui_.chooseFolder("Выберите папку для таблиц MapInfo", folderOrDocuments(settings_.MiText));
+    if (!folder.isEmpty())
+        settings_.MiText = DirectoryExists(folder) ? AddSlash(folder) : QString();
     showSettings();
 }
 
@@ -223,8 +242,8 @@ void TfrmImport::HelpBtnClick() {
     const QString file = productPath("Help/ОписаниеМодуляДадезу.doc");
     if (!FileExists(file))
         ui_.Note(Format("Файл не найден (%s).", file));
-    else if (!ui_.openDocument(file))
-        ui_.Note(Format("Не удалось открыть файл %s.", file), DialogType::Error);
+    else
+        runGuarded(ui_, [&] { showGuide(ui_, file); });
 }
 
 } // namespace kivo

@@ -188,8 +188,10 @@ bool TfrmTPlan::closeQuery(bool canCancel) {
     std::vector buttons = {Button::Yes, Button::No};
     if (canCancel)
         buttons.push_back(Button::Cancel);
-    const Button answer =
-        ui_.messageBox("Сохранить измененные данные?", DialogType::Confirmation, buttons, Button::Yes);
+    // The host closes every document at once: each question names its own.
+    const QString named =
+        Format("Документ «%s» изменен.\nСохранить измененные данные?", document().description().Caption);
+    const Button answer = ui_.messageBox(named, DialogType::Confirmation, buttons, Button::Yes);
     if (answer == Button::Yes)
         runGuarded(ui_, [this] { saveDocument(*this); });
     return answer == Button::No || !document().isModified();

@@ -5,6 +5,7 @@
 #include "framework/geometry/coordsys/coord_sys.h"
 #include "framework/ui/guard.h"
 #include "framework/ui/icons.h"
+#include "framework/ui/placement.h"
 #include "plan/document/document.h"
 #include "plan/parcels/editing.h"
 
@@ -190,6 +191,13 @@ void TObjGraphic::takeSelection() {
         return;
     }
     const HostSelection selection = selection_();
+    if (selection.features.empty()) {
+        // The user goes to select on the map, which this window is not to hide.
+        placeBesideHost(*window(), 1.0 / 3);
+        form_.ui.Note("В окне карты не выбрано ни одного объекта. Выделите объекты на карте и снова нажмите «Взять "
+                      "из ГИС».");
+        return;
+    }
     const int present = editor_.geometry().GetParcelCount();
     Button replace = Button::No;
     if (present > 0 && !selection.features.empty())

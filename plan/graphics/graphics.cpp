@@ -78,6 +78,21 @@ void WriteReportItem(const AnalysisItem& item, std::vector<ReportRow>& rows, boo
     }
 }
 
+/// The checks of every parcel that ended with this verdict.
+int countChecks(const std::vector<AnalysisItem>& items, const QString& resume) {
+    int count = 0;
+    for (const AnalysisItem& item : items)
+        count += int(!item.Caption.isEmpty() && item.Resume == resume) + countChecks(item.items, resume);
+    return count;
+}
+
+int countChecks(const std::vector<AnalysedParcel>& parcels, const QString& resume) {
+    int count = 0;
+    for (const AnalysedParcel& parcel : parcels)
+        count += countChecks(parcel.items, resume);
+    return count;
+}
+
 std::vector<ReportRow> rowsOf(const AnalysedParcel& parcel, int number) {
     QString title = Format("Объект №%d ", number);
     for (const QString& name : {parcel.ObjectType, parcel.CadastralNumber, parcel.Definition})
@@ -168,12 +183,18 @@ void GraphAnalitics(const Document& document, Ui& ui) {
     const QString protocol = GetTempPath2() + "Протокол анализа графики.docx";
     WriteAnalysisReport(results).save(protocol);
     progress.Close();
-    if (ui.openDocument(protocol))
-        ui.Note("Проверка закончена.");
-    else
-        ui.Note(
-            Format("Проверка закончена, но текстовый редактор не найден. Протокол сохранен в файле \"%s\".", protocol),
-            DialogType::Warning);
+    // Told before the protocol opens, as the word processor's window would come over the box.
+    const int failed = countChecks(results, verdict::failed);
+    const int warned = countChecks(results, verdict::warning);
+    QString said = failed > 0 ? Format("Проверка закончена: найдены ошибки (проверок с ошибками: %d).", failed)
+                              : QString("Проверка закончена: ошибок не найдено.");
+    if (warned > 0)
+        said += Format(" Предупреждений: %d.", warned);
+    ui.Note(said + " Подробности в протоколе анализа графики.",
+            failed > 0 ? DialogType::Warning : DialogType::Information);
+    if (!ui.openDocument(protocol))
+        ui.Note(Format("Текстовый редактор не найден. Протокол сохранен в файле \"%s\".", protocol),
+                DialogType::Warning);
 }
 
 } // namespace kivo

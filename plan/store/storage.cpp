@@ -8,8 +8,8 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/database/connections.h"
-#include "framework/geometry/tab/tab_dataset.h"
 #include "framework/geometry/tab/tab_encoding.h"
+#include "framework/geometry/tab/tab_integrity.h"
 #include "framework/schema/application/settings.h"
 #include "framework/schema/objects/schema.h"
 #include "platform/map/model/table_file.h"
@@ -35,15 +35,13 @@ QString fileKey(const QString& number) {
 std::shared_ptr<gis::Table> readTable(const QString& path) {
     if (!FileExists(path))
         throw EgxException("Таблица MapInfo не найдена.\n\n" + path);
-    checkTableFiles(path);
-    std::shared_ptr<gis::Table> table;
     try {
-        table = gis::openTable(path);
+        return gis::openTable(path); // refuses a table that it could not read whole
+    } catch (const EmiDataSet&) {
+        throw;
     } catch (const EgxException& error) {
         throw EgxException("Ошибка при открытии таблица MapInfo.\n\n" + error.message());
     }
-    checkRowsRead(path, qint64(table->rows().size()));
-    return table;
 }
 
 } // namespace

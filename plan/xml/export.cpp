@@ -21,7 +21,10 @@
 #include <QScopeGuard>
 #include <QUuid>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
@@ -95,6 +98,28 @@ QString newGuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+/// Adds the path of every element and attribute of the document: local names in lower case, without numbers.
+void addWrittenPaths(const QByteArray& document, std::set<QString>& paths) {
+    pugi::xml_document tree;
+    if (!tree.load_buffer(document.constData(), std::size_t(document.size())))
+        return;
+    const auto local = [](const char* name) {
+        const char* colon = std::strrchr(name, ':');
+        return QString::fromUtf8(colon ? colon + 1 : name).toLower();
+    };
+    const std::function<void(pugi::xml_node, const QString&)> walk = [&](pugi::xml_node node, const QString& above) {
+        const QString path = above + '/' + local(node.name());
+        paths.insert(path);
+        for (const pugi::xml_attribute attribute : node.attributes())
+            if (std::strncmp(attribute.name(), "xmlns", 5) != 0)
+                paths.insert(path + "/@" + local(attribute.name()));
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element)
+                walk(child, path);
+    };
+    walk(tree.document_element(), QString());
+}
+
 class Export {
 public:
     Export(const Document& document, const ExportOptions& options, Ui& ui, ExportResult& result)
@@ -125,18 +150,27 @@ public:
     }
 
     /// Builds the documents in memory only, and gives what their schemas hold against them.
-    std::vector<SchemaFinding> Rehearse() {
+    Rehearsal Rehearse() {
         rehearsal_ = true;
         buildAll();
-        std::vector<SchemaFinding> found;
+        Rehearsal rehearsal;
         for (const Output& output : outputs_) {
             TXSDValidator validator;
-            if (!validator.AddXsdFile(output.schema))
-                continue; // the export says what is wrong with the schema itself
-            if (validator.ParseXmlBytes(output.bytes->whole()) && !validator.Valid())
-                found.insert(found.end(), validator.Found().begin(), validator.Found().end());
+            if (!validator.AddXsdFile(output.schema)) {
+                rehearsal.stops.push_back(
+                    {nullptr, CombineStr(Format("Схема %s не загружается, документ не проверен:", output.schema), " ",
+                                         validator.Errors().join(QChar(' ')))});
+                continue;
+            }
+            if (!validator.ParseXmlBytes(output.bytes->whole()))
+                rehearsal.stops.push_back(
+                    {nullptr, "Документ XML не прочитан: " + validator.Errors().join(QChar(' '))});
+            else if (!validator.Valid()) {
+                rehearsal.found.insert(rehearsal.found.end(), validator.Found().begin(), validator.Found().end());
+                addWrittenPaths(output.bytes->whole(), rehearsal.written);
+            }
         }
-        return found;
+        return rehearsal;
     }
 
     const QStringList& errors() const { return run_.fErrors; }
@@ -374,6 +408,7 @@ private:
                              named.join('\n'));
         }
         errors.removeDuplicates();
+        result_.schemaReports = errors;
         for (const QString& error : errors)
             if (!run_.fErrors.contains(error))
                 run_.fErrors.insert(before++, error);
@@ -463,7 +498,9 @@ QString ExportResult::message() const {
     return "Обнаружены ошибки при формировании XML.\n" + invalid + errors.join('\n');
 }
 
-std::vector<SchemaFinding> rehearseExport(const Document& document, Ui& ui) {
+Rehearsal rehearseExport(const Document& document, Ui& ui) {
+    if (!document.description().Xde.child("XMLDocument"))
+        return {}; // a kind that is only printed
     ExportResult result;
     const ExportOptions options;
     Export run(document, options, ui, result);
@@ -471,8 +508,14 @@ std::vector<SchemaFinding> rehearseExport(const Document& document, Ui& ui) {
         return run.Rehearse();
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception&) {
-        return {}; // the export says what stops it
+    } catch (const EValueNotWritten& error) {
+        Rehearsal stopped;
+        stopped.stops.push_back({error.control, error.why});
+        return stopped;
+    } catch (const std::exception& error) {
+        Rehearsal stopped;
+        stopped.stops.push_back({nullptr, errorText(error)});
+        return stopped;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace kivo {
@@ -25,9 +26,10 @@ struct ExportOptions {
 };
 
 struct ExportResult {
-    QStringList errors;     ///< empty only when everything was written, valid, packed and signed
-    bool cancelled = false; ///< by the user, which is also among the errors; further quarters should not be run
-    int schemaFindings = 0; ///< what the schemas hold against the written documents, which are packed all the same
+    QStringList errors;        ///< empty only when everything was written, valid, packed and signed
+    bool cancelled = false;    ///< by the user, which is also among the errors; further quarters should not be run
+    int schemaFindings = 0;    ///< what the schemas hold against the written documents, which are packed all the same
+    QStringList schemaReports; ///< those findings as they stand among the errors, a block for each document
     // The files written; each is empty when the run did not get that far.
     QString document;
     QString secondDocument;
@@ -40,10 +42,25 @@ struct ExportResult {
 };
 
 struct SchemaFinding;
+class TComplexControl;
 
-/// What the schemas would hold against the documents that an export writes now, which are built in memory only.
-/// Nothing is written; what would stop the export itself is left to the export to say.
-std::vector<SchemaFinding> rehearseExport(const Document& document, Ui& ui);
+/// What the export would find if it ran now: what the schemas hold against the documents, and what keeps a document
+/// from being written or checked at all.
+struct Rehearsal {
+    std::vector<SchemaFinding> found;
+    /// Every element and attribute of a refused document, by its path of local names in lower case, without numbers:
+    /// what a writer filled in itself is not asked of the user.
+    std::set<QString> written;
+    struct Stop {
+        const TComplexControl* control = nullptr; ///< the value that its writer cannot write; null for the document
+        QString text;
+    };
+    /// A value that cannot be written, a schema that cannot be read, a description that lacks what the export needs.
+    std::vector<Stop> stops;
+};
+
+/// The documents that an export writes now, built in memory only and judged by their schemas. Nothing is written.
+Rehearsal rehearseExport(const Document& document, Ui& ui);
 
 /// Writes, validates, packs and signs the document in its work folder; the previous files survive any failure.
 /// A document that its schema rejects is packed and signed all the same. Failures are returned, not thrown.

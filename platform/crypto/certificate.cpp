@@ -70,6 +70,13 @@ QDateTime localTime(const ASN1_TIME* time) {
 
 } // namespace
 
+QString shownSerial(const QString& kept) {
+    QString digits = reversedHex(QByteArray::fromHex(kept.toLatin1()));
+    while (digits.size() > 2 && digits.startsWith("00"))
+        digits.remove(0, 2);
+    return digits;
+}
+
 CertificateId CertificateId::fromEncoded(const QByteArray& issuer, const QByteArray& serialNumber) {
     const ssl::Owned<X509_NAME, X509_NAME_free> name(ssl::decoded(issuer, d2i_X509_NAME));
     return {nameText(name.get()), reversedHex(serialNumber)};
@@ -95,6 +102,14 @@ QString TgxCerificateWrapper::SerialNumberReverted() const {
     return serialBytes(CertContext()).toHex().toUpper();
 }
 
+QString TgxCerificateWrapper::shownSerial() const {
+    const ASN1_INTEGER* serial = X509_get0_serialNumber(CertContext());
+    const QByteArray magnitude(reinterpret_cast<const char*>(ASN1_STRING_get0_data(serial)),
+                               ASN1_STRING_length(serial));
+    const QString digits = magnitude.isEmpty() ? "00" : magnitude.toHex().toUpper();
+    return ASN1_STRING_type(serial) == V_ASN1_NEG_INTEGER ? "-" + digits : digits;
+}
+
 bool TgxCerificateWrapper::hasSerial(const QString& serial) const {
     // OpenSSL prints a serial number without the zero byte that keeps it positive.
     return CText(serial, {SerialNumber(), SerialNumberReverted()}) ||
@@ -103,6 +118,12 @@ bool TgxCerificateWrapper::hasSerial(const QString& serial) const {
 
 QString TgxCerificateWrapper::SignatureAlgorithmObjId() const {
     return ssl::dottedText(X509_get0_tbs_sigalg(CertContext())->algorithm);
+}
+
+QString TgxCerificateWrapper::signatureAlgorithmName() const {
+    const ASN1_OBJECT* algorithm = X509_get0_tbs_sigalg(CertContext())->algorithm;
+    const int known = OBJ_obj2nid(algorithm);
+    return known == NID_undef ? ssl::dottedText(algorithm) : QString(OBJ_nid2ln(known));
 }
 
 QString TgxCerificateWrapper::Issuer() const {

@@ -20,6 +20,10 @@ struct CertificateId {
     static CertificateId fromEncoded(const QByteArray& issuer, const QByteArray& serialNumber);
 };
 
+/// A serial number kept in the settings' form (`SerialNumber`) as the windows show it (`shownSerial`), for a
+/// certificate that is not at hand.
+QString shownSerial(const QString& kept);
+
 /// An X.509 certificate, as a value.
 class TgxCerificateWrapper {
 public:
@@ -34,12 +38,17 @@ public:
     int Version() const;
     /// Hexadecimal, least significant byte first: the form that the settings keep.
     QString SerialNumber() const;
-    /// Most significant byte first: the form that people see.
+    /// Most significant byte first, with the zero byte that keeps a serial positive where it has one.
     QString SerialNumberReverted() const;
+    /// The form that every window shows: most significant byte first and without that zero byte, as the certificate
+    /// names itself and `openssl x509 -serial` writes it.
+    QString shownSerial() const;
     /// Whether the text is the serial number in either byte order and any case.
     bool hasSerial(const QString& serial) const;
     /// The algorithm with which the issuer signed the certificate, as dotted text.
     QString SignatureAlgorithmObjId() const;
+    /// That algorithm by its name, and by its dotted text where it has no name.
+    QString signatureAlgorithmName() const;
 
     /// "CN=..., O=..., C=RU"; a value with a comma or a quote stands in quotes.
     QString Issuer() const;

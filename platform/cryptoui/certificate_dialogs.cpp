@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/guard.h"
+#include "framework/ui/guide.h"
 #include "framework/ui/qt_ui.h"
 
 #include <QFormLayout>
@@ -45,7 +46,7 @@ public:
         view_ = addButton("view", "Просмотр...");
         connectGuarded(view_, &QPushButton::clicked, this, ui_, [this] { ShowCertInfo(*current()); });
         connectGuarded(addButton("folder", "Открыть папку"), &QPushButton::clicked, this, ui_,
-                       [this] { ui_.openDocument(store_.folder()); });
+                       [this] { showFolderOrSay(ui_, store_.folder()); });
         connectGuarded(addButton("refresh", "Обновить"), &QPushButton::clicked, this, ui_, [this] { fill(); });
         connect(list_, &QTreeWidget::currentItemChanged, this, [this] { enableButtons(); });
         connect(list_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
@@ -136,8 +137,8 @@ void ShowCertInfo(const TgxCerificateWrapper& certificate) {
         {"Владелец:", lines(certificate.Subject())},
         {"Кем выдан:", lines(certificate.Issuer())},
         {"Срок действия:", validityText(certificate)},
-        {"Серийный номер:", certificate.SerialNumberReverted()},
-        {"Алгоритм подписи:", certificate.SignatureAlgorithmObjId()},
+        {"Серийный номер:", certificate.shownSerial()},
+        {"Алгоритм подписи:", certificate.signatureAlgorithmName()},
         {"Назначение ключа:", certificate.enhancedKeyUsages().join('\n')},
         {"Версия:", Format("V%d", certificate.Version() + 1)},
     };

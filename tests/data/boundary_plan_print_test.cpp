@@ -59,6 +59,7 @@ TEST_P(BoundaryPlanPrint, ShowsEveryValueThatItsXmlHolds) {
                                                              PrintedForms{names, {}, pointDesignation});
         std::cout << schema().toStdString() << " round " << round << ": " << printed.summary().toStdString() << '\n';
         EXPECT_EQ(printed.stored.join('\n'), "") << "printed as stored";
+        EXPECT_EQ(printed.apartText(), "") << "printed, but not in their row";
         for (const XmlValue& value : printed.missing)
             missing.try_emplace(value.path, QString("%1 = %2 (round %3)").arg(value.where, value.value).arg(round));
     }

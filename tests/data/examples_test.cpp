@@ -45,7 +45,7 @@ TEST(Kinds, MapPlanRefusesTheLetterThatTheRegistryRefuses) {
     filing.document().setValue("/MapPlan/Title/Information/NameArchive", "Заозёрский фонд данных");
     EXPECT_THAT(
         filing.write().errors.join('\n'),
-        HasText("Общие сведения → Орган, принявший карту (план): значение «Заозёрский фонд данных» не подходит"));
+        HasText("Общие сведения → Орган, принявший карту (план): Значение «Заозёрский фонд данных» не подходит"));
 }
 
 TEST(Kinds, WorkWithTheRegistrySchemasCopiedOverOurs) {

@@ -97,9 +97,7 @@ QString Filing::complaints(const ExportResult& result) const {
             continue;
         const QString ours = normalPath(joinPath(description.fSchemaPath, schemaFile(attribute)));
         const TempFolder forestry;
-        QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
-        if (!FileExists(official) && haveAgencyData())
-            official = forestrySchema(ours, forestry);
+        const QString official = agencySchema(ours, forestry);
         for (const QString& xsd : FileExists(official) ? QStringList{ours, official} : QStringList{ours}) {
             const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});
             if (verdict.exitCode != 0)
@@ -107,6 +105,13 @@ QString Filing::complaints(const ExportResult& result) const {
         }
     }
     return said;
+}
+
+QString agencySchema(const QString& ours, const TempFolder& folder) {
+    const QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+    if (FileExists(official) || !haveAgencyData())
+        return official;
+    return forestrySchema(ours, folder);
 }
 
 QString xpath(const QString& file, const QString& expression) {

@@ -28,6 +28,10 @@ private:
     QString schemaFile(const char* attribute) const;
 };
 
+/// The agency's schema of the same format as our schema `ours`, where the agency's files are at hand; a forestry
+/// agency's schema is copied into `folder` with imports that xmllint follows. May name a file that does not exist.
+QString agencySchema(const QString& ours, const TempFolder& folder);
+
 /// What `xmllint --xpath` finds in the file, trimmed.
 QString xpath(const QString& file, const QString& expression);
 

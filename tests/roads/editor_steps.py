@@ -20,12 +20,19 @@ async def new_document(host, kind):
 
 
 def front_window():
-    """The objectName of our topmost shown window, as the X server stacks them (no window manager runs here)."""
-    listed = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, check=True).stdout
+    """The objectName of our topmost shown window, as the X server stacks them; under a window manager, by the
+    frames that hold them."""
+    listed = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
     ours = {int(window.winId()): window.objectName() for window in QtWidgets.QApplication.topLevelWidgets()
             if window.isVisible() and window.isWindow()}  # fmt: skip
-    stacked = [int(line.split()[0], 16) for line in listed.splitlines() if line.strip().startswith("0x")]
-    return [ours[window] for window in stacked if window in ours][0]  # xwininfo lists the topmost first
+    lines = [line for line in listed.splitlines()[3:] if line.strip().startswith("0x")]  # below the root's own
+    top = min(len(line) - len(line.lstrip()) for line in lines)
+    stacked, frame = [], None
+    for line in lines:
+        if len(line) - len(line.lstrip()) == top:
+            frame = len(stacked)
+        stacked.append((frame, int(line.split()[0], 16)))
+    return [ours[window] for _, window in sorted(stacked, key=lambda each: each[0]) if window in ours][0]  # fmt: skip
 
 
 def field(editor, path):

@@ -463,6 +463,8 @@ def _shown_values(editor):
         name = widget.objectName()
         if not name or not widget.isVisible() or not widget.isEnabled() or name in ("pages", "messages", "statusBar"):
             continue
+        if name.startswith("qt_"):  # Qt's own, such as a tool bar's button for what its width does not show
+            continue
         if isinstance(widget, QtWidgets.QComboBox):
             values[name,] = widget.currentText()
         elif isinstance(widget, QtWidgets.QLineEdit) and not isinstance(widget.parentWidget(), QtWidgets.QComboBox):

@@ -122,8 +122,12 @@ async def choose_projection(host, dialog):
     """An earth projection reaches the tables; a plan takes the bounds that the user types; Cancel changes nothing."""
     chooser = await pick_projection(host, dialog, 2, 0)
     clause = host.find(chooser, "clause").text()
+    name = host.find(chooser, "projections").currentItem().text()
     await host.click(chooser, "ok")
-    await host.until(lambda: host.find(dialog, "ProjText").toPlainText() == "CoordSys Earth Projection " + clause, "the projection")
+    # The box names the projection as the chooser does; the clause that the tables get is in its tip.
+    shown = host.find(dialog, "ProjText")
+    earth = (name, "CoordSys Earth Projection " + clause)
+    await host.until(lambda: (shown.toPlainText(), shown.toolTip()) == earth, "the projection")
     extract = host.agency("extracts") / "KVZU_v07.xml"
     folder = host.home / "В проекции"
     await choose_folder(host, dialog, folder)
@@ -140,13 +144,14 @@ async def choose_projection(host, dialog):
     for name, value in {"minX": "10", "minY": "-20", "maxX": "3000000.5", "maxY": "4000000"}.items():
         await host.enter(bounds, name, value)
     await host.click(bounds, "ok")
-    plan = 'CoordSys NonEarth Units "m" Bounds (10.00,-20.00) (3000000.50,4000000.00)'
-    await host.until(lambda: host.find(dialog, "ProjText").toPlainText() == plan, "the plan's bounds")
+    plan = ("План-схема (метры), границы: X от 10.00 до 3000000.50, Y от -20.00 до 4000000.00",
+            'CoordSys NonEarth Units "m" Bounds (10.00,-20.00) (3000000.50,4000000.00)')
+    await host.until(lambda: (shown.toPlainText(), shown.toolTip()) == plan, "the plan's bounds")
 
     chooser = await pick_projection(host, dialog, 2, 3)
     await host.click(chooser, "cancel")
     await host.closed("projectionChooser")
-    assert host.find(dialog, "ProjText").toPlainText() == plan
+    assert (shown.toPlainText(), shown.toolTip()) == plan
 
 
 async def road(host):
@@ -179,6 +184,7 @@ async def road(host):
     await close_importer(host, dialog)
 
     dialog = await open_importer(host)
-    assert host.find(dialog, "ProjText").toPlainText() == projection and "(0,0)" not in projection
+    shown = host.find(dialog, "ProjText")
+    assert shown.toPlainText() == projection and "(0,0)" not in shown.toolTip()
     assert host.find(dialog, "txtCn").isVisible() and host.find(dialog, "txtCn").toPlainText() == "50:12:0100304:101"
     await close_importer(host, dialog)

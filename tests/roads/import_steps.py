@@ -9,7 +9,7 @@ async def open_importer(host):
 async def choose_folder(host, dialog, folder):
     folder.mkdir(parents=True, exist_ok=True)
     await host.click(dialog, "MiBtn")
-    await host.choose_file(folder / "1.")
+    await host.choose_file(folder)
     await host.until(lambda: str(folder) in host.find(dialog, "MiText").toPlainText(), "the output folder")
 
 

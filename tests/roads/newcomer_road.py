@@ -12,6 +12,7 @@ from road import QtCore, QtTest, QtWidgets
 
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
+WINDOW_MANAGER = True
 KIND = "Межевой план (08): образование участков"
 FORM = "Межевой план"
 REPLACE = "Форма для печати уже создавалась. Переписывать?"
@@ -19,10 +20,11 @@ DRAWING_TABLES = ["ParcelsRegion", "ParcelsLine", "NewPoints", "OldPoints", "Qua
 
 
 class Watch:
-    """Notes each window of ours the first time it is shown complete: its title, where it is and what it belongs to."""
+    """Notes each window of ours at every place it takes while it is shown complete: its title, where it is and what
+    it belongs to; and the screen, once painted, at each of its places and texts."""
 
     def __init__(self, host, *names):
-        self.host, self.names, self.seen, self.pending = host, set(names), {}, {}
+        self.host, self.names, self.seen, self.pending, self.looks = host, set(names), {}, {}, {}
         self.timer = QtCore.QTimer(interval=10)
         self.timer.timeout.connect(self._look)
         self.timer.start()
@@ -30,13 +32,21 @@ class Watch:
     def _look(self):
         for window in QtWidgets.QApplication.topLevelWidgets():
             name = window.objectName()
-            if name in self.names and name not in self.seen and window.isVisible() and window.property("kivoReady"):
+            # While the window manager puts its frame around a window, Qt may read one that does not hold it yet.
+            if (name in self.names and window.isVisible() and window.property("kivoReady")
+                    and window.frameGeometry().contains(window.geometry())):  # fmt: skip
                 owner = window.parentWidget().window() if window.parentWidget() else None
-                self.seen[name] = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
-                self.pending[name] = time.monotonic() + 0.3
+                place = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
+                texts = tuple(label.text() for label in window.findChildren(QtWidgets.QLabel) if label.isVisible())
+                if self.looks.get(name) != (place, texts):
+                    self.looks[name] = (place, texts)
+                    places = self.seen.setdefault(name, [])
+                    if not places or places[-1] != place:
+                        places.append(place)
+                    self.pending[f"{name}-{len(self.pending) + 1}"] = time.monotonic() + 0.3
         for name, when in list(self.pending.items()):
-            if time.monotonic() > when:  # once the screen has been painted
-                del self.pending[name]
+            if when and time.monotonic() > when:  # once the screen has been painted
+                self.pending[name] = None
                 self.host.screenshot(name)
 
     def stop(self):
@@ -65,9 +75,15 @@ def centred(window, owner):
     return abs(window.left() - left) <= slack and abs(window.top() - top) <= slack
 
 
-def assert_centred(window, owner):
-    assert centred(window.frameGeometry(), owner.frameGeometry()), (
-        window.objectName(), window.frameGeometry(), owner.objectName(), owner.frameGeometry())  # fmt: skip
+async def assert_centred(host, window, owner):
+    """The window settles centred on its owner, once the window manager has framed and placed it."""
+    def settled():
+        return window.frameGeometry().contains(window.geometry()) and centred(window.frameGeometry(), owner.frameGeometry())  # fmt: skip
+
+    try:
+        await host.until(settled, "the window to be centred", seconds=5)
+    except AssertionError:
+        raise AssertionError((window.objectName(), window.frameGeometry(), owner.objectName(), owner.frameGeometry()))
 
 
 def drawing_titles(folder):
@@ -76,16 +92,33 @@ def drawing_titles(folder):
 
 
 def user_map(host, folder):
-    """The layers of the user's own maps, as the host shows them."""
+    """The user's own maps and project as the host shows them: the layers of the Layers panel and of the main map,
+    and whether the host would ask to save the project."""
     if host.name == "qgis":
         from qgis.core import QgsProject
 
-        return sorted(layer.name() for layer in QgsProject.instance().mapLayers().values()
-                      if not layer.customProperty("kivo/drawing"))  # fmt: skip
+        project = QgsProject.instance()
+        return {"panel": [node.name() for node in project.layerTreeRoot().findLayers()],
+                "map": [layer.name() for layer in host.iface.mapCanvas().layers()], "changed": project.isDirty()}  # fmt: skip
     from axipy.gui import view_manager
 
     return {view.title: [layer.title for layer in view.map.layers] for view in view_manager.mapviews
             if view.title not in drawing_titles(folder)}  # fmt: skip
+
+
+def on_screen(window):
+    """Whether the whole window, its title bar too, is on the screen."""
+    return QtWidgets.QApplication.primaryScreen().availableGeometry().contains(window)
+
+
+def drawings_beside_the_menu(host):
+    """The drawing windows leave the host's menu in reach and stay on the screen."""
+    bar = host.main_window.menuBar()
+    menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
+    for window in QtWidgets.QApplication.topLevelWidgets():
+        if window.objectName() == "drawingEditor" and window.isVisible():
+            frame = window.frameGeometry()
+            assert not frame.intersects(menu) and on_screen(frame), (window.windowTitle(), frame, menu)
 
 
 def drawing_layers(host, folder):
@@ -106,7 +139,7 @@ async def manager_twice(host):
         await host.menu("kivoEditor")
         manager = await host.window("manager")
         assert manager.windowTitle() == "Менеджер документов"
-        assert_centred(manager, host.main_window)
+        await assert_centred(host, manager, host.main_window)
         await snap(host, "manager")
         await host.close(manager)
         await host.closed("manager")
@@ -115,23 +148,50 @@ async def manager_twice(host):
 
 
 async def editor_beside_the_host(host, editor):
-    """The host's menu and part of its map stay uncovered by the editor."""
+    """The host's menu and part of its map stay uncovered by the editor, which is on the screen."""
     bar = host.main_window.menuBar()
     menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
     frame = editor.frameGeometry()
     assert not frame.intersects(menu), (frame, menu)
-    assert front_window() == "editorWindow", front_window()
+    await host.until(lambda: front_window() == "editorWindow", "the editor in front")  # as the window manager stacks it
     shown = host.main_window.frameGeometry()
     assert shown.width() * shown.height() - frame.intersected(shown).width() * frame.intersected(shown).height() > (
         shown.width() * shown.height() / 4), (frame, shown)  # fmt: skip
+    assert on_screen(frame), frame
     await snap(host, "editor")
+
+
+def map_widget(host):
+    return host.iface.mapCanvas() if host.name == "qgis" else host.main_window.centralWidget()
+
+
+def uncovered_share(widget, frame):
+    """The share of the widget on the screen that the frame leaves in sight."""
+    shown = QtCore.QRect(widget.mapToGlobal(QtCore.QPoint()), widget.size())
+    covered = frame.intersected(shown)
+    return 1 - covered.width() * covered.height() / (shown.width() * shown.height())
+
+
+async def take_from_the_map(host, editor):
+    """«Взять из ГИС» with nothing selected says so and steps off the map, where the user then selects in sight."""
+    await host.enter(editor, "pages", "Графика")
+    await host.ready(editor)
+    buttons = editor.findChildren(QtWidgets.QToolButton, "takeSelection")
+    take = next(button for button in buttons if button.isVisible())
+    await host.click(take)
+    said = await host.settle()
+    assert any("не выбрано ни одного объекта" in text for text in said), said
+    await host.until(lambda: uncovered_share(map_widget(host), editor.frameGeometry()) > 0.5, "the map in sight")
+    assert on_screen(editor.frameGeometry()), editor.frameGeometry()
+    assert host.select(host.source / "hosts/standalone/python/samples/Участки.mif") > 0
+    await snap(host, "editor-beside-selection")
 
 
 async def help_window(host, editor):
     await host.click(editor, "help")
     helper = await host.window("helpWindow")
     assert helper.windowTitle(), "the guide has no title"
-    assert_centred(helper, editor)
+    await assert_centred(host, helper, editor)
     await host.close(helper)
 
 
@@ -144,23 +204,25 @@ async def print_once(host, editor, folder, answers):
             return await host.close(window)
         assert window.objectName() == "printMenu", window.objectName()
         answers.append(host.find(window, "chkImmediately").isChecked())
-        assert_centred(window, editor)
+        await assert_centred(host, window, editor)
         await host.enter(window, "forms", FORM)
         await host.enter(window, "chkImmediately", False)
         await host.click(window, "ok")
         if len(answers) > 1:  # the earlier print is replaced only when the user says so, once the form is chosen
             box = await host._modal(QtWidgets.QMessageBox, 60)
             assert REPLACE in box.text(), box.text()
-            assert_centred(box, editor)
+            await assert_centred(host, box, editor)
             await snap(host, "question")
             await host.message(REPLACE, QtWidgets.QMessageBox.Yes)
 
     await host.click(editor, "print")
     said = await host.settle(answer, seconds=300)
     watch.stop()
-    title, place, owner = watch.seen["progressWindow"]
-    assert title, "the progress window has no title"
-    assert centred(place, owner), (place, owner)
+    for name, places in watch.seen.items():  # every place of the window while it lives, not only its first
+        for title, place, owner in places:
+            assert title, f"{name} has no title"
+            assert centred(place, owner) and on_screen(place), (name, place, owner, places)
+    assert "progressWindow" in watch.seen, "no progress window"
     [told] = [text for text in said if text.startswith("Документ готов и записан в файл")]
     named = [Path(part) for part in told.split('"')[1::2]]
     assert named and all(path.parent == folder and path.exists() for path in named), told
@@ -185,6 +247,7 @@ async def refused_edit(host, editor):
     model = grid.model()
     [status] = [column for column in range(model.columnCount())
                 if model.headerData(column, QtCore.Qt.Horizontal) == "Статус"]  # fmt: skip
+    await host.do(lambda: (editor.raise_(), editor.activateWindow()))  # as the user's click on it would
     await host.do(lambda: grid.setFocus())
     await host.do(lambda: grid.setCurrentIndex(model.index(0, status)))
     await host.key(grid, QtCore.Qt.Key_F2)
@@ -210,16 +273,53 @@ async def forester(host):
     await host.closed("editorWindow")
 
 
+async def dictionary(host):
+    """The dictionary opens below the host's menu and on the screen, its login centred on it and wide enough for its
+    title, and F1 there opens the dictionary's page of the guide."""
+    await host.menu("kivoDictionary")
+    login = await host.modal()
+    assert login.objectName() == "LoginDBForm", login.objectName()
+    window = [each for each in QtWidgets.QApplication.topLevelWidgets() if each.objectName() == "DictionaryWindow"][0]
+    bar = host.main_window.menuBar()
+    menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
+    assert not window.frameGeometry().intersects(menu) and on_screen(window.frameGeometry()), window.frameGeometry()
+    await assert_centred(host, login, window)
+    assert on_screen(login.frameGeometry()), login.frameGeometry()
+    assert login.width() > login.fontMetrics().horizontalAdvance(login.windowTitle()) + 100, login.width()
+    await snap(host, "dictionary-login")
+    await host.enter(login, "UserEdit", "ivanov")
+    await host.click(login, "OkBtn")
+    await host.window("DictionaryWindow")
+    await host.do(lambda: (window.raise_(), window.activateWindow()))
+    await host.until(lambda: window.isActiveWindow(), "the dictionary's window to be active")
+    await host.key(window, QtCore.Qt.Key_F1)
+    helper = await host.window("helpWindow")
+    assert helper.windowTitle() == "Словарь данных", helper.windowTitle()
+    await snap(host, "dictionary-help")
+    await host.close(helper)
+    await host.click(window, "QuitAction")
+    await host.closed("DictionaryWindow")
+    await host.idle()
+
+
 async def road(host):
     folder = host.home / "Межевой план"
     folder.mkdir()
+    if host.name == "qgis":  # the user's project, as it was saved
+        from qgis.core import QgsProject
+
+        QgsProject.instance().setDirty(False)
     await snap(host, "main-window")
     before = user_map(host, folder)
-    assert before, "the host opens with the sample parcels"
+    assert before["panel"] if host.name == "qgis" else before, "the host opens with the sample parcels"
 
     editor = await manager_twice(host)
     await editor_beside_the_host(host, editor)
     await help_window(host, editor)
+    await take_from_the_map(host, editor)
+    if host.name == "qgis":  # the layer the user selected in, saved into the project
+        QgsProject.instance().setDirty(False)
+    before = user_map(host, folder)
     await host.click(editor, "example")
     await host.settle()
     await host.click(editor, "WorkPath_bt")
@@ -227,7 +327,7 @@ async def road(host):
     assert chooser.windowTitle() == "Выберите рабочую папку документа", chooser.windowTitle()
     await host.choose_file(folder)
     await host.settle()
-    assert front_window() == "editorWindow", front_window()
+    await host.until(lambda: front_window() == "editorWindow", "the editor in front")  # as the window manager stacks it
 
     answers = []
     said, named = await print_once(host, editor, folder, answers)
@@ -235,6 +335,8 @@ async def road(host):
     assert user_map(host, folder) == before, (before, user_map(host, folder))
     drawn = drawing_layers(host, folder)
     assert drawn, "no drawing window"
+    drawings_beside_the_menu(host)
+    await snap(host, "printed")
     left = sorted(path.name for path in folder.iterdir() if path.suffix.lower() in (".bmp", ".tab"))
     assert not [name for name in left if host.name == "standalone" or name.endswith(".bmp")], left
 
@@ -261,3 +363,4 @@ async def road(host):
     await host.settle()
     await host.closed("editorWindow")
     await forester(host)
+    await dictionary(host)

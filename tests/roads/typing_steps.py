@@ -13,7 +13,7 @@ from form_steps import alive
 from road import Qt, QtGui, QtTest, QtWidgets, enter_value
 
 # What the export says of a value that the schema refuses; a long value is cut short in the middle of a letter.
-REFUSED = re.compile("значение «([^»\n]+)(»?)")
+REFUSED = re.compile("[Зз]начение «([^»\n]+)(»?)")
 NUMBER = re.compile(r"-?\d+([.,]\d+)?")
 
 

@@ -64,6 +64,13 @@ QString registry(const test::TempFolder& folder, const QString& name, int codes,
     return file;
 }
 
+/// The login of the example's engineer: a dictionary that describes users opens under one of their names.
+QString loginTo(const QString& file) {
+    db::ConnectionSettings settings = test::sqliteSettings(file);
+    settings.userName = "ivanov";
+    return settings.connectionString();
+}
+
 /// A table's rows as the rows view opens them (the query of the table, its fields' properties applied), with the
 /// texts of both look-up columns of every row. The login, which reads the schema, is not timed; the look-up service
 /// is made afresh each time, so that every run reads the classifier and the addresses anew.
@@ -71,7 +78,7 @@ double openTable(const QString& file) {
     db::registerDatabaseProvider();
     db::TgxConnectionManager manager;
     db::TgxConnection& connection = manager.Add(nullptr, {}, false);
-    if (!connection.Open(test::sqliteSettings(file).connectionString(), false))
+    if (!connection.Open(loginTo(file), false))
         throw EgxException("База данных не открыта.");
     schema::TjzTable* parcels = connection.Schema()->TableByBaseName("PARCELS");
     // What the previous run opened is closed before the clock starts.
@@ -102,7 +109,7 @@ double openTable(const QString& file) {
 }
 
 double loadAddresses(const QString& file) {
-    const auto dictionary = db::openSchema(test::sqliteSettings(file).connectionString());
+    const auto dictionary = db::openSchema(loginTo(file));
     // The tree of the previous run is freed before the clock starts: freeing one tree is not reading the next.
     std::unique_ptr<lookups::TgxAddressList> read;
     return bench::coldSeconds(
@@ -116,7 +123,7 @@ double loadAddresses(const QString& file) {
 
 /// A word typed one key at a time into the tree editor's list of a classifier.
 double narrowKlass(const QString& file) {
-    const auto dictionary = db::openSchema(test::sqliteSettings(file).connectionString());
+    const auto dictionary = db::openSchema(loginTo(file));
     lookups::TgxKlassList list(dictionary.get());
     lookups::TgxKlass* klass = list.FindKlass(Variant(1));
     if (!klass)

@@ -68,16 +68,20 @@ void measurePlan(const QString& family, const QString& extract, const QByteArray
     }
     const test::TempFolder folder;
     const QString small = repeatRecords(folder, extract, list, 10 * megabyte);
-    const QString large = repeatRecords(folder, extract, list, 100 * megabyte);
-    const double peak = peakBytes([&] { importPlan(large, folder); });
-    // Both sizes, like xmllint, start on fresh memory: the small plan would else reuse its pages, the large not.
+    // Like xmllint, each run starts on fresh memory: the small plan would else reuse its pages, the large not.
     const double tenth = bench::coldSeconds([&] { importPlan(small, folder); });
-    const double ours = bench::coldSeconds([&] { importPlan(large, folder); });
-    bench::reportReading(family + " plan of 100 MB to MIF/MID", large, ours, 1);
-    bench::reportRatio(family + " plan, peak memory / file, MB", peak / megabyte, GetFileSize(large) / 1e6, 3.5);
-    // The files are made of whole lists, so their sizes are only near 10 and 100 MB.
-    bench::reportRatio(family + " plan, 100 MB / 10 MB", ours, tenth * GetFileSize(large) / GetFileSize(small) / 10,
-                       12);
+    for (const int megabytes : {100, 400}) {
+        const QString large = repeatRecords(folder, extract, list, megabytes * megabyte);
+        const QString plan = Format("%s plan of %d MB", family, megabytes);
+        const double peak = peakBytes([&] { importPlan(large, folder); });
+        const double ours = bench::coldSeconds([&] { importPlan(large, folder); });
+        bench::reportReading(plan + " to MIF/MID", large, ours, 1);
+        bench::reportRatio(plan + ", peak memory / file, MB", peak / megabyte, GetFileSize(large) / 1e6, 2.5);
+        // The files are made of whole lists, so their sizes are only near the sizes asked for.
+        bench::reportRatio(Format("%s, %d MB / 10 MB", plan, megabytes), ours,
+                           tenth * GetFileSize(large) / GetFileSize(small) * 10 / megabytes, 1.2 * megabytes / 10);
+        removeFile(large);
+    }
 }
 
 } // namespace

@@ -42,18 +42,26 @@ KIVO_BENCHMARK(planOfTerritoryIntoTheStore) {
         return;
     test::TempFolder folder;
     const QString small = bench::repeatParcels(folder, 10 * bench::megabyte);
-    const QString large = bench::repeatParcels(folder, 100 * bench::megabyte);
     int run = 0;
     const auto into = [&](const QString& file) {
         return [&, file] { convertIntoStore(file, folder.path(Format("store %d", ++run))); };
     };
-    // The shortest of three runs of each: one run alone swings by a fifth on a shared machine.
-    const double ours = bench::seconds(into(large), 3);
     const double tenth = bench::seconds(into(small), 3);
-    bench::reportReading("a plan of 100 MB into the store", large, ours, 1);
-    // A plan of territory is one quarter: the largest quarter's XML is the file.
-    bench::reportRatio("peak memory (MB) of a plan of 100 MB into the store / the quarter's XML (MB)",
-                       peakMegabytes(large, folder.path("store of the program")), QFileInfo(large).size() / 1e6, 2);
-    const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
-    bench::reportRatio("100 MB / 10 MB into the store, for ten times the input", ours, tenth * sizes / 10, 11);
+    for (const int megabytes : {100, 400}) {
+        const QString large = bench::repeatParcels(folder, megabytes * bench::megabyte);
+        const QString plan = Format("a plan of %d MB into the store", megabytes);
+        // The shortest of three runs of each: one run alone swings by a fifth on a shared machine.
+        const double ours = bench::seconds(into(large), 3);
+        bench::reportReading(plan, large, ours, 1);
+        // Its wall rests on threads; what the machine pays is told by the processor time of all of them.
+        bench::reportReadingCpu(plan, large, bench::cpuSeconds(into(large), 3), 2);
+        // A plan of territory is one quarter: the largest quarter's XML is the file.
+        bench::reportRatio(Format("peak memory (MB) of %s / the quarter's XML (MB)", plan),
+                           peakMegabytes(large, folder.path(Format("store of the program %d", megabytes))),
+                           QFileInfo(large).size() / 1e6, 2);
+        const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
+        bench::reportRatio(Format("%d MB / 10 MB into the store, for %d times the input", megabytes, megabytes / 10),
+                           ours, tenth * sizes * 10 / megabytes, 1.1 * megabytes / 10);
+        removeFile(large);
+    }
 }

@@ -81,10 +81,9 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     if (const QString kept = qEnvironmentVariable("KIVO_BENCH_DOCUMENT"); !kept.isEmpty())
         writeFile(kept, readFile(result.document));
     const QString schema = resolvePath(document->description().fSchemaPath, chosenSchemas(*document).primary);
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--schema", schema, result.document});
     stages.print(schema, result.document);
-    bench::reportRatio("boundary plan of 500 parcels and 50,000 points, validated and packed / xmllint --schema", ours,
-                       xmllint, 1);
+    bench::reportValidated("boundary plan of 500 parcels and 50,000 points, validated and packed", schema,
+                           result.document, ours);
 }
 
 } // namespace kivo

@@ -51,7 +51,9 @@ std::unique_ptr<Document> declaration(test::ScriptedUi& ui, const QString& work,
     return document;
 }
 
-double written(int harvesting, int coordinates, double* validation = nullptr) {
+/// Writes and validates the declaration, and returns the shortest time of a few runs; reported under the name
+/// `reported`, when one is given, against xmllint's checks of the document written.
+double written(int harvesting, int coordinates, const QString& reported = {}) {
     test::ScriptedUi ui;
     const test::TempFolder work;
     const std::unique_ptr<Document> document = declaration(ui, work.path(), harvesting, coordinates);
@@ -60,10 +62,10 @@ double written(int harvesting, int coordinates, double* validation = nullptr) {
     const double seconds = bench::coldSeconds([&] { result = stages.run(*document, ui); });
     if (!result.errors.isEmpty() || readFile(result.document).count("<numberBegin>") < coordinates * 9 / 10)
         throw EgxException("The declaration was not written in full. " + result.message());
-    if (validation) {
+    if (!reported.isEmpty()) {
         const QString schema = resolvePath(document->description().fSchemaPath, chosenSchemas(*document).primary);
-        *validation = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, result.document});
         stages.print(schema, result.document);
+        bench::reportValidated(reported, schema, result.document, seconds);
     }
     return seconds;
 }
@@ -71,11 +73,8 @@ double written(int harvesting, int coordinates, double* validation = nullptr) {
 } // namespace
 
 KIVO_BENCHMARK(ForestDeclarationExport) {
-    double xmllint = 0;
-    const double large = written(5000, 100000, &xmllint);
-    bench::reportRatio("forest declaration of 5,000 harvesting rows and 100,000 coordinates, written and validated "
-                       "/ xmllint --schema",
-                       large, xmllint, 1);
+    const double large = written(
+        5000, 100000, "forest declaration of 5,000 harvesting rows and 100,000 coordinates, written and validated");
     const double small = written(500, 10000);
     bench::reportRatio("the same declaration / one of a tenth of its rows", large, small, 12);
 }

@@ -89,10 +89,9 @@ KIVO_BENCHMARK(ForestProjectExport) {
     const double ours = exportSeconds(*project(ui, small.path(), 5000), ui, &document, &stages);
     const QString schema =
         productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/forestDevelopmentProject.xsd");
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     stages.print(schema, document);
-    bench::reportRatio("forest project of 9 grouped tables of 5,000 rows, written and validated / xmllint --schema",
-                       ours, xmllint, 1);
+    bench::reportValidated("forest project of 9 grouped tables of 5,000 rows, written and validated", schema, document,
+                           ours);
     const double tenTimes = exportSeconds(*project(ui, large.path(), 50000), ui, &document);
     bench::reportRatio("the same with 50,000 rows a table / with 5,000", tenTimes, ours, 12);
 }
@@ -205,11 +204,10 @@ KIVO_BENCHMARK(ForestPlotDesignExport) {
     const double ours = plotSeconds(*plotDesign(ui, small.path(), 2000), ui, 2000, &document, &stages);
     const QString schema =
         productPath("XSDSchemes/Forest/xsd/forestPlotDesignDocumentation/4.4/forestPlotDesignDocumentation.xsd");
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     stages.print(schema, document);
-    bench::reportRatio("plot design of 2,000 objects of 3 storeys and 4 species and 50,000 points, written and "
-                       "validated / xmllint --schema",
-                       ours, xmllint, 1);
+    bench::reportValidated("plot design of 2,000 objects of 3 storeys and 4 species and 50,000 points, written and "
+                           "validated",
+                           schema, document, ours);
     const double tenTimes = plotSeconds(*plotDesign(ui, large.path(), 20000), ui, 20000, &document);
     bench::reportRatio("the same with 20,000 objects / with 2,000", tenTimes, ours, 11);
 }

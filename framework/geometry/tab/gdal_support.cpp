@@ -4,6 +4,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/trace.h"
 #include "framework/geometry/tab/tab_encoding.h"
+#include "framework/geometry/tab/tab_integrity.h"
 
 #include <QFileInfo>
 
@@ -60,6 +61,7 @@ DatasetPtr openVectorFile(const QString& path) {
     const QFileInfo file(resolvePath(path));
     if (!file.isFile())
         throw EgxException(QString("Файл не найден (%1).").arg(path));
+    checkTableFiles(path);
     registerGdalDrivers();
     const GdalErrors errors;
     const char* const drivers[] = {"MapInfo File", "GPKG", "ESRI Shapefile", nullptr};

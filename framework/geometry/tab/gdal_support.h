@@ -35,7 +35,8 @@ using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 void registerGdalDrivers();
 
-/// Opens a TAB, MIF, GeoPackage or Shapefile that has at least one layer, for reading; throws otherwise.
+/// Opens a TAB, MIF, GeoPackage or Shapefile that has at least one layer, for reading; throws otherwise, and refuses a
+/// table whose files disagree (checkTableFiles). A reader of its rows asks checkRowsRead after its walk.
 DatasetPtr openVectorFile(const QString& path);
 
 } // namespace kivo

@@ -15,19 +15,16 @@
 namespace kivo {
 namespace {
 
-EmiDataSet damaged(const QString& path, const QString& reason) {
-    return EmiDataSet(Format("Ошибка при открытии таблица MapInfo.\n\nТаблица \"%s\" повреждена: %s.", path, reason));
-}
-
 DatasetPtr openTable(const QString& path) {
     if (path.isEmpty())
         throw EmiDataSet("Не задан путь к таблице MapInfo.");
     finishTableExchange(path);
     if (!FileExists(path))
         throw EmiDataSet("Таблица MapInfo не найдена.\n\n" + path);
-    checkTableFiles(path);
     try {
         return openVectorFile(path);
+    } catch (const EmiDataSet&) {
+        throw;
     } catch (const EgxException& error) {
         throw EmiDataSet("Ошибка при открытии таблица MapInfo.\n\n" + error.message());
     }
@@ -58,16 +55,6 @@ Variant dateValue(const OGRFeature& feature, int column) {
 
 } // namespace
 
-void checkTableFiles(const QString& path) {
-    if (const QString reason = tableFilesDisagree(path); !reason.isEmpty())
-        throw damaged(path, reason);
-}
-
-void checkRowsRead(const QString& path, qint64 rowsRead) {
-    if (const QString reason = rowsDisagree(path, rowsRead); !reason.isEmpty())
-        throw damaged(path, reason);
-}
-
 TmitabDataSet::TmitabDataSet(const QString& TablePath) : table_(openTable(TablePath)), fields_{{"RowID"}} {
     const GdalErrors errors;
     OGRLayer& layer = *table_->GetLayer(0);
@@ -78,15 +65,7 @@ TmitabDataSet::TmitabDataSet(const QString& TablePath) : table_(openTable(TableP
     }
     for (const auto& feature : layer)
         rowIds_.push_back(feature->GetFID());
-    // A row that GDAL could not read ends its walk early: the table is refused rather than shown shorter.
-    QString reason = rowsDisagree(TablePath, GetRecordCount());
-    if (errors.failed()) {
-        errors.logFailure(TablePath);
-        if (reason.isEmpty())
-            reason = Format("файлы таблицы не читаются до конца, прочитано строк %d", rowIds_.size());
-    }
-    if (!reason.isEmpty())
-        throw damaged(TablePath, reason);
+    checkRowsRead(TablePath, GetRecordCount(), errors);
     layer.ResetReading();
     First();
 }

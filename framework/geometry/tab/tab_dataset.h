@@ -4,22 +4,13 @@
 #include "framework/core/variant.h"
 #include "framework/geometry/model/geometry.h"
 #include "framework/geometry/tab/gdal_support.h"
+#include "framework/geometry/tab/tab_integrity.h"
 
 #include <QStringList>
 
 class OGRFeature;
 
 namespace kivo {
-
-class EmiDataSet : public EgxException {
-public:
-    using EgxException::EgxException;
-};
-
-/// Refuses a table whose files disagree about its rows (see tableFilesDisagree), naming the file and what disagrees.
-void checkTableFiles(const QString& path);
-/// Refuses a table that a reader gave fewer rows than its files hold (see rowsDisagree).
-void checkRowsRead(const QString& path, qint64 rowsRead);
 
 /// A read-only cursor over the rows of a TAB table. A record's number, counted from 0, is also its bookmark.
 class TmitabDataSet {

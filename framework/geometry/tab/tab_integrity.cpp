@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/geometry/tab/gdal_support.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,10 +108,19 @@ bool isMif(const QString& path) {
     return ExtractFileExt(path).compare(".mif", Qt::CaseInsensitive) == 0;
 }
 
+bool isTab(const QString& path) {
+    return ExtractFileExt(path).compare(".tab", Qt::CaseInsensitive) == 0;
+}
+
+EmiDataSet damaged(const QString& path, const QString& reason) {
+    const QString damage = Format("Таблица \"%s\" повреждена: %s.", path, reason);
+    return EmiDataSet(isTab(path) || isMif(path) ? "Ошибка при открытии таблица MapInfo.\n\n" + damage : damage);
+}
+
 } // namespace
 
 QString tableFilesDisagree(const QString& path) {
-    if (isMif(path))
+    if (!isTab(path))
         return {};
     const QString dat = companion(path, ".dat");
     if (dat.isEmpty())
@@ -123,7 +133,7 @@ QString tableFilesDisagree(const QString& path) {
 }
 
 QString rowsDisagree(const QString& path, qint64 rowsRead) {
-    if (!isMif(path)) {
+    if (isTab(path)) {
         // GDAL passes over the rows whose objects it cannot find, as when the spatial index of the `.map` is damaged.
         const QString dat = companion(path, ".dat");
         const qint64 live = dat.isEmpty() ? 0 : liveRows(dat);
@@ -132,13 +142,29 @@ QString rowsDisagree(const QString& path, qint64 rowsRead) {
         return Format("в файле %s строк %d, а по файлам %s и %s прочитано %d", named(dat), live,
                       named(ChangeFileExt(dat, ".map")), named(ChangeFileExt(dat, ".id")), rowsRead);
     }
-    const QString mid = companion(path, ".mid");
+    const QString mid = isMif(path) ? companion(path, ".mid") : QString();
     if (mid.isEmpty())
         return {};
     const qint64 rows = midRows(mid);
     if (rows == rowsRead)
         return {};
     return Format("в файле %s строк %d, а в файле %s объектов %d", named(mid), rows, named(path), rowsRead);
+}
+
+void checkTableFiles(const QString& path) {
+    if (const QString reason = tableFilesDisagree(path); !reason.isEmpty())
+        throw damaged(path, reason);
+}
+
+void checkRowsRead(const QString& path, qint64 rowsRead, const GdalErrors& errors) {
+    QString reason = rowsDisagree(path, rowsRead);
+    if (errors.failed()) {
+        errors.logFailure(path);
+        if (reason.isEmpty())
+            reason = Format("файлы таблицы не читаются до конца, прочитано строк %d", rowsRead);
+    }
+    if (!reason.isEmpty())
+        throw damaged(path, reason);
 }
 
 } // namespace kivo

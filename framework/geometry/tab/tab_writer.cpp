@@ -7,6 +7,7 @@
 #include "framework/core/paths.h"
 #include "framework/geometry/tab/gdal_support.h"
 #include "framework/geometry/tab/tab_encoding.h"
+#include "framework/geometry/tab/tab_integrity.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -353,10 +354,9 @@ void convertMifToTab(const QString& mifPath, const QString& tabPath, const RowPr
         if (progress)
             progress(qint64(features.size()), steps);
     }
-    const QString failure = QString("Не удалось прочитать таблицу %1.").arg(mifPath);
-    errors.raiseIfFailed(failure);
+    checkRowsRead(mifPath, qint64(features.size()), errors);
     if (layer.GetFeatureCount() > GIntBig(features.size())) // the reader stops at a broken object without a word
-        throw EgxException(failure);
+        throw EgxException(QString("Не удалось прочитать таблицу %1.").arg(mifPath));
     const qint64 rows = qint64(features.size());
     writeTabFeatures(tabPath, *layer.GetLayerDefn(), CoordSys::fromSpatialReference(layer.GetSpatialRef()), {},
                      std::move(features), {}, [&](size_t row) {

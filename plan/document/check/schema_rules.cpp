@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -206,6 +207,8 @@ struct ScopedRules {
     const Document* document = nullptr;
     std::shared_ptr<const SchemaRules> rules;
     const SchemaScope* scope = nullptr;
+    std::set<QString> missing;
+    std::set<QString> written;
 };
 thread_local ScopedRules scoped;
 
@@ -215,10 +218,22 @@ std::shared_ptr<const SchemaRules> rulesOf(const Document& document) {
 
 } // namespace
 
-SchemaScope::SchemaScope(const Document& document) : outer_(scoped.scope) {
+SchemaScope::SchemaScope(const Document& document, std::set<QString> missing, std::set<QString> written)
+    : outer_(scoped.scope) {
     if (!outer_)
-        scoped = {&document, SchemaRules::of(document), this};
+        scoped = {&document, SchemaRules::of(document), this, std::move(missing), std::move(written)};
 }
+
+namespace {
+
+/// Whether the document that the export would write lacks the element at the path.
+bool isMissing(const QString& path) {
+    return !scoped.written.contains(path.toLower()) || std::ranges::any_of(scoped.missing, [&](const QString& missing) {
+        return startsWithPath(path, missing) || startsWithPath(missing, path);
+    });
+}
+
+} // namespace
 
 SchemaScope::~SchemaScope() {
     if (!outer_)
@@ -232,7 +247,10 @@ bool SchemaRequires(const TComplexControl& control) {
     const std::shared_ptr<const SchemaRules> rules = rulesOf(control.document());
     if (!rules)
         return false;
-    const std::optional<SchemaRules::Rule> rule = rules->rule(SchemaPathOf(control.XSDPath, {}));
+    const QString path = SchemaPathOf(control.XSDPath, {});
+    if (!isMissing(path))
+        return false;
+    const std::optional<SchemaRules::Rule> rule = rules->rule(path);
     return rule && anchorHolds(control.document(), rule->anchor, control);
 }
 
@@ -245,7 +263,10 @@ CellRequirement SchemaCellRequirement(const Table& table, int column) {
     const std::shared_ptr<const SchemaRules> rules = rulesOf(section.document());
     if (!rules)
         return requirement;
-    const std::optional<SchemaRules::Rule> rule = rules->rule(SchemaPathOf(record.XSDPath, record.FilePath));
+    const QString path = SchemaPathOf(record.XSDPath, record.FilePath);
+    if (!isMissing(path))
+        return requirement;
+    const std::optional<SchemaRules::Rule> rule = rules->rule(path);
     if (!rule)
         return requirement;
     requirement.required = true;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 // What the kind's schema requires of the form: a value or a table that the schema declares with minOccurs of at least
@@ -43,10 +44,12 @@ private:
 };
 
 /// Lets the check of the document ask its schemas while it lasts. A writer may fill in what the schema asks for when
-/// the form leaves it empty, so the check asks them only when the document that the export would write is refused.
+/// the form leaves it empty, so the check asks only for what the document that the export would write lacks: what the
+/// schema found `missing`, and what is not among the elements and attributes `written` (each by its path of local
+/// names, "@" before an attribute, in lower case).
 class SchemaScope {
 public:
-    explicit SchemaScope(const Document& document);
+    SchemaScope(const Document& document, std::set<QString> missing, std::set<QString> written);
     ~SchemaScope();
     SchemaScope(const SchemaScope&) = delete;
     SchemaScope& operator=(const SchemaScope&) = delete;

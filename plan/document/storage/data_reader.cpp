@@ -3,6 +3,7 @@
 #include "plan/document/storage/data_scope.h"
 #include "plan/document/storage/local_settings.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -83,15 +84,19 @@ void readChoice(TComplexControl& choice, XmlNode element) {
         readRows(*choice.table(alternative), rows);
 }
 
-void readListItem(TComplexControl& list, XmlNode element) {
+/// Whether the list took the stored item; what it did not take is kept, as the classifier may only be missing on this
+/// computer.
+bool readListItem(TComplexControl& list, XmlNode element) {
     if (!element.hasAttr("Code") && !element.hasAttr("Text"))
-        return;
+        return true;
     const QString text = element.attr("Text");
     const QString code = element.attr("Code");
     const int item = list.findItem(code, text);
     list.setItemIndex(item >= 0 ? item : text.isEmpty() ? -1 : list.cbValues.indexOf(text));
-    if (list.itemIndex() < 0) // the classifier may only be missing on this computer
-        list.storage().text = code.isEmpty() ? text : code;
+    if (list.itemIndex() >= 0 || (code.isEmpty() && text.isEmpty()))
+        return true;
+    list.storage().text = code.isEmpty() ? text : code;
+    return list.items.isEmpty();
 }
 
 void readSections(TComplexControl& selector, XmlNode element) {
@@ -128,14 +133,18 @@ public:
         readLocalSettings(document_.settings, root_.child("LocalSettings"));
     }
 
+    const QStringList& refused() const { return refused_; }
+
 private:
     void readGeometries(XmlNode parent);
     CarriedElements readControls(const std::vector<XmlNode>& elements, const TVirtualGrid* list);
     CarriedElements readGroups(const std::vector<XmlNode>& elements, const TVirtualGrid* list);
     void readValue(TComplexControl& control, XmlNode element);
     void readRecords(TVirtualGrid& list, XmlNode element);
+    void refuse(const TComplexControl& control, const QString& value, const QString& why);
 
     Document& document_;
+    QStringList refused_;
     XmlNode root_;
     std::map<pugi::xml_node, PlanGeometry> geometries_;
 };
@@ -216,11 +225,32 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
         control.setChecked(element.hasAttr("Checked") ? trueKeyword(element, "Checked")
                                                       : !element.attr("Text").isEmpty());
         break;
+    case ctCheckBox:
+        if (const QString text = element.attr("Text");
+            !text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false))) {
+            refuse(control, text, "отметка пишется как true или false");
+            return control.setChecked(false);
+        }
+        break;
+    case ctDateEdit:
+        if (const QString date = element.attr("Date", element.attr("Text"));
+            !isBlank(date) && !parseDate(date).isValid()) {
+            refuse(control, date, "такой даты нет");
+            return control.setText({}); // the field stays empty, so the check asks for it
+        }
+        break;
     default:
-        if (control.hasFixedList())
-            return readListItem(control, element);
+        if (control.hasFixedList()) {
+            if (!readListItem(control, element))
+                refuse(control, control.storage().text, "такого значения нет в списке");
+            return;
+        }
     }
     control.setText(element.attr("Text", element.attr("Date", element.attr("FilePath", control.text()))));
+}
+
+void DataReader::refuse(const TComplexControl& control, const QString& value, const QString& why) {
+    refused_ << Format("%s: «%s» — %s", CombineStr(control.currentpage, " → ", control.Caption), value, why);
 }
 
 } // namespace
@@ -233,11 +263,12 @@ XmlDocument loadDataFile(const QString& fileName) {
     return data;
 }
 
-void readData(Document& document, XmlNode root) {
+QStringList readData(Document& document, XmlNode root) {
     DataReader reader(document, root);
     const Document::Batch batch(document);
     reader.read();
     document.applyLayoutRules();
+    return reader.refused();
 }
 
 bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole role) {
@@ -255,8 +286,9 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
 
     const Document::Batch batch(document);
     const QString workFolder = document.workFolder();
+    QStringList refused;
     try {
-        readData(document, data.root());
+        refused = readData(document, data.root());
     } catch (const EConvertError& error) {
         throw EgxException(Format("Ошибка в файле данных %s.\n%s", fileName, error.message()));
     }
@@ -270,6 +302,10 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
     if (document.afterLoad)
         document.afterLoad();
     document.setModified(false);
+    if (!refused.isEmpty())
+        ui.Note(
+            Format("В файле данных %s не приняты значения (остальное загружено):\n%s", fileName, refused.join('\n')),
+            DialogType::Warning);
     return true;
 }
 

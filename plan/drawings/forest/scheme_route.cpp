@@ -427,10 +427,9 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
                     return;
                 if (gis != TGisType::gtDadezu && gis != TGisType::gtMapInfo) {
                     if (!std::exchange(toldOfGis, true))
-                        print.ui.Note(Format("Схему лесной декларации и абрис лесосеки рисуют собственное окно "
-                                             "карты Киво (kivo без ключа --qgis) и MapInfo (kivo --gis mapinfo): в "
-                                             "этой ГИС схема не рисуется. Сведения для неё записаны в файл %s.",
-                                             joinPath(GetTempPath2(), "Data.txt")));
+                        print.ui.Note("Схему лесной декларации и абрис лесосеки рисуют собственное окно карты "
+                                      "Киво (kivo без ключа --qgis) и MapInfo (kivo --gis mapinfo): в этой ГИС схема "
+                                      "не рисуется.");
                     continue;
                 }
                 const std::optional<SchemeGeometry> scheme = schemeGeometry(print);

@@ -221,7 +221,7 @@ std::vector<EditorCommand> helpCommands() {
     return {
         {.name = "help",
          .caption = "Руководство пользователя",
-         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "editor.html"); },
+         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "editor.html", editorHelpAnchor(editor)); },
          .icon = "help",
          .shortcut = "F1"},
         {.name = "gettingStarted",

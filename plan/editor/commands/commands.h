@@ -88,8 +88,11 @@ void distributeAutomatically(TfrmTPlan& editor);
 void loadInventoryUnits(TfrmTPlan& editor);
 
 // help_commands.cpp
-/// Opens a page of the shipped help in the user's browser, or in a window of ours when the desktop has none.
-void showHelp(Ui& ui, const QString& page);
+/// Opens a page of the shipped help in the user's browser, or in a window of ours when the desktop has none; at the
+/// heading `anchor` when one is given.
+void showHelp(Ui& ui, const QString& page, const QString& anchor = {});
+/// The guide's part about the page of the document that the editor shows, when it has one.
+QString editorHelpAnchor(TfrmTPlan& editor);
 void showAbout();
 
 } // namespace kivo

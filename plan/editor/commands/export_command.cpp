@@ -44,7 +44,9 @@ void exportXml(TfrmTPlan& editor) {
         options.quarter = quarter;
         const ExportResult result = exportDocument(document, options, ui);
         for (const QString& error : result.errors)
-            total.errors << (quarter.isEmpty() ? error : quarter + ": " + error);
+            // The check that the user passed by has named what the schema holds, on the same fields.
+            if (passedBy == 0 || !result.schemaReports.contains(error))
+                total.errors << (quarter.isEmpty() ? error : quarter + ": " + error);
         if (!result.archive.isEmpty())
             archives << ExtractFileName(result.archive);
         total.schemaFindings += result.schemaFindings;
@@ -63,12 +65,14 @@ void exportXml(TfrmTPlan& editor) {
     QString toFile;
     if (total.errors.isEmpty() && !archives.isEmpty() && passedBy == 0)
         toFile = (archives.size() == 1 ? "\nАрхив для подачи: " : "\nАрхивы для подачи: ") + names + '.';
-    else if (!total.cancelled && !archives.isEmpty() && passedBy > 0 && total.schemaFindings == 0)
+    else if (!total.cancelled && !archives.isEmpty() && passedBy > 0)
         toFile = Format("\nПроверка нашла ошибки (%d), и экспорт продолжен без их исправления. Архив %s сформирован, "
                         "но подавать его нельзя: сначала исправьте ошибки и сформируйте архив заново.",
                         passedBy, names);
     editor.setStatus({});
     const bool clean = total.errors.isEmpty() && passedBy == 0;
+    if (passedBy > 0)
+        total.schemaFindings = 0; // counted among the check's findings
     const QString said =
         total.errors.isEmpty() && passedBy > 0 ? "Экспорт в XML завершен с ошибками проверки." : total.message();
     ui.Note(said + toFile, clean || total.cancelled ? DialogType::Information : DialogType::Warning);

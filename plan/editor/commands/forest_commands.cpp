@@ -78,7 +78,8 @@ void saveForestWorkbookTemplate(TfrmTPlan& editor) {
     const QString templatePath = templateOf(document, ui);
     if (templatePath.isEmpty())
         return;
-    QString target = ui.saveFile("Сохранить образец книги Excel", joinPath(document.workFolder(), "LDLoader.xlsx"),
+    QString target = ui.saveFile("Сохранить образец книги Excel",
+                                 joinPath(document.workFolder(), "Образец книги для лесной декларации.xlsx"),
                                  "Книги Excel (*.xlsx)");
     if (target.isEmpty())
         return;

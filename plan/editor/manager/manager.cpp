@@ -118,10 +118,11 @@ private:
         for (const QString& path : catalog.lastDocuments()) {
             const auto item = std::ranges::find(items, path, &CatalogItem::Path);
             addEntry("Последние документы", path,
-                     item == items.end() ? QStringList() : item->values + QStringList(item->SchemaType));
+                     item == items.end() ? QStringList() : item->values + QStringList(item->SchemaType),
+                     item == items.end() ? QString() : item->SchemaType);
         }
         for (const CatalogItem& item : items)
-            addEntry(item.SchemaType, item.Path, item.values);
+            addEntry(item.SchemaType, item.Path, item.values, item.SchemaType);
     }
 
     QTreeWidgetItem* group(const QString& caption) {
@@ -133,11 +134,18 @@ private:
         return item;
     }
 
-    void addEntry(const QString& groupCaption, const QString& path, const QStringList& values) {
+    void addEntry(const QString& groupCaption, const QString& path, const QStringList& values,
+                  const QString& kindCaption) {
         const QFileInfo file(resolvePath(path));
         // Named by its work folder, which the user chose; the values that the kind records, such as a date, follow.
-        const QString folder = file.dir().dirName();
-        const QString caption = values.isEmpty() ? folder : folder + " — " + oneLine(values.join(", "));
+        // An example's folder is named by the program, so the example is named by its kind.
+        QDir parent = file.dir();
+        const bool example = parent.cdUp() && parent.dirName() == "Примеры Киво" && !kindCaption.isEmpty();
+        const QString folder = example ? "Пример: " + kindCaption : file.dir().dirName();
+        QStringList shown = values;
+        if (example)
+            shown.removeAll(kindCaption);
+        const QString caption = shown.isEmpty() ? folder : folder + " — " + oneLine(shown.join(", "));
         const QString changed = file.exists() ? file.lastModified().toString("dd.MM.yyyy hh:mm") : "файл не найден";
         auto* item = new QTreeWidgetItem(group(groupCaption), {caption, changed, file.path()});
         item->setIcon(0, icon(file.exists() ? "document" : "error"));

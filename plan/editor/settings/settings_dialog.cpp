@@ -140,13 +140,16 @@ private:
     /// The owner's name beside the serial, so that the user sees whose key signs.
     static QString certificateText(const EditorSettings& values) {
         QString owner;
+        QString serial = shownSerial(values.SerSert);
         try {
-            if (const auto found = FindCertificateBySerial("MY", values.SerSert))
+            if (const auto found = FindCertificateBySerial("MY", values.SerSert)) {
                 owner = found->GetSubjectPartName("CN");
+                serial = found->shownSerial();
+            }
         } catch (const EgxException&) {
             // A store that cannot be read leaves the serial alone.
         }
-        return "S/N: " + values.SerSert + (owner.isEmpty() ? QString() : " — " + owner);
+        return "S/N: " + serial + (owner.isEmpty() ? QString() : " — " + owner);
     }
 
     void addCertificate() {

@@ -79,8 +79,9 @@ void describeLocation(FillRun& run) {
     TComplexControl* field = run.document.ControlByXSDPath(root + "/preamble/location");
     FillDecision decision = FillDecision::Clear;
     if (field && !field->text().isEmpty())
-        decision = askField(run, "В поле\nОписание местоположения лесного участка\nуже есть информация. Стирать ее "
-                                 "перед добавлением?");
+        // The field by the caption that the form shows for it.
+        decision = askField(run, Format("В поле\n%s\nуже есть информация. Стирать ее перед добавлением?",
+                                        field->Caption.isEmpty() ? "Местоположение лесного участка" : field->Caption));
     if (decision == FillDecision::Skip)
         return;
     const bool keep = decision == FillDecision::Keep;
@@ -522,11 +523,16 @@ void AutomaticDistribution(Document& document, const std::vector<int>& selected,
 }
 
 QString fillOutcome(const QString& stoppedAt, size_t stepsDone) {
-    // What the fill cannot know, kept in step with docs/forestry-autofill.md.
-    static const char* const leftToUser[] = {
+    // What the fill cannot know, kept in step with docs/forestry-autofill.md: first what the check of the document
+    // names while it is empty, then what the agency's schema lets stand as the fill left it.
+    static const char* const named[] = {
         "«Объекты лесной инфраструктуры»: объект, если код земель выдела не назван в списке (например, «Просека»)",
-        "«Линейные объекты», «Объекты» и «Объём рубок при создании объектов»: объект и мероприятие каждой строки",
-        "«Противопожарное обустройство»: целевое назначение, единица измерения, потребность, наличие и объёмы",
+        "«Линейные объекты», «Объекты»: объект и мероприятие каждой строки",
+        "«Линейные объекты», «Объём рубок при создании объектов»: объект каждой строки",
+        "«Противопожарное обустройство»: единица измерения каждой строки",
+    };
+    static const char* const unchecked[] = {
+        "«Противопожарное обустройство»: целевое назначение, потребность, наличие и объёмы",
         "«Пожарная техника и оборудование»: наличие там, где в образце стоит «-»",
         "«Плановые способы и объемы лесовосстановления»: площади по способам для каждой категории земель",
         "«Характеристика и обоснование видов и объемов работ»: характеристика во второй строке",
@@ -536,10 +542,13 @@ QString fillOutcome(const QString& stoppedAt, size_t stepsDone) {
                        : Format("Автоматическая разноска прервана на таблице «%s»; заполненное до неё (таблиц: %d) "
                                 "осталось.",
                                 stoppedAt, int(stepsDone));
-    text += "\n\nОсталось заполнить вручную:";
-    for (const char* item : leftToUser)
+    text += "\n\nОсталось заполнить вручную (проверка документа назовёт каждое из них, пока оно пусто):";
+    for (const char* item : named)
         text += QString("\n- ") + item;
-    return text + ".\n\nПроверка документа покажет всё, что ещё не заполнено.";
+    text += ".\n\nПросмотрите и дополните сами (проверка не требует их):";
+    for (const char* item : unchecked)
+        text += QString("\n- ") + item;
+    return text + ".";
 }
 
 } // namespace kivo::forest

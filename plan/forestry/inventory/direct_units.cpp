@@ -2,6 +2,7 @@
 #include "framework/core/text.h"
 #include "framework/geometry/coordsys/coord_sys.h"
 #include "framework/geometry/tab/gdal_support.h"
+#include "framework/geometry/tab/tab_integrity.h"
 #include "plan/forestry/inventory/units.h"
 #include "plan/parcels/zones.h"
 
@@ -48,7 +49,9 @@ public:
         OGRLayer& layer = firstLayer(*dataset, borderPath);
         std::vector<GeometryPtr> parts;
         double minX = std::numeric_limits<double>::max(), minY = minX;
+        qint64 rows = 0;
         for (auto& feature : layer) {
+            ++rows;
             if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
                 OGREnvelope box;
                 geometry->getEnvelope(&box);
@@ -56,6 +59,7 @@ public:
                 parts.emplace_back(geometry->clone());
             }
         }
+        checkRowsRead(borderPath, rows, errors);
         if (parts.empty())
             throw EgxCommonException(Format("В таблице границы проекта \"%s\" нет объектов.", borderPath));
 
@@ -67,10 +71,10 @@ public:
             if (plane_) {
                 TransformPtr into(OGRCreateCoordinateTransformation(plane_.get(), reference.get()));
                 if (!into)
-                    errors.raise(Format("Не удаётся перевести границу проекта \"%s\" в зону.", borderPath));
+                    errors.refuse(Format("Не удаётся перевести границу проекта \"%s\" в зону.", borderPath));
                 for (GeometryPtr& part : parts)
                     if (part->transform(into.get()) != OGRERR_NONE)
-                        errors.raise(Format("Не удаётся перевести границу проекта \"%s\" в зону.", borderPath));
+                        errors.refuse(Format("Не удаётся перевести границу проекта \"%s\" в зону.", borderPath));
             }
             plane_ = std::move(reference);
         }
@@ -78,7 +82,7 @@ public:
         for (size_t i = 1; i < parts.size(); ++i)
             border_.reset(border_->Union(parts[i].get()));
         if (!border_)
-            errors.raise(Format("Не удаётся объединить объекты границы проекта \"%s\".", borderPath));
+            errors.refuse(Format("Не удаётся объединить объекты границы проекта \"%s\".", borderPath));
         border_->getEnvelope(&borderBox_);
     }
 
@@ -99,14 +103,16 @@ public:
         if (own && plane_ && !own->IsSame(plane_.get())) {
             into.reset(OGRCreateCoordinateTransformation(own.get(), plane_.get()));
             if (!into)
-                errors.raise(Format("Слой \"%s\" не переводится в систему координат границы.", path));
+                errors.refuse(Format("Слой \"%s\" не переводится в систему координат границы.", path));
         }
+        qint64 rows = 0;
         for (auto& feature : layer) {
+            ++rows;
             OGRGeometry* geometry = feature->GetGeometryRef();
             if (!geometry || geometry->IsEmpty())
                 continue;
             if (into && geometry->transform(into.get()) != OGRERR_NONE)
-                errors.raise(Format("Слой \"%s\" не переводится в систему координат границы.", path));
+                errors.refuse(Format("Слой \"%s\" не переводится в систему координат границы.", path));
             OGREnvelope box;
             geometry->getEnvelope(&box);
             if (!box.Intersects(borderBox_) || !border_->Intersects(geometry))
@@ -117,6 +123,7 @@ public:
                     area = surfaceArea(*inside) / 10000;
             units_.push_back({std::unique_ptr<OGRFeature>(feature.release()), area});
         }
+        checkRowsRead(path, rows, errors);
         return int(units_.size());
     }
 

@@ -1,5 +1,6 @@
 #include "plan/form/sections/columns.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/paths.h"
 #include "framework/ui/guard.h"
 #include "framework/ui/qt_ui.h"
@@ -93,8 +94,8 @@ QString addressText(const Document& document, const ValueDescription& target, co
 }
 
 QString classifierText(const QString& value) {
-    constexpr int longestReadableCode = 14;
-    return classifierCode(value).size() > longestReadableCode ? classifierName(value) : value;
+    const CodeName pair(value);
+    return pair.name().isEmpty() ? pair.codeOrText() : pair.name();
 }
 
 QVariant cellData(const Document& document, const TGridRecord& column, const Cell& cell, int role) {

@@ -15,7 +15,7 @@ Cell fromEditValue(const QVariant& value);
 
 /// A stored address as a person would write it.
 QString addressText(const Document& document, const ValueDescription& target, const QString& value);
-/// "code=name" as it is, but only the name when the code is a long identifier that would push it out of sight.
+/// What a person reads of a classifier value "code=name": the name; the code where the name is empty.
 QString classifierText(const QString& value);
 /// A cell in one of Qt's roles. Addresses, long texts and nested tables are stored in forms not meant for the eye.
 QVariant cellData(const Document& document, const TGridRecord& column, const Cell& cell, int role);

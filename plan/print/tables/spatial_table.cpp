@@ -18,6 +18,8 @@ struct SpatialRow {
     const Ordinate* point = nullptr;
     const Boundary* boundary = nullptr;
     bool headsContour = false;
+    /// The file lists the point as one of a border that is deleted: its number and existing coordinates, nothing new.
+    bool deleted = false;
 
     bool hasData() const { return point || boundary; }
 };
@@ -53,7 +55,7 @@ public:
 
     std::vector<SpatialColumn> columns;
 
-    void appendRows(const Parcel& parcel, std::vector<SpatialRow>& rows) const {
+    void appendRows(const Parcel& parcel, std::vector<SpatialRow>& rows, bool deleted = false) const {
         for (const Contour& contour : parcel.contours) {
             if (parcel.contours.size() > 1)
                 rows.push_back({.contour = &contour, .headsContour = true});
@@ -65,7 +67,7 @@ public:
                         rows.push_back({.contour = &contour, .boundary = &boundary});
                 } else {
                     for (const Ordinate& point : ring.ordinates)
-                        rows.push_back({.contour = &contour, .point = &point});
+                        rows.push_back({.contour = &contour, .point = &point, .deleted = deleted});
                 }
             }
         }
@@ -87,6 +89,15 @@ private:
         }
         if (macro == "#НомерКонтура")
             return row.contour->attr("NumberRecord");
+        if (row.deleted) {
+            // The file keeps a deleted border's points as they stand in the registry, without a prefix, an error or
+            // a fixing, and gives them no new place.
+            if (EqualText(macro, "Number"))
+                return point.bareNumber();
+            if (rules.oldCoordinates && (macro == "#X1" || macro == "#Y1"))
+                return point.attr(macro.mid(1));
+            return QString();
+        }
         if (macro == "#МетодОпределенияКоординат")
             return method();
         if (rules.oldCoordinates && (macro == "#X1" || macro == "#Y1"))
@@ -184,7 +195,7 @@ private:
         std::vector<SpatialRow> rows;
         for (const Parcel* parcel : parcelsOf(first)) {
             if (!second || (parcel->hasAttr(secondField) && EqualText(parcel->attr(secondField), *second)))
-                table_.appendRows(*parcel, rows);
+                table_.appendRows(*parcel, rows, rules.oldCoordinates && bordersDeleted(*parcel));
         }
         // Here a heading row keeps no text and ends as a row of dashes: it parts contours, but opens no table.
         if (!rows.empty() && rows.front().headsContour)
@@ -198,6 +209,30 @@ private:
             }
         }
         print_.Progress.Next(0);
+    }
+
+    /// Whether the file, at the current record, lists the parcel's points as those of borders that are deleted: a node
+    /// of the description written by that style takes the parcel, as the XML run links them.
+    bool bordersDeleted(const Parcel& parcel) {
+        if (!deletingNodes_) {
+            deletingNodes_.emplace();
+            for (const pugi::xpath_node& found :
+                 form_.description().Xde.raw().select_nodes("//*[@Style='stMPDeleteAllBorders']"))
+                deletingNodes_->emplace_back(found.node());
+        }
+        const auto text = [&](const QString& path) {
+            const TComplexControl* control = path.isEmpty() ? nullptr : form_.ControlByXSDPath(path);
+            return control ? std::optional(Trim(control->text())) : std::nullopt;
+        };
+        return std::ranges::any_of(*deletingNodes_, [&](XmlNode node) {
+            if (node.hasAttr("NodeFilterPath") && node.hasAttr("NodeFilterValue") &&
+                !EqualText(text(node.attr("NodeFilterPath")).value_or(QString()), node.attr("NodeFilterValue")))
+                return false;
+            const QString child = node.attr("ChildField");
+            const std::optional<QString> value = text(node.attr("ParentField"));
+            return !child.isEmpty() && value && parcel.hasAttr(child) && EqualText(parcel.attr(child), *value) &&
+                   EqualText(parcel.attr("ObjectType", node.attr("ObjectType")), node.attr("ObjectType"));
+        });
     }
 
     /// The parcels of the filter's kind whose first field holds `first`, in their order. A plan's records are as many
@@ -223,6 +258,7 @@ private:
     const PlanGeometry& geometry_;
     SpatialTable table_;
     std::optional<std::map<QString, std::vector<const Parcel*>>> byFirstField_;
+    std::optional<std::vector<XmlNode>> deletingNodes_;
 };
 
 } // namespace

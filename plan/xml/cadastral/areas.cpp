@@ -21,8 +21,9 @@ std::optional<AreaTolerance> permissibleError(TObjXML& run, double area, const P
     }
 }
 
-void writeAreaAndUnit(double area, XmlNode out) {
-    out.addChild("Area", plainDecimal(area));
+/// The area as typed, digit for digit.
+void writeAreaAndUnit(const QString& area, XmlNode out) {
+    out.addChild("Area", typedDecimal(area).value_or(area));
     out.addChild("Unit", squareMetres);
 }
 
@@ -34,13 +35,13 @@ void writeComputedArea(TObjXML& run, const QString& source, bool withFormula, Xm
     const std::optional<double> area = TryStrToFloat(text);
     if (!area)
         return run.AddError(Format("Площадь (%s) не является числом.", text));
-    writeAreaAndUnit(*area, out);
+    writeAreaAndUnit(text, out);
     // What the user typed into the parcel is filed as typed; the check tells where it disagrees with its formula.
     const Parcel* parcel = areaParcel(run.document, source);
     const std::optional<double> typed = parcel ? typedInaccuracy(*parcel) : std::nullopt;
     const QString typedFormula = parcel ? displayFormula(Trim(parcel->attr("Formula"))) : QString();
     if (typed) {
-        out.addChild("Inaccuracy", plainDecimal(*typed));
+        out.addChild("Inaccuracy", typedDecimal(parcel->attr("Inaccuracy")).value_or(plainDecimal(*typed)));
         if (withFormula && !typedFormula.isEmpty())
             out.addChild("Formula", typedFormula);
         else if (withFormula)
@@ -56,15 +57,16 @@ void writeComputedArea(TObjXML& run, const QString& source, bool withFormula, Xm
 }
 
 void writeTypedArea(TObjXML& run, const QString& source, bool withInaccuracy, XmlNode out) {
-    const std::optional<double> area = TryStrToFloat(run.text(source));
+    const QString typed = run.text(source);
+    const std::optional<double> area = TryStrToFloat(typed);
     if (!area)
         return;
-    writeAreaAndUnit(*area, out);
+    writeAreaAndUnit(typed, out);
     if (!withInaccuracy)
         return;
     if (source.contains("Area/Area"))
-        if (const auto inaccuracy = TryStrToFloat(run.text(QString(source).replace("Area/Area", "Area/Inaccuracy"))))
-            out.addChild("Inaccuracy", plainDecimal(*inaccuracy));
+        if (const auto inaccuracy = typedDecimal(run.text(QString(source).replace("Area/Area", "Area/Inaccuracy"))))
+            out.addChild("Inaccuracy", *inaccuracy);
     if (areaHasFormula(run))
         if (const std::optional<AreaTolerance> error = permissibleError(run, *area))
             out.addChild("Formula", error->formula);

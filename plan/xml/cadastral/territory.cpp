@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/xml/engine/walker.h"
 #include "plan/xml/spatial/contours.h"
 #include "plan/xml/writers/table_row.h"
 
@@ -18,15 +19,28 @@ QString groupPath(TerritoryGroup group) {
     return QString("/MapPlanTerritory/") + paths[static_cast<int>(group)];
 }
 
+/// The registered area as typed, and how far the area differs from it in whole metres, in decimals: the registry's
+/// figure may be larger than any double holds exactly.
 void writeRegisteredArea(const TObjXML& run, const QString& base, XmlNode out) {
     const Table* table = run.table(base + "/Area");
     const double area = table ? StrToFloatDef(table->text(0, 0), 0) : 0;
-    const double registered = StrToFloatDef(run.text(base + "/AreaInGKN"), 0);
+    const QString typed = run.text(base + "/AreaInGKN");
+    const double registered = StrToFloatDef(typed, 0);
     if (area <= 0 || registered <= 0)
         return;
-    out.addChild("AreaInGKN", QString::number(Round(registered)));
-    if (const qint64 difference = std::abs(Round(area) - Round(registered)); difference > 0)
-        out.addChild("DeltaArea", QString::number(difference));
+    try {
+        const std::optional<QString> whole = typedDecimal(typed);
+        const QString registeredText = whole && !whole->contains('.') ? *whole : QString::number(Round(registered));
+        out.addChild("AreaInGKN", registeredText);
+        const QString difference =
+            sumDecimals({QString::number(Round(area)), '-' + registeredText}).value_or("0").remove('-');
+        if (difference != "0")
+            out.addChild("DeltaArea", difference);
+    } catch (const EConvertError& error) {
+        if (const TComplexControl* control = run.control(base + "/AreaInGKN"))
+            throw EValueNotWritten(*control, error.message());
+        throw;
+    }
 }
 
 void writeAreaLimit(const TObjXML& run, const QString& base, const QString& name, XmlNode out) {

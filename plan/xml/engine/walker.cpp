@@ -40,13 +40,26 @@ private:
     TObjXML* run_;
 };
 
-/// The position of the last SkipItem among the node's children; -1 when none is.
+/// Whether a SkipItem may still change its parent's start tag. The records of a list whose own children are all
+/// elements only add elements to it: what comes before them may be handed on while they are written.
+bool mayChangeStartTag(XmlNode node);
+
+/// The position of the last SkipItem among the node's children that may change its start tag; -1 when none may.
 int lastSkipItem(XmlNode node) {
     int last = -1, index = 0;
     for (XmlNode child = node.firstChild(); child; child = child.nextSibling(), ++index)
-        if (isSkipItem(child))
+        if (isSkipItem(child) && mayChangeStartTag(child))
             last = index;
     return last;
+}
+
+bool mayChangeStartTag(XmlNode node) {
+    if (!EqualText(node.attr("Style"), "stVirtualGrid"))
+        return true;
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
+        if (isSkipItem(child))
+            return true;
+    return false;
 }
 
 bool passesFilters(const TObjXML& run, XmlNode node) {
@@ -124,6 +137,7 @@ void writeRecords(TObjXML& run, XmlNode node, XmlNode out) {
     for (RecordCursor cursor(*list->ovg); cursor.next();) {
         for (const XmlNode& child : children)
             WriteNode(run, child, out);
+        run.partsDone(out);   // the records before are whole
         run.progress.Next(0); // a long list can be cancelled too
     }
 }
@@ -137,23 +151,53 @@ XmlNode addInNamespace(const TObjXML& run, XmlNode node, XmlNode parent, const Q
     return element;
 }
 
+EValueNotWritten::EValueNotWritten(const TComplexControl& control, const QString& why)
+    : EConvertError(Format("%s: %s", CombineStr(control.currentpage, " → ", control.Caption), why)), control(&control),
+      why(why) {}
+
+namespace {
+
+void writeNodeItself(TObjXML& run, XmlNode node, XmlNode out);
+
+} // namespace
+
 void WriteNode(TObjXML& run, XmlNode node, XmlNode out) {
+    try {
+        writeNodeItself(run, node, out);
+    } catch (const EValueNotWritten&) {
+        throw;
+    } catch (const EConvertError& error) {
+        if (const TComplexControl* control = run.source(node))
+            throw EValueNotWritten(*control, error.message());
+        throw;
+    }
+}
+
+namespace {
+
+void writeNodeItself(TObjXML& run, XmlNode node, XmlNode out) {
     if (!passesFilters(run, node))
         return;
     const XmlNode element = isSkipItem(node) ? out : addElement(run, node, out);
     const QString style = node.attr("Style");
-    HeldParts held(run, lastSkipItem(node) >= 0);
+    const int lastSkip = lastSkipItem(node);
+    HeldParts held(run, lastSkip >= 0);
     if (EqualText(style, "stVirtualGrid"))
         return writeRecords(run, node, element);
 
     if (!WriteStyle(run, style, node, element) && node.hasAttr("Source"))
         writeOwnValue(run, node, style, element);
-    for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
+    int index = 0;
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling(), ++index)
         if (!EqualText(child.name(), "Spatial")) {
             WriteNode(run, child, element);
+            if (index == lastSkip)
+                held.release();
             run.partsDone(element);
         }
 }
+
+} // namespace
 
 void BuildDocument(TObjXML& run, XmlNode tree, XmlNode root) {
     const auto closeProgress = qScopeGuard([&] { run.progress.Close(); });

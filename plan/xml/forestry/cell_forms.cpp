@@ -17,13 +17,17 @@ std::optional<XmlNode> writtenAlways(XmlNode parent, const XmlName& element, con
     case Value::Dash:
         return parent.addChild(element, text.isEmpty() ? QStringLiteral("-") : text);
     case Value::Decimal4: {
+        // Digit for digit; only more than four decimals are rounded.
+        const std::optional<QString> exact = typedDecimal(text);
+        if (exact && exact->section('.', 1).size() <= 4)
+            return parent.addChild(element, cutDecimals(*exact, 4));
         const std::optional<double> number = TryStrToFloat(text);
         return parent.addChild(element, number ? fixedDecimal(*number, 4) : text);
     }
     case Value::General: {
         const XmlNode written = parent.addChild(element);
-        if (const std::optional<double> number = TryStrToFloat(text))
-            written.setText(FloatToStr(*number));
+        if (TryStrToFloat(text))
+            written.setText(typedDecimal(text).value_or(text));
         return written;
     }
     case Value::Container:

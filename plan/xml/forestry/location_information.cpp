@@ -15,6 +15,16 @@
 namespace kivo::forest {
 namespace {
 
+/// A typed area as it is filed: digit for digit, or rounded to six decimals where it has more.
+QString areaText(const QString& typed) {
+    const std::optional<QString> exact = typedDecimal(typed);
+    if (!exact)
+        return "0";
+    if (exact->section('.', 1).size() <= 6)
+        return *exact;
+    return plainDecimal(roundDecimals(TryStrToFloat(*exact).value_or(0), 6));
+}
+
 /// The columns of a coordinate table, by position.
 enum CoordColumn { Object, Point, NextPoint, Direction, Length, First, Second, OverallArea, UsageArea, Count };
 
@@ -23,8 +33,8 @@ const QString harvestingWood = declarationTablePath(DeclarationTable::Harvesting
 /// A run of points in the coordinate table.
 struct CoordObject {
     QString number;
-    double overallArea = 0;
-    double usageArea = 0;
+    QString overallArea; ///< as filed; empty when none is typed
+    QString usageArea;
     int first = 0;
     int last = -1;
 };
@@ -50,12 +60,17 @@ public:
         return value.value_or(0);
     }
 
+    /// The typed area in the cell as it is filed; empty when the cell holds none above 0.
+    QString area(int row, int column) const {
+        return number(row, column) > 0 ? areaText(text(row, column)) : QString();
+    }
+
     /// Objects begin at a point after an empty one, and two empty rows end the table.
     std::vector<CoordObject> objects() const {
         std::vector<CoordObject> found;
         if (table_)
             for (const PointRun& run : pointRuns(*table_, Point))
-                found.push_back({text(run.first, Object), number(run.first, OverallArea), number(run.first, UsageArea),
+                found.push_back({text(run.first, Object), area(run.first, OverallArea), area(run.first, UsageArea),
                                  run.first, run.last});
         return found;
     }
@@ -66,17 +81,20 @@ private:
     const Table* table_;
 };
 
-/// The harvesting areas of each object, each rounded to six decimals before they are summed; objects are named as the
-/// forms compare names.
-QHash<QString, double> harvestedAreas(TObjXML& run) {
-    QHash<QString, double> sums;
+/// The harvesting areas of each object, each rounded to six decimals before they are summed in decimals; objects are
+/// named as the forms compare names.
+QHash<QString, QString> harvestedAreas(TObjXML& run) {
+    QHash<QString, QStringList> areas;
     const SectionTable table(run, harvestingWood, Pages::All);
     if (table.rowCount() == 0)
-        return sums;
+        return {};
     const int number = table.column("cuttingArea");
     const int area = table.column("row/area");
     for (int row = 0; row < table.rowCount(); ++row)
-        sums[UpperCase(table.text(row, number))] += roundDecimals(table.number(row, area).value_or(0), 6);
+        areas[UpperCase(table.text(row, number))] << (table.number(row, area) ? areaText(table.text(row, area)) : "0");
+    QHash<QString, QString> sums;
+    for (auto each = areas.cbegin(); each != areas.cend(); ++each)
+        sums[each.key()] = sumDecimals(each.value()).value_or("0");
     return sums;
 }
 
@@ -141,7 +159,7 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
     const std::vector<CoordObject> objects = table.objects();
     gxPrint(Format("Число объектов: %d", int(objects.size())));
     const QString binding = run.document.settings.NumBinding;
-    const QHash<QString, double> harvested = harvestedAreas(run);
+    const QHash<QString, QString> harvested = harvestedAreas(run);
     // Every object lies in the whole declaration's location, which is read once.
     XmlDocument place("row");
     WriteDeclarationLocation(run, place.root());
@@ -152,9 +170,9 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
             row.addCopy(location);
         const QString number = objectNumber(object.number);
         keptText(row, "objectNumber", number);
-        const double sum = harvested.value(UpperCase(object.number));
-        row.addChild("overallArea", plainDecimal(roundDecimals(object.overallArea > 0 ? object.overallArea : sum, 6)));
-        row.addChild("usageArea", plainDecimal(roundDecimals(object.usageArea > 0 ? object.usageArea : sum, 6)));
+        const QString sum = harvested.value(UpperCase(object.number), "0");
+        row.addChild("overallArea", object.overallArea.isEmpty() ? sum : object.overallArea);
+        row.addChild("usageArea", object.usageArea.isEmpty() ? sum : object.usageArea);
         const XmlNode bindingRows = row.addChild("binding");
         const XmlNode explication = row.addChild("explication");
         // The points are written as finishing would leave them, which then spares them: every element stays, even
@@ -173,7 +191,8 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
             point.addChild("numberEnd", typed(at, NextPoint));
             point.addChild("lineDirection", typed(at, Direction));
             char room[plainDecimalRoom];
-            point.addChildText("lineLength", plainDecimal(table.number(at, Length), room));
+            point.addChild("lineLength",
+                           typedDecimal(table.text(at, Length)).value_or(plainDecimal(table.number(at, Length))));
             point.addChildText("longitude", coordinate(table.number(at, First), room));
             point.addChildText("latitude", coordinate(table.number(at, Second), room));
         }

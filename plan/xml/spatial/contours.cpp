@@ -53,11 +53,11 @@ void describeEdge(const Boundary& boundary, XmlNode border) {
 }
 
 void writeContourArea(const Contour& contour, const ContourLayout& layout, XmlNode area) {
-    area.addChild("Area", plainDecimal(contour.number("Area")));
+    area.addChild("Area", typedDecimal(contour.attr("Area")).value_or(plainDecimal(contour.number("Area"))));
     area.addChild("Unit", squareMetres);
     // No inaccuracy is none: the check asks for it, and 0 would be filed as if measured.
     if (const std::optional<double> inaccuracy = typedInaccuracy(contour); inaccuracy && !layout.areaOnly)
-        area.addChild("Inaccuracy", plainDecimal(*inaccuracy));
+        area.addChild("Inaccuracy", typedDecimal(contour.attr("Inaccuracy")).value_or(plainDecimal(*inaccuracy)));
     if (layout.territory)
         area.addChild("Formula", displayFormula(contour.attr("Formula")));
 }

@@ -4,6 +4,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/check/pattern_words.h"
 #include "plan/document/check/schema_rules.h"
+#include "plan/document/check/value_check.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/export.h"
@@ -74,15 +75,28 @@ int rowNumber(const QString& numberedPath, const QString& tablePath) {
     return found.isEmpty() && startsWithPath(QString(numberedPath).remove(numbers), tablePath) ? 1 : 0;
 }
 
-QString placeOf(const Entry& entry, const QString& numberedPath) {
-    const TComplexControl& control = *entry.control;
+/// What the schema holds told as the form's check tells it: a sentence, and a missing value in its very words.
+QString asTheCheckSays(const QString& words) {
+    if (words == "не заполнено")
+        return notFilledMessage;
+    return words.isEmpty() ? words : words.front().toUpper() + words.mid(1);
+}
+
+/// The finding on the field that holds it, in the words of the form's own check: on its page and caption, a cell's
+/// words after its row and column.
+CheckFinding findingAt(const Entry& entry, const QString& numberedPath, const QString& words) {
+    TComplexControl& control = *entry.control;
     const QString place = CombineStr(control.currentpage, " → ", control.Caption);
+    const QString said = asTheCheckSays(words);
     if (entry.column < 0)
-        return place;
+        return {&control, {}, said, place};
     const Table* table = control.table();
     const QString column = table && entry.column < table->columnCount() ? table->column(entry.column).Caption : "";
     const int row = rowNumber(numberedPath, control.XSDPath);
-    return row > 0 ? Format("%s, строка %d → %s", place, row, column) : place + " → " + column;
+    return {&control,
+            {},
+            (row > 0 ? Format("Строка %d колонка %s: ", row, column) : "Колонка " + column + ": ") + said,
+            place};
 }
 
 /// Without "{urn:...}" and "{http://...}", but with the quantifiers of a pattern.
@@ -159,6 +173,23 @@ std::optional<Told> told(const SchemaFinding& finding) {
         return Told{plain + "/@" + match.captured(1).section(':', -1), plain, finding.path, "не заполнено", true};
     const QString attribute = finding.attribute.isEmpty() ? QString() : "/@" + finding.attribute;
     return Told{plain + attribute, plain, finding.path + attribute, valueWords(finding.message), false};
+}
+
+/// The elements that the documents lack, as the schema names them.
+std::set<QString> missingPaths(const std::vector<SchemaFinding>& found) {
+    static const QRegularExpression expected(R"(Expected is (?:one of )?\( (.*) \))");
+    std::set<QString> paths;
+    for (const SchemaFinding& finding : found) {
+        const std::optional<Told> what = told(finding);
+        if (!what || !what->missing)
+            continue;
+        paths.insert(what->path.toLower());
+        // Any of a choice may be the one to fill.
+        if (const QRegularExpressionMatch match = expected.match(withoutNamespaces(finding.message)); match.hasMatch())
+            for (const QString& name : match.captured(1).split(','))
+                paths.insert((what->path.section('/', 0, -2) + '/' + name.trimmed()).toLower());
+    }
+    return paths;
 }
 
 } // namespace
@@ -278,12 +309,12 @@ CheckFinding neighboursFinding(const std::vector<const Entry*>& near, const Told
         captions << "«" + one->control->Caption + "»";
     const QString page = near.front()->control->currentpage;
     const bool onePage = std::ranges::all_of(near, [&](const Entry* one) { return one->control->currentpage == page; });
+    if (near.size() == 1)
+        return findingAt(*near.front(), what.numbered, "не заполнено");
     return {near.front()->control,
             {},
-            near.size() == 1 ? "не заполнено" : "нужно заполнить хотя бы одно из: " + captions.join(", "),
-            near.size() == 1 ? placeOf(*near.front(), what.numbered)
-            : onePage        ? page
-                             : QString()};
+            "нужно заполнить хотя бы одно из: " + captions.join(", "),
+            onePage ? page : QString()};
 }
 
 } // namespace
@@ -296,6 +327,7 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
     const auto add = [&](CheckFinding finding) {
         if (finding.place.isEmpty())
             finding.place = "Документ";
+        finding.text = asTheCheckSays(finding.text);
         if (said.insert({finding.place, finding.text}).second)
             findings.push_back(std::move(finding));
     };
@@ -309,7 +341,7 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
             continue;
         const Entry* entry = entryFor(entries, what->path);
         if (const Entry* exact = exactEntry(entries, *what, entry)) {
-            add({exact->control, {}, what->words, placeOf(*exact, what->numbered)});
+            add(findingAt(*exact, what->numbered, what->words));
             continue;
         }
         if (const std::vector<const Entry*> near = neighbours(entries, what->path); what->missing && !near.empty()) {
@@ -320,28 +352,54 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
         const QString words = !what->missing ? what->words
                               : documentation.isEmpty() ? QString("не заполнены обязательные сведения")
                                                         : "не заполнено: «" + documentation + "»";
-        add({entry ? entry->control : nullptr, {}, words, entry ? placeOf(*entry, what->numbered) : QString()});
+        add(entry ? findingAt(*entry, what->numbered, words) : CheckFinding{nullptr, {}, words, QString()});
     }
     return findings;
 }
 
 CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress) {
-    const std::vector<SchemaFinding> found = rehearseExport(document, ui);
-    if (found.empty())
+    const Rehearsal rehearsal = rehearseExport(document, ui);
+    if (rehearsal.found.empty() && rehearsal.stops.empty())
         return TestControls(document, progress);
     // Whatever else the schema asks is told at once, and not one finding an export.
-    const SchemaScope schema(document);
+    const SchemaScope schema(document, missingPaths(rehearsal.found), rehearsal.written);
     CheckReport report = TestControls(document, progress);
-    std::set<const TComplexControl*> failed;
-    for (const CheckFinding& finding : report.findings)
-        failed.insert(finding.control);
-    for (CheckFinding& finding : schemaFindingsByCaption(document, found)) {
-        // What the form's own check found is told in its words; the schema would only say it again.
-        if (finding.control && failed.contains(finding.control))
-            continue;
+    // What the form's own check found is told in its words; the schema would only say it again: of a field, any
+    // finding; of a table, one on the same cell.
+    std::set<std::pair<const TComplexControl*, QString>> failed;
+    static const QRegularExpression cell(R"((?:^|\n)Строка (\d+) колонка ([^:\n]*):)");
+    for (const CheckFinding& finding : report.findings) {
+        failed.insert({finding.control, QString()});
+        for (QRegularExpressionMatchIterator cells = cell.globalMatch(finding.text); cells.hasNext();) {
+            const QRegularExpressionMatch match = cells.next();
+            failed.insert({finding.control, match.captured(1) + " → " + match.captured(2)});
+        }
+    }
+    static const QRegularExpression placedCell(R"(, строка (\d+) → (.*)$)");
+    const auto toldAlready = [&](const CheckFinding& finding) {
+        if (!finding.control)
+            return false;
+        if (!finding.control->XSDgr)
+            return failed.contains({finding.control, QString()});
+        const QRegularExpressionMatch match = placedCell.match(finding.place);
+        return match.hasMatch() && failed.contains({finding.control, match.captured(1) + " → " + match.captured(2)});
+    };
+    const auto tell = [&](CheckFinding finding) {
         if (finding.control)
             finding.control->setError(CombineStr(finding.control->ErrText(), "\n", finding.text));
         report.findings.push_back(std::move(finding));
+    };
+    for (const Rehearsal::Stop& stop : rehearsal.stops) {
+        auto* control = const_cast<TComplexControl*>(stop.control);
+        tell({control,
+              {},
+              stop.text,
+              control ? CombineStr(control->currentpage, " → ", control->Caption) : QString("Документ")});
+    }
+    for (CheckFinding& finding : schemaFindingsByCaption(document, rehearsal.found)) {
+        if (toldAlready(finding))
+            continue;
+        tell(std::move(finding));
     }
     return report;
 }

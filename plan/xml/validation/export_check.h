@@ -15,7 +15,8 @@ struct SchemaFinding;
 /// Nothing is written; the documents are built in memory.
 CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress = nullptr);
 
-/// The schema's findings told by the form's captions: "Общие сведения → Виды использования лесов: не заполнено".
+/// The schema's findings told by the form's captions, as its own check tells them: "Общие сведения → Виды
+/// использования лесов: Не заполнен обязательный элемент.", a cell's after "Строка 2 колонка Площадь: ".
 std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, const std::vector<SchemaFinding>& found);
 
 } // namespace kivo

@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/geometry/tab/gdal_support.h"
+#include "framework/geometry/tab/tab_integrity.h"
 #include "framework/geometry/tab/tab_writer.h"
 #include "platform/map/model/operations.h"
 
@@ -127,10 +128,9 @@ void writeRows(const Table& table, std::span<const Row> rows, const QString& pat
 std::shared_ptr<Table> openTable(const QString& path, int layerIndex) {
     const DatasetPtr dataset = openVectorFile(path);
     const GdalErrors errors;
-    const QString failure = Format("Не удалось прочитать таблицу %s.", path);
     OGRLayer* layer = dataset->GetLayer(layerIndex);
     if (!layer)
-        errors.raise(failure);
+        errors.refuse(Format("Не удалось прочитать таблицу %s.", path));
     std::vector<Column> columns;
     for (int i = 0; i < layer->GetLayerDefn()->GetFieldCount(); ++i)
         columns.push_back(columnOf(*layer->GetLayerDefn()->GetFieldDefn(i)));
@@ -153,7 +153,8 @@ std::shared_ptr<Table> openTable(const QString& path, int layerIndex) {
             row.style = styles.contains(style) ? styles[style] : *styles.insert(style, Style::fromOgr(style));
         table->append(std::move(row));
     }
-    errors.raiseIfFailed(failure);
+    // A table that GDAL read with fewer rows than its files hold is refused rather than shown shorter.
+    checkRowsRead(path, qint64(table->rows().size()), errors);
     table->commit();
     table->markWritten();
     return table;

@@ -110,6 +110,14 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
             EXPECT_FALSE(editable(*rows.model(), column)) << table.toStdString() << " " << column;
         EXPECT_FALSE(control<QPushButton>(*rows.GetForm(), "AddRowBtn").isEnabled());
     }
+    {
+        // A refused edit names the right that is missing, not the column.
+        RowsViewInfo& rows = rowsOf(desk.window, "OWNERS");
+        const int name = rows.dataSet()->fieldIndex("NAME");
+        EXPECT_EQ(rows.grid()->refusalOf(rows.model()->index(0, name)),
+                  Format("У пользователя «sidorov» нет права изменять значения поля «%s».",
+                         rows.dataSet()->field(name).caption));
+    }
     ASSERT_TRUE(desk.window.closeDatabase());
     EXPECT_EQ(desk.window.manager().GetWindowCount(), 1) << "the list of tables stays, empty";
     EXPECT_EQ(control<QListWidget>(desk.window, "TablesList").count(), 0);

@@ -339,6 +339,32 @@ TEST(Xml, ALargeDocumentReadsAsASmallOneAndLivesThroughMovesCopiesAndThreads) {
     EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("вложенность элементов глубже 256 уровней"));
 }
 
+/// A figure of the process's memory from /proc/self/status ("VmRSS:", "VmHWM:"), in bytes.
+double memoryFigure(const QByteArray& figure) {
+    const QByteArray status = readFile("/proc/self/status");
+    return 1024 * std::atof(status.constData() + status.indexOf(figure) + figure.size());
+}
+
+TEST(Xml, ALargeFileIsHeldOnceByItsDocument) {
+    // Long texts, whose nodes take little beside them: a second copy of the file would show in the peak.
+    const TempFolder folder;
+    const QString file = folder.path("long texts.xml");
+    {
+        const XmlDocument written("r");
+        const QString text = QString("Сосна обыкновенная, ель европейская, береза повислая; ").repeated(8);
+        for (int row = 0; row < 30'000; ++row)
+            written.root().addChild("row", text + QString::number(row));
+        written.save(file);
+    }
+    QFile marks("/proc/self/clear_refs");
+    ASSERT_TRUE(marks.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    marks.write("5"); // forgets the peak so far
+    const double before = memoryFigure("VmRSS:");
+    const XmlDocument document = XmlDocument::load(file, XmlSpace::Packed);
+    EXPECT_EQ(document.root().childCount(), 30'000);
+    EXPECT_LT(memoryFigure("VmHWM:") - before, 1.5 * double(GetFileSize(file)));
+}
+
 TEST(FileExchange, FinishesWhatASuddenEndLeftOrGivesItUpAsItsConditionSays) {
     struct Case {
         const char* what;

@@ -111,6 +111,33 @@ TEST(Numbers, APlainDecimalInABufferIsThePlainDecimal) {
     }
 }
 
+// A typed number goes into the file digit for digit, however many digits it has; a sum of them is exact.
+TEST(Numbers, TypedDecimalsKeepEveryDigit) {
+    const std::pair<QString, std::optional<QString>> typed[] = {
+        {" 123456789012345678,77 ", "123456789012345678.77"},
+        {"+007.50", "7.5"},
+        {"-0,000", "0"},
+        {".5", "0.5"},
+        {"12.", "12"},
+        {"1.5E3", "1500"},
+        {"12.3.4", std::nullopt},
+        {"", std::nullopt},
+        {"да", std::nullopt},
+    };
+    for (const auto& [text, expected] : typed)
+        EXPECT_EQ(typedDecimal(text), expected) << text.toStdString();
+    const std::pair<QStringList, std::optional<QString>> sums[] = {
+        {{"777777777777777776", "1"}, "777777777777777777"},
+        {{"0.1", "0.2"}, "0.3"},
+        {{"1234567890123456.77", "-0.77", "0,005"}, "1234567890123456.005"},
+        {{"9" + QString(35, '9'), "1"}, std::nullopt},
+        {{"1", "x"}, std::nullopt},
+        {{}, "0"},
+    };
+    for (const auto& [numbers, expected] : sums)
+        EXPECT_EQ(sumDecimals(numbers), expected) << numbers.join(' ').toStdString();
+}
+
 TEST(Text, SplittingAndSearching) {
     EXPECT_EQ(StrToList(" ;a;; b ; ", ";").join('|'), "|a|| b ");
     EXPECT_EQ(StrToList("a$$$b", "$$").join('|'), "a|$b");

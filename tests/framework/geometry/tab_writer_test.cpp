@@ -49,7 +49,7 @@ TEST(MifToTab, BrokenSourceLeavesTheOldTable) {
     EXPECT_THAT(report(table), HasText("Feature Count: 0"));
     convertMifToTab(writeMif(folder, clause, "Point 1 2\n"), table);
     EXPECT_THAT(test::errorOf([&] { convertMifToTab(writeMif(folder, clause, "Region 1\n4\n0 0\n"), table); }),
-                HasText("Не удалось прочитать"));
+                HasText("повреждена: в файле \"Участки.mid\" строк 1"));
     EXPECT_THAT(report(table), HasText("POINT (1 2)"));
 }
 

@@ -581,7 +581,8 @@ TEST(FieldEditors, AUserWhoMayOnlyReadGetsReadOnlyEditorsAndAnEngineerEditableOn
                 window.show();
                 QTest::mouseClick(*button, Qt::LeftButton);
                 ASSERT_EQ(told.size(), 1) << column;
-                EXPECT_THAT(told[0][0].toString(), HasText("только для просмотра")) << column;
+                // The right that the user lacks is the cause, and so it is named.
+                EXPECT_THAT(told[0][0].toString(), HasText("нет права изменять")) << column;
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -78,6 +79,28 @@ TEST(QtUi, ProgressReportsCancelOnceAndStaysOpen) {
     view.reset();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(openedOverIt.parentWidget(), nullptr);
+}
+
+TEST(QtUi, TheFolderChooserOffersToMakeATypedFolderThatIsNotThere) {
+    const TempFolder folder;
+    QtUi ui;
+    const auto typeAndChoose = [&](const QString& name, QMessageBox::StandardButton answer) {
+        QString chosen;
+        inDialog([&] { chosen = ui.chooseFolder("Папка", folder.path()); },
+                 [&](QDialog& chooser) {
+                     control<QLineEdit>(chooser, "fileNameEdit").setText(folder.path(name));
+                     inDialog([&] { QMetaObject::invokeMethod(&chooser, "accept"); },
+                              [&](QDialog& box) {
+                                  EXPECT_THAT(qobject_cast<QMessageBox*>(&box)->text(), HasText("Создать ее?"));
+                                  qobject_cast<QMessageBox*>(&box)->button(answer)->click();
+                              });
+                 });
+        return chosen;
+    };
+    EXPECT_EQ(typeAndChoose("нет", QMessageBox::No), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder.path("нет")));
+    EXPECT_EQ(typeAndChoose("новая/папка", QMessageBox::Yes), folder.path("новая/папка"));
+    EXPECT_TRUE(QFileInfo(folder.path("новая/папка")).isDir());
 }
 
 TEST(QtUi, DescriptionFiltersBecomeQtFilters) {

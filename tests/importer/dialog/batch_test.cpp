@@ -49,8 +49,10 @@ TEST_F(ImportBatch, EveryXmlBelowTheFolderGetsTablesOfItsOwn) {
 
     EXPECT_THAT(parcelTables(), testing::UnorderedElementsAre("Участки_1_2.tab:first", "Участки_1_2_2.tab:second",
                                                               "Участки_.._.._x.tab:third"));
-    EXPECT_EQ(ui.messages, QStringList());
-    EXPECT_THAT(listed.value(1), HasText("b.xml: Импорт завершен с ошибками (Недозволенный тип документа: "));
+    // Nothing of a file that failed is imported, and the closing words count the files that were.
+    EXPECT_EQ(ui.messages, QStringList({"Импортировано файлов: 3 из 4.\nНе импортировано: 1; причины — в списке "
+                                        "сообщений."}));
+    EXPECT_THAT(listed.value(1), HasText("b.xml: Импорт не выполнен (Недозволенный тип документа: "));
     EXPECT_EQ(settings.bounds, ImportSettings().bounds) << "no geometry, so the bounds stay";
 }
 
@@ -58,13 +60,15 @@ TEST_F(ImportBatch, SaysHowManyObjectsCameWithoutBoundaries) {
     settings.XMLText = addExtract("a.xml", "1:2", "first");
     settings.chkPacket = false;
     press();
-    EXPECT_EQ(ui.messages.join('\n'), "Импорт успешно завершен.\nОбъектов без границ (в выписке нет их координат, на "
-                                      "карте их не будет): 1.");
+    EXPECT_EQ(ui.messages.join('\n'), "Импорт успешно завершен.\nОбъектов в таблицах: 3 (Участки — 1, Квартал — 1, "
+                                      "Паспорт — 1).\nОбъектов без границ (в выписке нет их координат, на карте их не "
+                                      "будет): 1.");
 
     ui.messages.clear();
     settings.XMLText = productPath("Examples/КПТ.xml");
     press();
-    EXPECT_EQ(ui.messages.join('\n'), "Импорт успешно завершен.");
+    EXPECT_THAT(ui.messages.join('\n').toStdString(),
+                testing::StartsWith("Импорт успешно завершен.\nОбъектов в таблицах: "));
 }
 
 TEST_F(ImportBatch, ABrokenFileEndsTheBatch) {

@@ -239,6 +239,33 @@ TEST(DataFile, AHandWrittenFileNeedsOnlyPathsAndTexts) {
     EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/name", 0), "Луч");
 }
 
+// A value that the form cannot take is named with its field and why, and the rest of the file is read; the field then
+// holds nothing that the file did not, not even the value that it had before.
+TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
+    TestDocument doc(everyKind);
+    doc["/d/date"].setText("01.01.2020");
+    doc["/d/list"].setText("один");
+    const QString file = doc.folder.write("work/Данные.xml", R"(<EditorDataGeo><Controls>
+        <Item XSDPath="/d/@text" Text="принят"/><Item XSDPath="/d/list" Code="ZZ9"/>
+        <Item XSDPath="/d/date" Date="31.02.2024"/><Item XSDPath="/d/table" Text="да"/></Controls></EditorDataGeo>)");
+    ASSERT_TRUE(LoadFromXML(*doc, file, doc.ui));
+    EXPECT_EQ(doc["/d/@text"].text(), "принят");
+    EXPECT_EQ(doc["/d/list"].itemIndex(), -1);
+    EXPECT_EQ(doc["/d/date"].text(), "");
+    EXPECT_EQ(doc->ControlByXSDPath("/d/table")->text(), "false");
+    ASSERT_EQ(doc.ui.messages.size(), 1);
+    const QStringList lines = doc.ui.messages.front().split('\n');
+    const std::pair<const char*, const char*> named[] = {{"Общие → Список: «ZZ9»", "нет в списке"},
+                                                         {"Общие → Дата: «31.02.2024»", "даты нет"},
+                                                         {"Общие → Флажок: «да»", "true или false"}};
+    for (const auto& [field, why] : named)
+        EXPECT_EQ(std::ranges::count_if(
+                      lines, [&](const QString& line) { return line.contains(field) && line.contains(why); }),
+                  1)
+            << field << "\n"
+            << doc.ui.messages.front().toStdString();
+}
+
 TEST(DataFile, ADamagedOrForeignFileChangesNothing) {
     TestDocument doc(everyKind);
     const QByteArray start = R"(<Controls><Item XSDPath="/d/memo" Text="новое"/>)";

@@ -52,7 +52,7 @@ TEST_F(SchemeInQgis, WritesTheValuesAndSaysThatThisGisDrawsNoScheme) {
     EXPECT_EQ(certificateChoices, 0) << "a stamp for a scheme that is not drawn";
     ASSERT_EQ(example.ui.messages.size(), 1) << example.ui.messages.join('\n').toStdString();
     EXPECT_TRUE(example.ui.messages[0].contains("в этой ГИС схема не рисуется"));
-    EXPECT_TRUE(example.ui.messages[0].contains(GetTempPath2() + "Data.txt"));
+    EXPECT_FALSE(example.ui.messages[0].contains("Data.txt")) << "a file of ours that is no business of the user's";
     EXPECT_EQ(dataLines(), QStringList({"5", "Должность,Директор", "Фамилия,Сосновский", "Имя,Пётр", "Отчество,Ильич",
                                         "Дата,15.03.2024"}));
     EXPECT_FALSE(FileExists(example.folder.path("Лесосеки.tab"))) << "no drawing, no tables";

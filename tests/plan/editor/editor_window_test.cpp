@@ -7,6 +7,7 @@
 #include "tests/plan/editor/editor_fixture.h"
 
 #include <QListWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -30,7 +31,7 @@ TEST_F(Editor, UnsavedWorkIsNeverDroppedWithoutConsent) {
     EXPECT_FALSE(editor().close());
     EXPECT_FALSE(editor().close());
     ASSERT_EQ(&editor(), first);
-    EXPECT_EQ(ui.messages.count("Сохранить измененные данные?"), 5);
+    EXPECT_EQ(ui.messages.count(QString("Документ «%1» изменен.\nСохранить измененные данные?").arg(kind.caption)), 5);
 
     ui.answers = {Button::Yes};
     ui.paths = {folder.path("новая/папка")};
@@ -211,5 +212,16 @@ TEST_F(Editor, GuideOpensInAWindowOfOursWhenTheDesktopHasNoBrowser) {
     screenshot(*shown(), "guide-without-browser");
     EXPECT_EQ(ui.opened, QStringList());
     EXPECT_EQ(ui.messages, QStringList());
+    shown()->close();
+
+    // On a page that the guide has a part about, F1 opens the guide there.
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    const std::vector<TPageDef>& pages = editor().document().pages();
+    const auto graphics = std::ranges::find(pages, QString("Графика"), &TPageDef::caption);
+    ASSERT_NE(graphics, pages.end());
+    editor().form().showPage(int(graphics - pages.begin()));
+    action("help").trigger();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->cursorForPosition(QPoint(4, 4)).block().text(), "Графика");
     shown()->close();
 }

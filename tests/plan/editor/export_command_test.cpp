@@ -1,3 +1,4 @@
+#include "framework/core/archive.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "platform/crypto/throwaway.h"
@@ -6,6 +7,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using namespace kivo;
@@ -77,6 +79,40 @@ TEST_F(Editor, AnExportPastTheChecksFindingsSaysSoAndNamesNoArchiveToFile) {
     });
     EXPECT_THAT(listed, HasText("Подписант документа: "));
     ASSERT_FALSE(ui.messages.isEmpty());
-    EXPECT_THAT(ui.messages.back(), testing::Not(HasText("для подачи")));
-    EXPECT_THAT(ui.messages.back(), HasText("не будет принят"));
+    const QString said = ui.messages.back();
+    EXPECT_THAT(said, testing::Not(HasText("для подачи")));
+    EXPECT_THAT(said, HasText("подавать его нельзя"));
+    // The count it closes with is that of the findings the user went past, and it is the only one.
+    const QStringList findings = listed.split('\n', Qt::SkipEmptyParts);
+    static const QRegularExpression count(R"(\((?:ошибок: )?(\d+)\))");
+    QStringList counts;
+    for (auto match = count.globalMatch(said); match.hasNext();)
+        counts << match.next().captured(1);
+    EXPECT_EQ(counts, QStringList{QString::number(findings.size())}) << said.toStdString();
+}
+
+// The work folder's archive packs every package as it lies, and says where it is and which packages their schema
+// refuses: such a package would be refused again where it is filed.
+TEST_F(Editor, TheWorkFolderArchiveNamesThePackagesThatTheirSchemaRefuses) {
+    makeThrowawayCertificate("Иванов");
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    action("example").trigger();
+    inDialog(command("exportXml"), [](QDialog& dialog) { click(dialog, "ok"); });
+    const QString workFolder = editor().document().workFolder();
+    const QStringList packages = listFiles(workFolder, ".zip");
+    ASSERT_EQ(packages.size(), 1);
+    std::vector<ZipEntry> entries = readZip(packages.front());
+    for (ZipEntry& entry : entries)
+        if (entry.name.endsWith(".xml"))
+            entry.content.replace("<GeneralCadastralWorks", "<Unexpected/><GeneralCadastralWorks");
+    writeZip(workFolder + "Прежний пакет.zip", entries);
+
+    ui.messages.clear();
+    action("archive").trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    const QString said = ui.messages.front();
+    EXPECT_THAT(said, HasText(workFolder + "VrKivoArc.zip"));
+    EXPECT_THAT(said, HasText("Прежний пакет.zip (ошибок: 1)"));
+    EXPECT_THAT(said, testing::Not(HasText(ExtractFileName(packages.front()))));
+    EXPECT_TRUE(FileExists(workFolder + "VrKivoArc.zip"));
 }

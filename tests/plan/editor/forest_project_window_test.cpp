@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 
 #include <ranges>
 
@@ -138,11 +139,13 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
     const DocumentKind kind = copiedKind(product);
     const QString subforestries = product.path("XSDSchemes/Forest/ForestDevelopmentProject/subforestry.xml");
     const QByteArray description = readFile(kind.file);
-    const std::pair<const char*, std::function<void()>> damages[] = {
-        {"subforestry.xml» не является правильным XML",
+    // A damage that keeps the document from being written stops the check before the export; one that keeps the
+    // export from reading its lists stops the export.
+    const std::tuple<const char*, bool, std::function<void()>> damages[] = {
+        {"subforestry.xml» не является правильным XML", false,
          [&] { writeFile(subforestries, readFile(subforestries).left(200)); }},
-        {"Не найден классификатор лесничеств", [&] { removeFile(subforestries); }},
-        {"нет столбца «row/tree»; XML не сформирован.",
+        {"Не найден классификатор лесничеств", false, [&] { removeFile(subforestries); }},
+        {"нет столбца «row/tree»", true,
          [&] {
              // The cuttings' tree column leaves the description, as an older copy of it may lack it.
              QString text = QString::fromUtf8(description);
@@ -152,7 +155,7 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
              writeFile(kind.file, text.remove(tree).toUtf8());
          }},
     };
-    for (const auto& [told, damage] : damages) {
+    for (const auto& [told, checkStops, damage] : damages) {
         const QByteArray list = readFile(subforestries);
         const TempFolder work;
         openExample(kind, work);
@@ -164,9 +167,13 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
         openExample(kind, work);
         ui.messages.clear();
         ui.answers = {Button::Yes}; // the data file of the earlier window's document may be replaced
-        action("exportXml").trigger();
-        EXPECT_THAT(ui.messages.join('\n'), HasText(told));
-        EXPECT_FALSE(ui.messages.join('\n').contains(success)) << told;
+        if (checkStops)             // the user stops at the check's findings
+            inDialog(command("exportXml"), [](QDialog& dialog) { dialog.accept(); });
+        else
+            action("exportXml").trigger();
+        const QString said = editor().form().messages().toPlainText() + '\n' + ui.messages.join('\n');
+        EXPECT_THAT(said, HasText(told));
+        EXPECT_FALSE(said.contains(success)) << told;
         QMap<QString, QByteArray> after = contents(work.path());
         after.remove(work.path("Данные.xml"));
         before.remove(work.path("Данные.xml"));

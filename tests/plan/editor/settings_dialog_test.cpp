@@ -2,11 +2,15 @@
 #include "framework/core/paths.h"
 #include "plan/parcels/plan_geometry.h"
 #include "plan/xml/validation/export_check.h"
+#include "platform/cryptoui/certificate_dialogs.h"
 #include "tests/plan/editor/editor_fixture.h"
+#include "tests/support/openssl_tool.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace kivo;
@@ -83,6 +87,67 @@ TEST_F(Editor, OnlyNewTolerancesRecomputeTheErrorsAndRefillTheTables) {
     EXPECT_THAT(document.GetCellByXSDPath("/MP/Survey/TochnAreaParcels/TochnAreaParcel/Formula", 0), HasText("4*0.7*"));
     EXPECT_EQ(document.GetCellByXSDPath("/MP/NewParcel/Area/Inaccuracy", 0), geometry.parcels[0].attr("Inaccuracy"));
     EXPECT_TRUE(document.isModified());
+}
+
+namespace {
+
+/// A certificate with this serial number in the user's store, made by OpenSSL, and the serial as OpenSSL writes it.
+std::pair<std::optional<StoreEntry>, QString> certificateWithSerial(const TempFolder& folder, const QString& serial) {
+    const QString key = folder.path(serial + ".key");
+    const QString certificate = folder.path(serial + ".crt");
+    const ProcessResult made = openssl("req", {"-x509", "-newkey", "gost2012_256", "-pkeyopt", "paramset:A", "-nodes",
+                                               "-subj", "/CN=Инженер " + serial, "-set_serial", serial, "-days", "30",
+                                               "-keyout", key, "-out", certificate});
+    EXPECT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    const QString kept = userDataPath("vrKivo/MY") + serial + ".pem";
+    writeFile(kept, readFile(certificate) + readFile(key));
+    const QByteArray written = openssl("x509", {"-in", certificate, "-noout", "-serial"}).output.trimmed();
+    const QString serialWritten = QString::fromLatin1(written).section('=', 1);
+    return {FindCertificateBySerial("MY", serialWritten), serialWritten};
+}
+
+QString viewedSerial(const TgxCerificateWrapper& certificate) {
+    QString shown;
+    inDialog([&] { ShowCertInfo(certificate); },
+             [&](QDialog& dialog) {
+                 const auto* form = dialog.findChild<QFormLayout*>();
+                 for (int row = 0; form && row < form->rowCount(); ++row) {
+                     const auto* caption = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+                     if (caption && caption->text() == "Серийный номер:")
+                         shown = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget())->text();
+                 }
+                 click(dialog, "ok");
+             });
+    return shown;
+}
+
+} // namespace
+
+TEST_F(Editor, TheSettingsAndTheCertificateShowTheSerialNumberAsOpenSslWritesIt) {
+    workspace.open({makeKind()});
+    const TempFolder folder;
+    // Small, with a leading zero digit, with the high bit that DER keeps positive with a zero byte, and zero.
+    for (const QString serial : {"0x01", "0x0A0201", "0x4E43A1", "0xC3A1", "0x80F1E2D3C4B5A69788796A5B4C3D2E1F", "0"}) {
+        SCOPED_TRACE(serial.toStdString());
+        const auto [found, written] = certificateWithSerial(folder, serial);
+        ASSERT_TRUE(found) << written.toStdString();
+        const StoreEntry& certificate = *found;
+        EditorSettings& settings = editor().document().settings;
+        settings.SerSert = certificate.SerialNumber(); // what the settings keep stays as it was
+        QString button;
+        inDialog(command("settings"), [&](QDialog& dialog) {
+            button = control<QPushButton>(dialog, "SertBtn").text();
+            click(dialog, "cancel");
+        });
+        removeFile(certificate.keyFile); // the settings of a certificate that is gone
+        QString kept;
+        inDialog(command("settings"), [&](QDialog& dialog) {
+            kept = control<QPushButton>(dialog, "SertBtn").text();
+            click(dialog, "cancel");
+        });
+        EXPECT_EQ((std::vector{button.section(' ', 1, 1), kept, viewedSerial(certificate)}),
+                  (std::vector{written, "S/N: " + written, written}));
+    }
 }
 
 TEST_F(Editor, ADocumentsOwnSettingsStayTheDocuments) {

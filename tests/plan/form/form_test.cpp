@@ -163,6 +163,8 @@ TEST_F(EveryKind, IsFilledFromTheKeyboardSavedAndReopened) {
     EXPECT_EQ(rowsOf(*reopened->tableByXSDPath("/d/tools")).toLower(), "тахеометр|01.02.2023|true|5.5");
     EXPECT_TRUE(reopened->isPageVisible(1));
     EXPECT_EQ(control<QComboBox>(shown, doc["/d/method"].ControlName).currentText(), "Раздел");
+    EXPECT_EQ(control<QLineEdit>(shown, doc["/d/category"].ControlName).text(), "Земли лесного фонда")
+        << "a classifier's value shows its name, not its code";
     EXPECT_FALSE(reopened->isModified()) << "showing a document must not change it";
     EXPECT_EQ(prompts->values("/d/name"), QStringList{"Межевой план"});
 }

@@ -1,4 +1,5 @@
 #include "framework/core/settings.h"
+#include "framework/core/text.h"
 #include "framework/ui/table_view.h"
 #include "plan/graphics/graphics.h"
 #include "platform/office/libre_office.h"
@@ -7,7 +8,10 @@
 #include "tests/support/printed.h"
 
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTreeWidget>
+
+#include <map>
 
 namespace kivo::test {
 namespace {
@@ -55,8 +59,14 @@ protected:
 };
 
 TEST_F(Graphics, TakesReplacesAndAddsParcelsAndNumbersThem) {
+    // With nothing selected the window steps off the map, to the screen's right, for the user to select there.
+    QWidget& window = *form->window();
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen.adjusted(40, 40, -40, -40));
     take("/new", {});
     EXPECT_TRUE(doc.ui.said("не выбрано ни одного объекта"));
+    EXPECT_LE(window.frameGeometry().width(), std::max(screen.width() / 3 + 2, window.minimumSizeHint().width() + 20));
+    EXPECT_NEAR(window.frameGeometry().right(), screen.right(), 2);
     take("/new", {featureOf(box(20, 0, 40, 30))});
     EXPECT_EQ(labelsOf(formed().at(0)), "н1 н2 н3 н4 н1");
     take("/old", {featureOf(box(0, 0, 40, 30), "50:1:1:7")});
@@ -221,8 +231,17 @@ TEST_F(Graphics, LibreOfficeOpensTheProtocolOfTheAnalysis) {
     take("/old", {featureOf(box(15, 10, 40, 40), "50:1:1:7")});
     take("/blocks", {featureOf(box(0, 0, 100, 100), "50:1:1")});
     GraphAnalitics(*doc, doc.ui);
-    EXPECT_EQ(doc.ui.messages.last(), "Проверка закончена.");
     ASSERT_EQ(doc.ui.opened.size(), 1);
+    // Its closing words count the checks that the protocol marks as failed.
+    std::map<QString, int> verdicts;
+    for (const docx::Table& table : docx::Document::load(doc.ui.opened[0]).tables())
+        for (int row = 1; row <= table.rowCount(); ++row)
+            if (const auto verdict = table.findCell(row, 2))
+                ++verdicts[verdict->plainText()];
+    ASSERT_GT(verdicts["с ошибками"], 0);
+    EXPECT_EQ(doc.ui.messages.last(), Format("Проверка закончена: найдены ошибки (проверок с ошибками: %d). "
+                                             "Предупреждений: %d. Подробности в протоколе анализа графики.",
+                                             verdicts["с ошибками"], verdicts["предупреждение"]));
     EXPECT_THAT(tableText(docx::Document::load(doc.ui.opened[0]).table(1)),
                 HasText("Объект №1 Земельный участок :ЗУ1 |/Площадь (кв.м): 600|/Проверка топологической корректности "
                         "объекта|/Проверка других образуемых|/"));

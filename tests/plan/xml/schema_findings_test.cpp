@@ -28,17 +28,18 @@ TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
         {{7, works + "/Contractor/SNILS", "",
           "Element 'SNILS': [facet 'pattern'] The value '12' is not accepted by "
           "the pattern '\\d{11}'."},
-         "Общие сведения → Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12» не подходит. Нужны только "
+         "Общие сведения → Кадастровый инженер: Строка 1 колонка СНИЛС (11 цифр): Значение «12» не подходит. Нужны "
+         "только "
          "цифры, и их должно быть 11."},
         {{3, works, "DateCadastral",
           "Element 'GeneralCadastralWorks', attribute 'DateCadastral': 'x' is not a valid "
           "value of the atomic type 'xs:date'."},
-         "Общие сведения → Дата завершения работ: значение «x» не подходит: нужна дата."},
+         "Общие сведения → Дата завершения работ: Значение «x» не подходит: нужна дата."},
         {{9, works + "/Clients", "",
           "Element '{urn://x}Clients': Missing child element(s). Expected is ( {urn://x}Client )."},
-         "Общие сведения → Заказчики: не заполнено"},
+         "Общие сведения → Заказчики: Не заполнен обязательный элемент."},
         {{9, works + "/Reason", "", "Element 'Reason': This element is not expected. Expected is ( Contractor )."},
-         "Общие сведения → Кадастровый инженер: не заполнено"},
+         "Общие сведения → Кадастровый инженер: Не заполнен обязательный элемент."},
     };
     for (const auto& [finding, expected] : cases)
         EXPECT_EQ(told(example.document(), {finding}), QStringList{expected});
@@ -46,7 +47,8 @@ TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
     // And so the export tells it: no path, no element's name.
     example.document().setCell(works + "/Contractor/SNILS", 0, Cell("12"));
     const ExportResult result = exportDocument(example.document(), {}, example.ui);
-    EXPECT_THAT(result.errors.join('\n'), HasText("Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12»"));
+    EXPECT_THAT(result.errors.join('\n'),
+                HasText("Кадастровый инженер: Строка 1 колонка СНИЛС (11 цифр): Значение «12»"));
     EXPECT_THAT(result.errors.join(QChar(10)), testing::Not(HasText("/MP/")));
 }
 
@@ -59,6 +61,50 @@ TEST(SchemaFindings, TheCheckForTheExportListsWhatTheSchemaRefusesAllAtOnce) {
     const QString said = CheckForExport(document, example.ui).lines().join('\n');
     EXPECT_THAT(said, HasText("Подписант документа: "));
     EXPECT_THAT(said, HasText("Виды использования лесов: "));
+}
+
+// A value that its writer cannot write is a finding of the check, on its field; the export names the field too.
+TEST(SchemaFindings, AValueThatCannotBeWrittenIsNamedByTheCheck) {
+    Example example("MapPlanTerritory");
+    Document& document = example.document();
+    ASSERT_EQ(CheckForExport(document, example.ui).lines().join('\n'), "");
+    // The parcel's area is typed, and so is what the registry holds; the difference of the two does not fit.
+    Table& area = *document.ControlByXSDPath("/MapPlanTerritory/SpecifyParcel/ExistParcel/Area")->table();
+    area.setCell(0, 0, Cell("9.3e18"));
+    const CheckReport report = CheckForExport(document, example.ui);
+    EXPECT_EQ(std::ranges::count_if(report.findings,
+                                    [](const CheckFinding& finding) {
+                                        return finding.control &&
+                                               finding.control->Caption == "Площадь по сведениям ЕГРН, кв. м" &&
+                                               finding.text.contains("слишком велико");
+                                    }),
+              1)
+        << report.lines().join('\n').toStdString();
+    EXPECT_THAT(exportDocument(document, {}, example.ui).errors.join('\n'), HasText("Площадь по сведениям ЕГРН"));
+
+    // A registered area of twenty-one digits is filed as typed, and the schema judges it.
+    area.setCell(0, 0, Cell("1510"));
+    document.ControlByXSDPath("/MapPlanTerritory/SpecifyParcel/ExistParcel/AreaInGKN")
+        ->setText("777777777777777777777");
+    const QString said = CheckForExport(document, example.ui).lines().join('\n');
+    EXPECT_THAT(said, HasText("Площадь по сведениям ЕГРН"));
+}
+
+// A wrong value in a table is named though the form's own check found something else in the same table.
+TEST(SchemaFindings, EveryCellThatTheSchemaRefusesIsNamed) {
+    Example example("ForestDeclaration");
+    Document& document = example.document();
+    Table& table = *document.ControlByXSDPath("/forestDeclaration/harvestingWood")->table();
+    const int farm = table.columnIndex("/forestDeclaration/harvestingWood/row/farm");
+    const int area = table.columnIndex("/forestDeclaration/harvestingWood/row/area");
+    ASSERT_GE(std::min(farm, area), 0);
+    table.setCell(0, farm, Cell("ХвойноеZ"));
+    table.setCell(0, area, Cell(""));
+    const QString said = CheckForExport(document, example.ui).lines().join('\n');
+    EXPECT_THAT(said, HasText("«ХвойноеZ»"));
+    EXPECT_THAT(said, HasText("Строка 1 колонка Площадь, га"));
+    // The unit of the second row is the writer's, and not asked.
+    EXPECT_THAT(said, testing::Not(HasText("Единица измерения")));
 }
 
 } // namespace
@@ -75,7 +121,7 @@ TEST(SchemaFindings, AnEmptyPickIsLeftOutOfTheFile) {
     EXPECT_THAT(QString::fromUtf8(readFile(result.document)), testing::Not(HasText(R"(id="")")));
     // The rows' places need it, and so the check asks for it.
     EXPECT_THAT(CheckForExport(example.document(), example.ui).lines().join('\n'),
-                HasText("Общие сведения → Лесничество: не заполнено"));
+                HasText("Общие сведения → Лесничество: Не заполнен обязательный элемент."));
 }
 
 } // namespace
@@ -115,7 +161,7 @@ TEST(SchemaFindings, TheCheckGoesByTheSchemaThatTheExportValidatesBy) {
         const TempFolder work;
         form->setWorkFolder(work.path());
         form->setValue("/R/@Kind", "1");
-        const SchemaScope scope(*form);
+        const SchemaScope scope(*form, {}, {"/r", "/r/@kind"});
         EXPECT_EQ(SchemaRequires(form["/R/@Code"]), !chosen);
         EXPECT_EQ(exportDocument(*form, {}, form.ui).schemaFindings > 0, !chosen);
     }

@@ -6,6 +6,7 @@
 #include "framework/core/files.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
+#include "plan/document/storage/data_file.h"
 #include "plan/xml/engine/part_stream.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/engine/walker.h"
@@ -81,6 +82,52 @@ TEST(StreamedExport, EveryExampleInEveryFormatComesOutAsTheWholeFinishedDocument
         }
     }
     EXPECT_GT(compared, 30);
+}
+
+/// Counts, as the first bytes of a parcel go out, how many parcels the tree holds: those written out have left it.
+struct ParcelSink : pugi::xml_writer {
+    explicit ParcelSink(XmlNode root) : root(root) {}
+    void write(const void* data, size_t size) override {
+        if (heldAtFirst < 0 && std::string_view(static_cast<const char*>(data), size).find("<NewParcel") != npos)
+            heldAtFirst = int(root.select(".//NewParcel").size());
+    }
+    static constexpr auto npos = std::string_view::npos;
+    XmlNode root;
+    int heldAtFirst = -1;
+};
+
+TEST(StreamedExport, ABoundaryPlansParcelsAreWrittenOutWhileTheRestAreBuilt) {
+    Example example("MPFormParcels_v08");
+    Document& document = example.document();
+    constexpr int parcels = 20;
+    const XmlDocument data = loadDataFile(DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")->example);
+    const XmlNode list = data.root().select("Controls/*[@XSDPath='/MP/FormParcels']").front();
+    const std::vector<XmlNode> records = list.children("Record");
+    for (int number = 0; number < parcels; ++number)
+        list.addCopy(records.front())
+            .select("*[@XSDPath='/MP/NewParcel/@Definition']")
+            .front()
+            .setAttr("Text", ":ЗУ" + QString::number(number + 1));
+    for (const XmlNode& record : records)
+        record.remove();
+    readData(document, data.root());
+
+    TObjXML run(document, example.ui, {});
+    run.fPrimaryXSDNodeName = "MP";
+    run.fGUID = "9d4f0b2e-0000-4000-8000-000000000001";
+    run.names.fOutName = "document.xml";
+    XmlDocument output(run.fPrimaryXSDNodeName);
+    const ConstantSource constant = [&](const QString& xpath) { return GetConst(run, xpath); };
+    const PartFinishing finishing(document, &constant, run.keptWhole);
+    NamedFiles named(run.keptWhole);
+    ParcelSink sink(output.root());
+    PartStream stream(output.root(), finishing, sink, named, run.keptWhole);
+    run.stream = &stream;
+    BuildDocument(run, FindNodeByName(document.description().Xde, "XMLDocument"), output.root());
+    stream.end();
+    // The check and the packing read the first parcels while the others are built, not all of them at the end.
+    EXPECT_GE(sink.heldAtFirst, 1);
+    EXPECT_LT(sink.heldAtFirst, parcels / 2);
 }
 
 TEST(StreamedExport, AnElementIsWrittenOutOnlyOnceWhatBecomesOfItIsTold) {
@@ -172,7 +219,7 @@ TEST(StreamedExport, ASchemaFindingInTheLastRowNamesItsColumn) {
     EXPECT_EQ(result.schemaFindings, 1);
     // The object's first point is its binding.
     EXPECT_THAT(result.message(),
-                HasText("Расположение → Координаты объектов → Длина, м: значение «-5» слишком мало."));
+                HasText("Расположение → Координаты объектов: Колонка Длина, м: Значение «-5» слишком мало."));
     EXPECT_FALSE(result.archive.isEmpty()); // packed all the same
 }
 

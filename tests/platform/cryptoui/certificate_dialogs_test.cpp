@@ -5,6 +5,7 @@
 #include "tests/support/windows.h"
 
 #include <QLabel>
+#include <QMessageBox>
 
 namespace kivo::test {
 
@@ -22,6 +23,26 @@ TEST(CertificateChooser, AnEmptyStoreSaysWhereToPutOneAndANewFileCanBeChosen) {
              });
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->GetSubjectPartName("CN"), "Иванова Анна Петровна");
+}
+
+TEST(CertificateChooser, OpenFolderWithoutAFileManagerSaysWhereTheFolderIs) {
+    struct NoTools { // a desktop without its tools: no program to name or start a file manager
+        const QByteArray path = qgetenv("PATH");
+        TempFolder empty;
+        NoTools() { qputenv("PATH", empty.path().toUtf8()); }
+        ~NoTools() { qputenv("PATH", path); }
+    } desktop;
+    makeThrowawayCertificate("Иванова Анна Петровна");
+    QString told;
+    inDialog([&] { SelectCertificate("MY", gostCertificates); },
+             [&](QDialog& chooser) {
+                 inDialog([&] { click(chooser, "folder"); },
+                          [&](QDialog& box) {
+                              told = qobject_cast<QMessageBox*>(&box)->text();
+                              screenshot(box, "open-folder-without-file-manager");
+                          });
+             });
+    EXPECT_THAT(told, HasText(userDataPath("vrKivo/MY").chopped(1)));
 }
 
 } // namespace kivo::test

@@ -1,5 +1,6 @@
 #include "platform/map/model/operations.h"
 #include "platform/map/model/table_file.h"
+#include "tests/framework/geometry/damaged_tables.h"
 #include "tests/support/test.h"
 
 namespace kivo::gis {
@@ -34,6 +35,28 @@ TEST(MapTable, SurvivesTheWayThroughATabFile) {
 
     saveTableAs(table, folder.path("wgs.tab"), CoordSys::fromClause("1, 104"));
     EXPECT_NEAR(openTable(folder.path("wgs.tab"))->bounds().minX, 165, 0.01);
+}
+
+TEST(MapTable, ADamagedMapInfoTableIsRefusedNamingTheFileAndWhatDisagrees) {
+    const test::DamagedTables tables;
+    // Every layer of the file, as the host puts one on the map.
+    const auto openAll = [](const QString& file) {
+        size_t rows = 0;
+        for (int layer = 0; layer < countLayers(file); ++layer)
+            rows += openTable(file, layer)->rows().size();
+        return rows;
+    };
+    for (const test::DamagedTables::Damage& damage : tables.damages()) {
+        SCOPED_TRACE(damage.what);
+        const QTemporaryDir folder;
+        const QString table = tables.damaged(damage, folder);
+        const QString message = test::errorOf([&] { openAll(table); });
+        EXPECT_THAT(message, HasText("повреждена: "));
+        EXPECT_THAT(message, HasText(damage.named));
+        EXPECT_FALSE(message.section("повреждена: ", 1).contains(QRegularExpression("[A-Za-z]{4}"))) << message;
+    }
+    EXPECT_EQ(openAll(tables.pristine("Таблица.tab")), 4u);
+    EXPECT_EQ(openAll(tables.pristine("Точки.mif")), 3u);
 }
 
 TEST(MapTable, RollsBackAndKeepsItsIndexCurrent) {

@@ -4,6 +4,7 @@ import contextlib
 import os
 import subprocess
 import tempfile
+import time
 from pathlib import Path
 
 KIT = Path(__file__).resolve().parent
@@ -19,14 +20,36 @@ def private_home(name="home"):
 
 
 @contextlib.contextmanager
-def private_screen():
-    """The name of a display of a new Xvfb server, which ends with the block."""
+def private_screen(window_manager=False):
+    """The name of a display of a new Xvfb server, which ends with the block; with a window manager on it if asked,
+    which frames, places and stacks the windows as on a user's desktop."""
     command = ["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"]
     with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) as server:
         try:
-            yield ":" + server.stdout.readline().strip()
+            display = ":" + server.stdout.readline().strip()
+            with managed(display) if window_manager else contextlib.nullcontext():
+                yield display
         finally:
             server.terminate()
+
+
+@contextlib.contextmanager
+def managed(display):
+    """Openbox on the display, once it has taken over the screen."""
+    with tempfile.TemporaryDirectory(prefix="kivo-wm-") as folder:
+        ready = Path(folder, "ready")
+        command = ["openbox", "--sm-disable", "--startup", f"touch {ready}"]
+        environment = {**os.environ, "DISPLAY": display, "HOME": folder, "XDG_CONFIG_HOME": folder}
+        with subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as wm:
+            try:
+                for _ in range(200):
+                    if ready.exists() or wm.poll() is not None:
+                        break
+                    time.sleep(0.05)
+                assert ready.exists(), "the window manager did not start"
+                yield
+            finally:
+                wm.terminate()
 
 
 def locale_settings(name, home):

@@ -7,6 +7,7 @@ from qgis.core import (
     QgsFeature,
     QgsField,
     QgsGeometry,
+    QgsLayerTree,
     QgsPalLayerSettings,
     QgsPointXY,
     QgsProject,
@@ -29,6 +30,18 @@ FIELDS = [
     ("CLASSID", QVariant.Int),
 ]
 OWN_LAYER = "kivo/drawing"
+# The drawings' own tree of layers. Their layers are the project's to find and to render, but they stay out of its
+# tree, and so out of the Layers panel and the main map: a print leaves the user's map as it was.
+drawingTree = QgsLayerTree()
+
+
+def _forget(ids):
+    for id in ids:
+        if node := drawingTree.findLayer(id):
+            node.parent().removeChildNode(node)
+
+
+QgsProject.instance().layersWillBeRemoved.connect(_forget)
 
 
 def planeCrs():
@@ -37,6 +50,18 @@ def planeCrs():
 
 def vectorLayers(layers):
     return [layer for layer in layers if isinstance(layer, QgsVectorLayer)]
+
+
+def listedLayers():
+    """The drawings' layers above the user's, as a drawing window offers them."""
+    return drawingTree.layerOrder() + QgsProject.instance().layerTreeRoot().layerOrder()
+
+
+def _register(layer):
+    layer.setCustomProperty(OWN_LAYER, True)
+    QgsProject.instance().addMapLayer(layer, False)
+    drawingTree.insertLayer(0, layer)
+    return layer
 
 
 def layerByName(aname):
@@ -56,9 +81,8 @@ def addMemoryLayer(geometryType, name):
     layer.setCrs(planeCrs())
     layer.dataProvider().addAttributes([QgsField(*definition) for definition in FIELDS])
     layer.updateFields()
-    layer.setCustomProperty(OWN_LAYER, True)
     layer.setCustomProperty("skipMemoryLayersCheck", 1)  # the next print makes it again from the document
-    return project.addMapLayer(layer)
+    return _register(layer)
 
 
 def addFileLayer(path, name):
@@ -69,8 +93,7 @@ def addFileLayer(path, name):
     if not layer.isValid():
         raise DrawingError(f"Ошибка чтения файла {path}.")
     layer.setCrs(planeCrs())
-    layer.setCustomProperty(OWN_LAYER, True)
-    return QgsProject.instance().addMapLayer(layer)
+    return _register(layer)
 
 
 def addFeatures(layer, rows):

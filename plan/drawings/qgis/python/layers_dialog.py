@@ -1,10 +1,9 @@
 """Chooses the layers that the editor's canvas shows."""
 
-from qgis.core import QgsProject
 from qgis.PyQt.QtCore import Qt
 from qgis.PyQt.QtWidgets import QTableWidgetItem
 
-from . import forms
+from . import forms, layers
 from .definitions import getnamerus
 
 VISIBLE, EDITABLE, SELECTABLE = 1, 2, 3
@@ -24,7 +23,7 @@ def _checkBox(ticked):
 
 
 def chooseLayers(editor):
-    listed = QgsProject.instance().layerTreeRoot().layerOrder()
+    listed = layers.listedLayers()
     form = forms.loadForm(editor, "LayersControl.ui")
     table = form.tableWidget
     table.setColumnCount(4)

@@ -2,7 +2,7 @@
 
 from qgis.core import QgsProject
 from qgis.PyQt import sip
-from qgis.PyQt.QtCore import QCoreApplication, QEventLoop, QPoint
+from qgis.PyQt.QtCore import QCoreApplication, QEventLoop, QPoint, QSize, Qt
 
 from . import layers
 from .window import RepWnd
@@ -28,7 +28,7 @@ def markUnchanged(wasDirty=False):
 
 
 def putOnTop(*topLayers):
-    root = QgsProject.instance().layerTreeRoot()
+    root = layers.drawingTree
     for layer in reversed(topLayers):
         node = root.findLayer(layer)
         root.insertChildNode(0, node.clone())
@@ -36,15 +36,27 @@ def putOnTop(*topLayers):
 
 
 def _place(editor):
-    """Below the QGIS menu, each drawing a step further, so that the menu stays in reach."""
+    """Below the QGIS menu, each drawing a step further, so that the menu stays in reach; and on the screen, frame
+    and all, shrunk where it is taller or wider than the room left there."""
     from qgis.utils import iface
 
     main = iface.mainWindow() if iface else None
     if main is None or not main.isVisible():
         return
     bar = main.menuBar()
+    screen = main.screen().availableGeometry()
+    # What the window manager puts around a window, as it does around the host's; the editor has no frame yet.
+    framing = main.frameGeometry().size() - main.geometry().size()
     step = 24 * (len(_editors) - 1)
-    editor.move(main.frameGeometry().left() + step, bar.mapToGlobal(QPoint(0, bar.height())).y() + 4 + step)
+    top = bar.mapToGlobal(QPoint(0, bar.height())).y() + 4 + step
+    size = editor.sizeHint().boundedTo(QSize(screen.width(), screen.bottom() + 1 - top) - framing)
+    left = min(main.frameGeometry().left() + step, screen.right() + 1 - size.width() - framing.width())
+    editor.resize(size)
+    # A window that exists on the screen takes the place for that of its inside until its frame is known; before, for
+    # that of its frame.
+    inside = main.geometry().topLeft() - main.frameGeometry().topLeft()
+    made = editor.testAttribute(Qt.WA_WState_Created)
+    editor.move(QPoint(max(left, screen.left()), top) + (inside if made else QPoint()))
 
 
 def openEditor(drawing):

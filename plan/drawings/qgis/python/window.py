@@ -1,6 +1,6 @@
 """The window in which a drawing is made, and then finished by the user."""
 
-from qgis.core import QgsProject, QgsRectangle
+from qgis.core import QgsRectangle
 from qgis.gui import QgsLayerTreeMapCanvasBridge, QgsMapToolIdentifyFeature, QgsMapToolPan, QgsMapToolZoom
 from qgis.PyQt.QtCore import Qt
 from qgis.PyQt.QtGui import QIcon
@@ -90,7 +90,7 @@ class RepWnd(QMainWindow):
 
         self.canvas = canvas.DrawingCanvas(drawing.width, drawing.height)
         self.setCentralWidget(self.canvas)
-        self.bridge = QgsLayerTreeMapCanvasBridge(QgsProject.instance().layerTreeRoot(), self.canvas, self)
+        self.bridge = QgsLayerTreeMapCanvasBridge(layers.drawingTree, self.canvas, self)
         self.bridge.setAutoSetupOnFirstLayer(False)
         self.canvas.layersChanged.connect(self.layersChanged)
         self.layersChanged()
@@ -180,18 +180,18 @@ class RepWnd(QMainWindow):
     def layersFilter(self):
         """The drawing's own layers, or those the user chose for it: a layer opened in QGIS does not join a drawing."""
         hidden = hiddenLayers(self.drawing.kind)
-        kept = [
-            x
-            for x in self.canvas.layers()
-            if x.name() not in hidden
-            and (x.id() in self._chosenByUser if self._chosenByUser is not None else x.customProperty(layers.OWN_LAYER))
-        ]
-        self.canvas.setLayers(kept)
+        if self._chosenByUser is None:
+            shown = [x for x in self.canvas.layers() if x.customProperty(layers.OWN_LAYER)]
+        else:
+            shown = [x for x in layers.listedLayers() if x.id() in self._chosenByUser]
+        self.canvas.setLayers([x for x in shown if x.name() not in hidden])
 
     def showOnly(self, chosen):
+        """The user's own layers are shown as they are in the project, whose tree stays as the user left it."""
         self._chosenByUser = {layer.id() for layer in chosen}
         for layer in chosen:
-            QgsProject.instance().layerTreeRoot().findLayer(layer).setItemVisibilityCheckedParentRecursive(True)
+            if node := layers.drawingTree.findLayer(layer):
+                node.setItemVisibilityCheckedParentRecursive(True)
         self.bridge.setCanvasLayers()
         self.layersChanged()
 

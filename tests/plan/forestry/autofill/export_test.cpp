@@ -91,3 +91,36 @@ TEST(AutoFillExport, TheFilledProjectIsWrittenAndItsAreasAddUp) {
 }
 
 } // namespace
+
+TEST(AutoFillExport, TheCheckNamesEveryValueThatTheMessageLeavesToItAndNothingMoreIsPromised) {
+    for (const char* kind : {"ForestDevelopmentProject46", "ForestDevelopmentProject"}) {
+        SCOPED_TRACE(kind);
+        Example example(kind);
+        example.ui.answers = {Button::YesToAll};
+        AutomaticDistribution(example.document(), {}, example.ui);
+        const QString told = example.ui.messages.last();
+        const QStringList findings = TestControls(example.document()).lines();
+        EXPECT_THAT(told.toStdString(), ::testing::Not(::testing::HasSubstr("покажет всё")));
+        const QString left = told.section("Осталось заполнить вручную", 1).section("\n\n", 0, 0);
+        const QStringList items = left.split("\n- ").mid(1);
+        ASSERT_FALSE(items.isEmpty()) << told.toStdString();
+        static const QRegularExpression quoted("«([^»]+)»");
+        for (const QString& item : items) {
+            // «Table»: value and value каждой строки — each value a column that some finding of the table names.
+            QStringList captions;
+            for (auto matches = quoted.globalMatch(item.section("»: ", 0, 0) + "»"); matches.hasNext();)
+                captions << matches.next().captured(1);
+            const QString values = item.section("»: ", 1).section(" каждой строки", 0, 0).section(", если", 0, 0);
+            for (QString value : values.split(" и ")) {
+                value = value.trimmed().remove('.');
+                value[0] = value[0].toUpper();
+                const bool named = std::ranges::any_of(findings, [&](const QString& finding) {
+                    return finding.contains("колонка " + value + ":") &&
+                           std::ranges::all_of(captions, [&](const QString& c) { return finding.contains(c); });
+                });
+                EXPECT_TRUE(named) << (captions.join(" → ") + ": " + value).toStdString() << "\n"
+                                   << findings.join('\n').toStdString();
+            }
+        }
+    }
+}

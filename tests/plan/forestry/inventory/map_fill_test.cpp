@@ -273,6 +273,18 @@ TEST_F(MapFill, TheCommandRefusesWhatItCannotFill) {
     EXPECT_THAT(ui.messages.last().toStdString(),
                 ::testing::HasSubstr("нет файла слоя \"" + folder.path("нет.tab").toStdString()));
     EXPECT_EQ(gone->tableByXSDPath(units)->rowCount(), 2);
+    // So is one whose files disagree, rather than read with fewer units.
+    for (const char* extension : {".tab", ".map", ".id", ".dat"})
+        copyFile(ChangeFileExt(north, extension), folder.path(QString("обрезан") + extension));
+    const QString cut = folder.path("обрезан.tab"), dat = ChangeFileExt(cut, ".dat");
+    writeFile(dat, readFile(dat).chopped(8));
+    auto damaged =
+        open(projectForm(), "/forestDevelopmentProject", mapLayersMode, border, {{"", "", north}, {"", "", cut}});
+    loadFromTaxationMap(*damaged, ui, {TGisType::gtQGIS, nullptr});
+    EXPECT_THAT(ui.messages.last().toStdString(),
+                ::testing::HasSubstr("слой \"" + cut.toStdString() + "\" не прочитан"));
+    EXPECT_THAT(ui.messages.last().toStdString(), ::testing::HasSubstr("повреждена: в файле \"обрезан.dat\""));
+    EXPECT_EQ(damaged->tableByXSDPath(units)->rowCount(), 2);
 
     // A cutting-area description is not filled from the map, and stays as it was.
     const QString cutting = "/pilTaxationDescriptionCuttingArea";

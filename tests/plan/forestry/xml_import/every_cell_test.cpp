@@ -240,7 +240,7 @@ ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& exam
     for (int pass = 0;; ++pass) {
         ExportResult exported = exportDocument(document, {}, ui);
         // A long value is cut short in the message, in the middle of a letter.
-        static const QRegularExpression refused(QString::fromUtf8("значение «([^»\n]+)(»?)"));
+        static const QRegularExpression refused(QString::fromUtf8("[Зз]начение «([^»\n]+)(»?)"));
         QStringList values;
         for (const QString& error : exported.errors)
             for (QRegularExpressionMatchIterator match = refused.globalMatch(error); match.hasNext();) {

@@ -62,6 +62,23 @@ TEST(LocationInformation, ObjectsRunBetweenEmptyRows) {
     EXPECT_EQ(form.values("row[1]/binding/row/numberBegin"), "");
 }
 
+// Typed numbers of up to twenty digits are filed as typed, and a total of areas is summed in decimals.
+TEST(LocationInformation, LongNumbersAreFiledDigitForDigit) {
+    Declaration form;
+    form.rows(coordinates, {{"A", "0", "1", "СВ 10", "123456789012345678.77", "55.1", "37.1", "1234567890.123456",
+                             "9999999999.999999"},
+                            {"", "1", "0"},
+                            {},
+                            {"B", "0", "1"},
+                            {"", "1", "0"}});
+    form.rows(harvesting,
+              {{"1", "B", "", "", "12", "1", "", "", "1234567890"}, {"2", "B", "", "", "12", "2", "", "", "0.123456"}});
+    form.write(WriteLocationInformation, "<n/>");
+    EXPECT_EQ(form.values("row/overallArea | row/usageArea"),
+              "1234567890.123456 9999999999.999999 1234567890.123456 1234567890.123456");
+    EXPECT_EQ(form.values("row[1]/binding/row/lineLength"), "123456789012345678.77");
+}
+
 TEST(LocationInformation, TheFormatAndTheKindChooseTheLocation) {
     Declaration form("Forest/ForestDeclaration44.xml");
     form.rows(coordinates, {{"A", "1"}});

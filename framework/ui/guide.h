@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+class Ui;
+
+/// Whether the desktop names a program for files of this type, as "text/html" or "inode/directory": without one,
+/// opening a file "succeeds" and shows nothing.
+bool desktopOpens(const QString& mimeType);
+
+/// Shows a page of the guide, an HTML file, at the heading `anchor` when one is given: in the program that the desktop
+/// names for it, or in a window of ours where the desktop has none. A page that is not there is an error that names
+/// it.
+void showGuide(Ui& ui, const QString& file, const QString& anchor = {});
+
+/// Shows a folder in the desktop's file manager, or says why it cannot and where the folder is.
+void showFolderOrSay(Ui& ui, const QString& folder);
+
+} // namespace kivo

@@ -1,0 +1,54 @@
+// Files that we did not write: from the forestry agency's schema of each kind's format, our schema-sample tool makes
+// documents with every optional element and attribute and each alternative of its choices in turn. Our schema takes
+// each of them as the agency's does, so that the check asks nothing of a user that the agency would not.
+
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/document/lookup.h"
+#include "tests/data/filing.h"
+
+namespace kivo::test {
+namespace {
+
+/// What xmllint holds against the file by the schema; empty when it takes it.
+QString refusal(const QString& schema, const QString& file) {
+    const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, file});
+    return verdict.exitCode == 0 ? QString() : QString::fromUtf8(verdict.errors).left(3000);
+}
+
+} // namespace
+
+TEST_P(EveryKind, OurSchemaTakesTheAgencysSamplesAsTheAgencysDoes) {
+    if (!haveAgencyData())
+        GTEST_SKIP() << "the agency's schemas are not at hand";
+    Filing example(schema());
+    if (!example.writesXml())
+        GTEST_SKIP() << "the kind is only printed";
+    const TStorage& description = example.document().description();
+    const QString ours = normalPath(joinPath(description.fSchemaPath, chosenSchemas(example.document()).primary));
+    const TempFolder folder;
+    if (!ours.contains("/XSDSchemes/Forest/"))
+        GTEST_SKIP() << "our schemas of the registry's formats take only what the forms write, of which the "
+                        "examples' test has both schemas judge";
+    const QString official = agencySchema(ours, folder);
+    if (!FileExists(official))
+        GTEST_SKIP() << "the agency publishes no schema of this format";
+    const QString root = description.Xde.attr("PrimaryXSDNodeName").remove('/');
+    // And the other way: what ours takes, theirs takes too; but for the project, whose common types serve all its
+    // formats and so hold a person's address and contacts, which the agency's 4.4 lacks.
+    std::vector<std::pair<QString, QString>> ways = {{official, ours}};
+    if (!ours.contains("/forestDevelopmentProject/"))
+        ways.emplace_back(ours, official);
+    for (const auto& [from, other] : ways)
+        for (int alternative = 0; alternative < 3; ++alternative) {
+            SCOPED_TRACE(from.toStdString() + " " + std::to_string(alternative));
+            const ProcessResult made = runTool("python3", {sourcePath("tools/schema-sample"), from, root,
+                                                           "--alternative", QString::number(alternative)});
+            ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+            const QString sample = folder.write(QString("sample-%1.xml").arg(alternative), made.output);
+            ASSERT_EQ(refusal(from, sample), "") << "a schema refuses its own sample";
+            EXPECT_EQ(refusal(other, sample), "") << "one schema refuses what the other takes";
+        }
+}
+
+} // namespace kivo::test

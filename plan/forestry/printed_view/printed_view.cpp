@@ -268,9 +268,14 @@ QString firstStep(const QString& path) {
 // volumes), each as "caption: value", so that the paper still shows them under the table.
 QStringList valuesBesideColumns(PrintRun& run, XmlNode row, const std::vector<Column>& columns) {
     QStringList taken;
+    // The elements of the row that a column printed under another of their names ("position" for "location").
+    std::vector<XmlNode> printed;
     for (const Column& column : columns) {
         if (column.place) {
             taken << firstStep(column.place->text());
+            for (XmlNode cell = forest::cellElement(row, *column.place); cell && !(cell == row); cell = cell.parent())
+                if (cell.parent() == row)
+                    printed.push_back(cell);
             if (const std::optional<forest::LocalPath> flat = flatVolumeElement(*column.place))
                 taken << firstStep(flat->text());
         }
@@ -279,7 +284,8 @@ QStringList valuesBesideColumns(PrintRun& run, XmlNode row, const std::vector<Co
     }
     QStringList values;
     for (XmlNode child : row.children()) {
-        if (child.raw().type() != pugi::node_element || taken.contains(child.localName()))
+        if (child.raw().type() != pugi::node_element || taken.contains(child.localName()) ||
+            std::find(printed.begin(), printed.end(), child) != printed.end())
             continue;
         QString value = child.attr("name").trimmed();
         if (value.isEmpty())

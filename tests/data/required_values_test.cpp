@@ -6,6 +6,10 @@
 #include "plan/xml/validation/xsd_validator.h"
 #include "tests/data/filing.h"
 
+#include <array>
+#include <cstdio>
+#include <map>
+
 namespace kivo::test {
 namespace {
 
@@ -81,6 +85,112 @@ TEST_P(EveryKind, CheckNamesWhatTheSchemaRequires) {
     }
     RecordProperty("required", required);
     RecordProperty("named", named);
+}
+
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+/// Where the check puts an emptied cell of a table that the schema then refuses.
+enum class Placed { OnRowAndColumn, OnColumn, OnTable, OnAnotherTable, Elsewhere };
+
+Placed placed(const CheckReport& report, const TComplexControl& table, const QString& column) {
+    bool onColumn = false, onTable = false, onAnotherTable = false;
+    for (const CheckFinding& finding : report.findings) {
+        if (finding.control == &table) {
+            if (finding.text.contains("Строка 1 колонка " + column + ":"))
+                return Placed::OnRowAndColumn;
+            onColumn = onColumn || finding.text.contains("Колонка " + column + ":");
+            onTable = true;
+        } else if (finding.control && finding.control->XSDgr) {
+            onAnotherTable = true;
+        }
+    }
+    return onColumn         ? Placed::OnColumn
+           : onTable        ? Placed::OnTable
+           : onAnotherTable ? Placed::OnAnotherTable
+                            : Placed::Elsewhere;
+}
+
+/// Where the check puts the emptied cells of each kind: on the row and column, the column, the table, another table,
+/// elsewhere (the document, or a field of the section).
+const std::map<std::string, std::array<int, 5>> placedCells = {
+    {"ForestDeclaration", {28, 0, 0, 0, 0}},
+    {"ForestDeclaration44", {28, 0, 0, 0, 0}},
+    {"ForestDevelopmentProject", {96, 63, 0, 0, 23}},
+    {"ForestDevelopmentProject46", {25, 12, 0, 2, 3}},
+    {"ForestFireSecurity", {6, 0, 0, 0, 1}},
+    {"ForestPlotDesignDocumentation", {20, 12, 1, 0, 0}},
+    {"ForestProtection", {6, 0, 0, 0, 1}},
+    {"ForestReforestation", {3, 0, 0, 0, 0}},
+    {"ForestReproduction", {6, 0, 0, 0, 1}},
+    {"ForestTaxationDescriptionCuttingArea", {2, 0, 0, 0, 0}},
+    {"ForestUsageReport", {15, 0, 0, 0, 3}},
+    {"InteractEntryRealty", {3, 0, 0, 0, 0}},
+    {"MPFormParcels_v06", {29, 0, 0, 0, 0}},
+    {"MPFormParcels_v08", {39, 0, 0, 0, 0}},
+    {"MPSpecifyParcels_v06", {33, 0, 0, 0, 0}},
+    {"MPSpecifyParcels_v08", {43, 0, 0, 0, 0}},
+    {"MPSubParcels_v06", {34, 0, 0, 0, 0}},
+    {"MPSubParcels_v08", {44, 0, 0, 0, 0}},
+    {"MapPlanBoundary", {14, 0, 0, 0, 0}},
+    {"MapPlanTerritory", {39, 0, 0, 0, 0}},
+    {"MapPlanZone", {14, 0, 0, 0, 0}},
+    {"SchemeDisp", {2, 0, 0, 0, 0}},
+    {"TPApartHouse", {37, 2, 2, 0, 0}},
+    {"TPBuilding", {34, 2, 0, 0, 0}},
+    {"TPConstruction", {34, 2, 0, 0, 0}},
+    {"TPExistBuilding", {34, 2, 0, 0, 0}},
+    {"TPExistConstruction", {34, 2, 0, 0, 0}},
+    {"Territory", {10, 0, 0, 0, 0}},
+};
+
+} // namespace
+
+// The first row's cells of every table, emptied one at a time: what the schema then refuses, the check names on the
+// table, by its row and column where it can tell them, and never on a field of another table.
+TEST_P(EveryKind, EmptiedCellIsNamedOnItsOwnTable) {
+    Filing example(schema());
+    if (!example.writesXml())
+        GTEST_SKIP() << "the kind is only printed";
+    std::map<Placed, int> counts;
+    for (const Emptied& value : filledValues(example.document())) {
+        if (!value.table)
+            continue;
+        const Table& rows = *example.document().ControlByXSDPath(value.path)->table();
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            if (rows.column(column).XSDPath.isEmpty() || isBlank(rows.text(0, column)))
+                continue;
+            const QString caption = rows.column(column).Caption;
+            SCOPED_TRACE((value.caption + " → " + caption).toStdString());
+            Filing filing(schema());
+            TComplexControl& table = *filing.document().ControlByXSDPath(value.path);
+            table.table()->setCell(0, column, Cell());
+            const CheckReport report = CheckForExport(filing.document(), filing.ui);
+            if (schemaVerdict(filing).isEmpty())
+                continue;
+            const Placed where = placed(report, table, caption);
+            ++counts[where];
+            if (where == Placed::OnAnotherTable)
+                std::printf("on another table: %s\n", qPrintable(report.lines().join('\n')));
+        }
+    }
+    const std::array<int, 5> reached = {counts[Placed::OnRowAndColumn], counts[Placed::OnColumn],
+                                        counts[Placed::OnTable], counts[Placed::OnAnotherTable],
+                                        counts[Placed::Elsewhere]};
+    EXPECT_EQ(reached, placedCells.at(GetParam()));
+    // The 4.6 project writes the rows of «Объекты» into the list of «Объекты лесной инфраструктуры» itself, where a
+    // row's length or characteristic is not told apart from that table's own.
+    EXPECT_EQ(counts[Placed::OnAnotherTable], schema() == "ForestDevelopmentProject46" ? 2 : 0);
+    RecordProperty("row_and_column", counts[Placed::OnRowAndColumn]);
+    RecordProperty("column", counts[Placed::OnColumn]);
+    RecordProperty("table", counts[Placed::OnTable]);
+    RecordProperty("another_table", counts[Placed::OnAnotherTable]);
+    RecordProperty("elsewhere", counts[Placed::Elsewhere]);
+    std::printf("%s: row and column %d, column %d, table %d, another table %d, elsewhere %d\n", GetParam().c_str(),
+                counts[Placed::OnRowAndColumn], counts[Placed::OnColumn], counts[Placed::OnTable],
+                counts[Placed::OnAnotherTable], counts[Placed::Elsewhere]);
 }
 
 } // namespace kivo::test

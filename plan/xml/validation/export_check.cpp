@@ -225,6 +225,31 @@ bool isEmpty(const Entry& entry) {
            (table ? table->rowCount() == 0 : !entry.control->XSDgr && isBlank(entry.control->text()));
 }
 
+/// The number of last steps that two paths share.
+qsizetype sameEnd(const QStringList& one, const QStringList& other) {
+    qsizetype same = 0;
+    while (same < one.size() && same < other.size() &&
+           EqualText(one[one.size() - 1 - same], other[other.size() - 1 - same]))
+        ++same;
+    return same;
+}
+
+/// Whether a column may stand for an element whose path ends in `same` steps of the column's: in its own table's
+/// rows; in a section that a writer named as the table and moved; or where no column of another table ends in as many
+/// of the same steps, a row's element and more. A column never stands for a like-named element of another table.
+bool mayStandFor(const std::vector<Entry>& entries, const Entry& entry, const QStringList& wanted, qsizetype same) {
+    const QString table = SchemaPathOf(entry.control->XSDPath, {});
+    if (entry.column < 0 || startsWithPath(wanted.join('/').prepend('/'), table))
+        return true;
+    const QString name = lastStep(table);
+    if (std::ranges::any_of(wanted, [&](const QString& step) { return EqualText(step, name); }))
+        return true;
+    return same >= 2 && std::ranges::none_of(entries, [&](const Entry& other) {
+               return other.column >= 0 && other.control != entry.control &&
+                      sameEnd(other.path.split('/', Qt::SkipEmptyParts), wanted) >= same;
+           });
+}
+
 /// The control that a writer moves to another place: the one whose path ends in the most of the same steps, or,
 /// failing that, the empty one whose name stands deepest in the path, as a section left without rows does.
 const Entry* movedEntry(const std::vector<Entry>& entries, const QString& path) {
@@ -232,12 +257,8 @@ const Entry* movedEntry(const std::vector<Entry>& entries, const QString& path) 
     const Entry* best = nullptr;
     qsizetype bestSame = 0;
     for (const Entry& entry : entries) {
-        const QStringList own = entry.path.split('/', Qt::SkipEmptyParts);
-        qsizetype same = 0;
-        while (same < own.size() && same < wanted.size() &&
-               EqualText(own[own.size() - 1 - same], wanted[wanted.size() - 1 - same]))
-            ++same;
-        if (same > bestSame && isTested(entry)) {
+        const qsizetype same = sameEnd(entry.path.split('/', Qt::SkipEmptyParts), wanted);
+        if (same > bestSame && isTested(entry) && mayStandFor(entries, entry, wanted, same)) {
             best = &entry;
             bestSame = same;
         }

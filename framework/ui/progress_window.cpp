@@ -50,11 +50,10 @@ public:
             bar_->setValue(int(steps * std::clamp(double(state.position) / double(state.maximum), 0.0, 1.0)));
         canCancel_ = state.canCancel;
         cancelButton().setVisible(canCancel_);
-        // Shown again only when something hid it, and then on its owner once more: left to the window system, it
-        // would go wherever that puts a new window, as the screen's corner.
+        // Placed on its owner before it is shown, the first time too: left to the window system, it would go
+        // wherever that puts a new window, as the screen's corner, and be moved to its owner only after.
         if (!isVisible()) {
-            if (std::exchange(shown_, true))
-                centerWindow(*this);
+            centerWindow(*this);
             setVisible(true);
         }
         // A line that comes changes the height: the window stays centred on its owner, where the window system
@@ -97,7 +96,6 @@ private:
     QProgressBar* bar_;
     bool canCancel_ = true;
     bool cancelled_ = false;
-    bool shown_ = false;
 };
 
 class WindowedProgress : public ProgressView {

@@ -201,7 +201,10 @@ QString termText(XmlNode period) {
 QString titleDocumentText(XmlNode contract) {
     QString text;
     for (XmlNode part : contract.children()) {
-        if (named(part, "type"))
+        if (named(part, "type") && forest::hasElementChildren(part))
+            text =
+                titleDocumentText(part); // the newer formats give the kind as a document with its own number and date
+        else if (named(part, "type"))
             text = valueOf(part);
         else if (named(part, "number"))
             text += '\n' + valueOf(part);
@@ -255,6 +258,32 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = 
     keepTogether(table, 2);
 }
 
+const QString userLabel = QStringLiteral("Сведения о лице, использующем лесной участок");
+
+// The rows of a person of a list, as a user or a developer, each with its own plot and contract.
+std::vector<std::pair<QString, QString>> listedRows(const QString& label, XmlNode row) {
+    std::vector<std::pair<QString, QString>> rows;
+    for (XmlNode part : row.children()) {
+        if (named(part, "partner")) {
+            rows.emplace_back(label, personText("Физическое лицо", part));
+            for (XmlNode detail : part.children())
+                if (named(detail, "address"))
+                    rows.emplace_back("Адрес юридического или физического лица", detail.text());
+                else if (named(detail, "contactInformation"))
+                    rows.emplace_back("Контактная информация", detail.text());
+        } else if (named(part, "usageType")) {
+            rows.emplace_back("Описание видов использования лесов", part.text());
+        } else if (named(part, "contract")) {
+            rows.emplace_back("Описание правоустанавливающего документа", titleDocumentText(part));
+        } else if (named(part, "cadastralNumber")) {
+            rows.emplace_back("Кадастровый номер", part.text());
+        } else if (named(part, "position")) {
+            rows.emplace_back("Описание местоположения лесного участка", part.text());
+        }
+    }
+    return rows;
+}
+
 // Who made the project. The older formats give its signer alone, as the developer itself; the newer ones the
 // developer (or a list of them) and its signer.
 void printDeveloper(PrintRun& run, XmlNode developer) {
@@ -269,8 +298,9 @@ void printDeveloper(PrintRun& run, XmlNode developer) {
                 rows.push_back(std::move(row));
         } else if (named(part, "partnerList")) {
             for (XmlNode row : part.children())
-                if (const XmlNode partner = forest::childByLocalName(row, "partner"))
-                    rows.emplace_back("Разработчик", personText("Физическое лицо", partner));
+                if (named(row, "row"))
+                    for (auto& line : listedRows("Разработчик", row))
+                        rows.push_back(std::move(line));
         }
     }
     if (!rows.empty())
@@ -287,28 +317,9 @@ void printDeveloper(PrintRun& run, XmlNode developer) {
             PrintSignerDataTable(run, signer);
 }
 
-const QString userLabel = QStringLiteral("Сведения о лице, использующем лесной участок");
-
-// The rows of a user of a list of people, each with its own plot and contract.
 void printListedUser(docx::Table& table, XmlNode row) {
-    for (XmlNode part : row.children()) {
-        if (named(part, "partner")) {
-            addRow(table, userLabel, personText("Физическое лицо", part));
-            for (XmlNode detail : part.children())
-                if (named(detail, "address"))
-                    addRow(table, "Адрес юридического или физического лица", detail.text());
-                else if (named(detail, "contactInformation"))
-                    addRow(table, "Контактная информация", detail.text());
-        } else if (named(part, "usageType")) {
-            addRow(table, "Описание видов использования лесов", part.text());
-        } else if (named(part, "contract")) {
-            addRow(table, "Описание правоустанавливающего документа", titleDocumentText(part));
-        } else if (named(part, "cadastralNumber")) {
-            addRow(table, "Кадастровый номер", part.text());
-        } else if (named(part, "position")) {
-            addRow(table, "Описание местоположения лесного участка", part.text());
-        }
-    }
+    for (const auto& [label, value] : listedRows(userLabel, row))
+        addRow(table, label, value);
 }
 
 // Gives the user's own signer, which is printed after the developer's, under the same heading.

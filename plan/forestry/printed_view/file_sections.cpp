@@ -46,36 +46,6 @@ QString leafValue(XmlNode element) {
     return id.isEmpty() ? name : CodeName::join(id, name);
 }
 
-/// The captions that the schema of the file's version gives its elements, by their names: the first annotation of
-/// an element of each name. None where the schema is not at hand.
-QHash<QString, QString> schemaCaptions(const PrintRun& run) {
-    QHash<QString, QString> captions;
-    const QString folder = forestryOf(run.form.kind()).listFolder;
-    if (folder.isEmpty() || run.xmlVer.isEmpty())
-        return captions;
-    const QString schema = resolvePath(
-        run.form.description().fSchemaPath,
-        joinPath(folder, "forestDevelopmentProject/" + run.xmlVer.trimmed() + "/forestDevelopmentProject.xsd"));
-    if (!FileExists(schema))
-        return captions;
-    try {
-        const XmlDocument xsd = XmlDocument::load(schema);
-        for (const XmlNode& element : xsd.root().select("//*[local-name()='element'][@name]")) {
-            const QString name = element.attr("name");
-            if (captions.contains(name))
-                continue;
-            const std::vector<XmlNode> notes =
-                element.select("*[local-name()='annotation']/*[local-name()='documentation']");
-            if (!notes.empty())
-                if (const QString text = notes.front().text().simplified(); !text.isEmpty())
-                    captions.insert(name, text);
-        }
-    } catch (const EgxException&) {
-        // A damaged schema leaves the elements' own names.
-    }
-    return captions;
-}
-
 /// The rows of a section: the elements "row" that hold no further rows; the section itself where it has none.
 void leafRows(XmlNode element, std::vector<XmlNode>& rows) {
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
@@ -123,6 +93,36 @@ QString captionOf(const QHash<QString, QString>& captions, const QString& path) 
 
 } // namespace
 
+const QHash<QString, QString>& schemaCaptions(PrintRun& run) {
+    if (run.captions)
+        return *run.captions;
+    QHash<QString, QString>& captions = run.captions.emplace();
+    const QString folder = forestryOf(run.form.kind()).listFolder;
+    if (folder.isEmpty() || run.xmlVer.isEmpty())
+        return captions;
+    const QString schema = resolvePath(
+        run.form.description().fSchemaPath,
+        joinPath(folder, "forestDevelopmentProject/" + run.xmlVer.trimmed() + "/forestDevelopmentProject.xsd"));
+    if (!FileExists(schema))
+        return captions;
+    try {
+        const XmlDocument xsd = XmlDocument::load(schema);
+        for (const XmlNode& element : xsd.root().select("//*[local-name()='element'][@name]")) {
+            const QString name = element.attr("name");
+            if (captions.contains(name))
+                continue;
+            const std::vector<XmlNode> notes =
+                element.select("*[local-name()='annotation']/*[local-name()='documentation']");
+            if (!notes.empty())
+                if (const QString text = notes.front().text().simplified(); !text.isEmpty())
+                    captions.insert(name, text);
+        }
+    } catch (const EgxException&) {
+        // A damaged schema leaves the elements' own names.
+    }
+    return captions;
+}
+
 bool keepForPlainTable(PrintRun& run, XmlNode section) {
     if (!holdsValue(section))
         return false;
@@ -134,7 +134,7 @@ bool keepForPlainTable(PrintRun& run, XmlNode section) {
 void printFileSections(PrintRun& run) {
     if (run.fromFile.empty())
         return;
-    const QHash<QString, QString> captions = schemaCaptions(run);
+    const QHash<QString, QString>& captions = schemaCaptions(run);
     QStringList titles;
     run.word.appendParagraph("Разделы файла, напечатанные по файлу", {.size = 12, .bold = true});
     for (const XmlNode& section : run.fromFile) {

@@ -310,7 +310,7 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     for (XmlNode element : tables)
         renderer.renderTable(element, reserved + 2);
     fitColumnsToWords(table, 2, columns);
-    const QString title = sectionTitleOf(run.form, *control);
+    const QString title = titleOfTable(run, *control, content);
     printTitleRow(run, table, title, columns, true);
     writeGap(run, table);
     if (content)

@@ -159,8 +159,11 @@ QString GridCellText(XmlNode row, const Column& column) {
         element = forest::cellElement(row, forest::LocalPath(path.mid(int(std::strlen("amount/")))));
     if (!element)
         return {};
-    if (element.hasAttr("name"))
-        return element.attr("name");
+    if (element.hasAttr("name")) {
+        // A reference of the older layout that holds a text of its own too (a special purpose) shows both.
+        const QString name = element.attr("name"), own = startsWithText(element) ? element.text().trimmed() : QString();
+        return own.isEmpty() || own == name ? name : name + '\n' + own;
+    }
     if (startsWithText(element))
         return cellText(element, *column.record);
     if (element.firstChild() && isLocation(column))
@@ -211,10 +214,15 @@ void collectRows(XmlNode table, std::vector<PrintedRow>& rows) {
                 for (XmlNode object : kind.children()) {
                     if (!named(object, "row"))
                         continue;
-                    QString description;
+                    QString description, area;
+                    // The object's own area, as the file gives it, goes with its name: the places' areas may not
+                    // add up to it.
+                    for (XmlNode part : object.children())
+                        if (named(part, "areaObject") && !part.text().trimmed().isEmpty())
+                            area = "\nплощадь объекта " + part.text().trimmed();
                     for (XmlNode part : object.children())
                         if (named(part, "object"))
-                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name");
+                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name") + area;
                         else if (named(part, "locationInfo"))
                             for (XmlNode place : part.children())
                                 if (named(place, "row"))
@@ -249,6 +257,47 @@ Rows findRows(const PrintRun& run, XmlNode section) {
         }
     }
     return found;
+}
+
+// The first step of a place, without its prefix.
+QString firstStep(const QString& path) {
+    return LocalName(path.section('/', 0, 0));
+}
+
+// The values of an older row's elements that no column of the form takes (the land category of the average annual
+// volumes), each as "caption: value", so that the paper still shows them under the table.
+QStringList valuesBesideColumns(PrintRun& run, XmlNode row, const std::vector<Column>& columns) {
+    QStringList taken;
+    // The elements of the row that a column printed under another of their names ("position" for "location").
+    std::vector<XmlNode> printed;
+    for (const Column& column : columns) {
+        if (column.place) {
+            taken << firstStep(column.place->text());
+            for (XmlNode cell = forest::cellElement(row, *column.place); cell && !(cell == row); cell = cell.parent())
+                if (cell.parent() == row)
+                    printed.push_back(cell);
+            if (const std::optional<forest::LocalPath> flat = flatVolumeElement(*column.place))
+                taken << firstStep(flat->text());
+        }
+        if (column.forestry)
+            taken << firstStep(column.forestry->text());
+    }
+    QStringList values;
+    for (XmlNode child : row.children()) {
+        if (child.raw().type() != pugi::node_element || taken.contains(child.localName()) ||
+            std::find(printed.begin(), printed.end(), child) != printed.end())
+            continue;
+        QString value = child.attr("name").trimmed();
+        if (value.isEmpty())
+            value = child.attr("id").trimmed();
+        if (startsWithText(child) && child.text().trimmed() != value)
+            value = value.isEmpty() ? child.text().trimmed() : value + ", " + child.text().trimmed();
+        else if (value.isEmpty() && child.firstChild())
+            value = locationLabel(child);
+        if (!value.isEmpty())
+            values << schemaCaptions(run).value(child.localName(), child.localName()) + ": " + value;
+    }
+    return values;
 }
 
 } // namespace
@@ -397,6 +446,31 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
         table.cell(row, column + 1).setWidth(widths[column]);
 }
 
+FileCaption fileCaptionOf(XmlNode content) {
+    FileCaption caption;
+    for (XmlNode description : content.children()) {
+        if (!named(description, "description"))
+            continue;
+        for (XmlNode part : description.children()) {
+            if (named(part, "number"))
+                caption.number = part.text().trimmed();
+            else if (named(part, "name"))
+                caption.name = part.text().simplified();
+        }
+    }
+    return caption;
+}
+
+QString titleOfTable(const PrintRun& run, const TComplexControl& control, XmlNode content) {
+    const QString title = sectionTitleOf(run.form, control);
+    const QString given = fileCaptionOf(content).name;
+    // Our own export gives the caption of the table's part, which its heading shows already.
+    const TGroupControl* group = run.form.GroupByIndex(control.GroupNumber);
+    if (given.isEmpty() || given == title || (group && (given == group->caption() || given == group->Title)))
+        return title;
+    return title + '\n' + given;
+}
+
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
                    const QString& fileNumber) {
     int titleRow = 1;
@@ -516,10 +590,22 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
         table.cell(row + 2, 1).setText(label);
     }
     fitColumnsToWords(table, 2, width);
-    const QString title = sectionTitleOf(run.form, *control);
+    const QString title = titleOfTable(run, *control, rows.content);
     // The older layout files the number that the user gave the table.
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty(), section.attr("number").trimmed());
-    writeGap(run, table);
+    QStringList beside;
+    if (!run.newLayout())
+        for (int index = 0; index < int(rows.rows.size()); ++index)
+            for (const QString& value : valuesBesideColumns(run, rows.rows[size_t(index)].element, columns))
+                beside << QString("Строка %1. %2").arg(index + 1).arg(value);
+    if (beside.isEmpty()) {
+        writeGap(run, table);
+    } else {
+        const int end = table.range().end();
+        run.word.range(end, end).insertAfter("\r\n" + beside.join("\r\n") + "\r\n\r\n");
+        run.messages
+            << QString("Значения таблицы «%1», для которых в форме нет столбца, напечатаны под ней.").arg(title);
+    }
     if (run.newLayout() ? bool(rows.content) : !rows.rows.empty())
         PrintTextAroundTable(run, table, title, section, rows.content);
 }

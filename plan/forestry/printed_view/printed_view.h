@@ -7,8 +7,11 @@
 #include "framework/core/xml.h"
 #include "platform/office/docx/document.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kivo {
 
@@ -30,6 +33,7 @@ struct PrintRun {
     docx::Document word;
     QStringList messages;          ///< what the user is told at the end
     std::vector<XmlNode> fromFile; ///< the sections that the form has no table for, printed from the file at the end
+    std::optional<QHash<QString, QString>> captions; ///< of the schema's elements, read once when first asked for
 
     /// The layout of 4.6 and later, by an ordinal comparison of the version texts ("4.10" is older).
     bool newLayout() const;
@@ -46,6 +50,9 @@ QString LocalName(const QString& name);
 /// reads it, whatever prefix the file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name);
 
+/// The captions that the schema of the file's version gives its elements, by their names: the first annotation of an
+/// element of each name. None where the schema is not at hand.
+const QHash<QString, QString>& schemaCaptions(PrintRun& run);
 /// Keeps a section that holds values and that the form has no table for, to be printed from the file; false for one
 /// without a value, which is not kept.
 bool keepForPlainTable(PrintRun& run, XmlNode section);
@@ -94,6 +101,18 @@ void fitColumnsToWords(docx::Table& table, int row, int columns);
 /// above the title. The number, title and header repeat on every page and stay with the first row of figures.
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
                    const QString& fileNumber = {});
+
+/// The number and the caption that the content of a section of the newer layout gives its table; each empty where the
+/// file gives none. The view prints the caption as the table's title; the number it prints in its own run.
+struct FileCaption {
+    QString number;
+    QString name;
+};
+FileCaption fileCaptionOf(XmlNode content);
+
+/// The title of a table: the caption of its grid on the form, and below it the caption that the file gives the table
+/// in its content where that is another.
+QString titleOfTable(const PrintRun& run, const TComplexControl& control, XmlNode content);
 
 /// The file of a picture that the file names, in the work folder; empty for one that is not there, and for a name that
 /// would leave the folder, which is reported.

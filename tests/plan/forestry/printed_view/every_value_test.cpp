@@ -7,6 +7,7 @@
 #include "tests/plan/print/printed_values.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 // A project of every version with every element that its schema has, as a user gets one: the schema's own sample,
 // read into an empty form of its kind and exported. The printed view of the export shows every value that the
@@ -73,6 +74,29 @@ TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
     const PrintedValues printed = valuesMissingFromPrint(exported.document, view.pdf, unprinted(), {.more = printedAs});
     std::cout << version.toStdString() << ": " << printed.summary().toStdString() << "\n";
     EXPECT_TRUE(printed.missing.empty()) << printed.missingText().toStdString();
+}
+
+// The schema's sample printed as it stands, not through the form: a file of another maker, in the element names of its
+// own layout. An older row's special purpose with its text, a value that the form has no column for, an object's own
+// area, every field of each developer of a list and a table's caption are on the paper.
+TEST_P(EveryValuePrinted, FromTheSampleItself) {
+    const QString version = GetParam().first;
+    const QString kind = version >= "4.6" ? "ForestDevelopmentProject46" : "ForestDevelopmentProject";
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+    const QString sample = sampleOf(work, version, GetParam().second);
+    const forest_print::PrintedView view =
+        forest_print::MakePol(sample, *form, productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot"));
+    ASSERT_TRUE(FileExists(view.pdf)) << view.messages.join('\n').toStdString();
+    const PrintedValues printed = valuesMissingFromPrint(sample, view.pdf, unprinted(), {.more = printedAs});
+    std::cout << version.toStdString() << " (sample): " << printed.summary().toStdString() << "\n";
+    static const QRegularExpression shown(QRegularExpression::anchoredPattern(
+        ".*/row/specialPurpose|.*/averageAnnualVolumes/row/landCategory/@(id|name)|.*/row/areaObject|"
+        ".*/developer/partnerList/row/[^@]*(/@(id|name))?|.*/content/description/name"));
+    for (const XmlValue& value : printed.missing)
+        EXPECT_FALSE(shown.match(value.path).hasMatch())
+            << value.where.toStdString() << " = " << value.value.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryValuePrinted,

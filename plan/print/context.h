@@ -51,8 +51,9 @@ struct PrintExtensions {
     std::function<std::optional<PrintMenuChoice>(const QStringList& captions)> chooseForm;
     /// Why the form chosen from the menu cannot be made, told before anything is asked; empty when it can be.
     std::function<QString(const TObjPrint&, const QString& menuCaption)> refusal;
-    /// Asked once the user has chosen the form: false keeps the earlier print. Empty lets every print go on.
-    std::function<bool()> mayReplace;
+    /// Asked once the user has chosen the form, with the document it links to: false keeps the earlier print. Empty
+    /// lets every print go on.
+    std::function<bool(const TObjPrint&, const QString& formLink)> mayReplace;
     /// Lets the user pick a certificate into the document's settings.
     std::function<void(Document&)> SelectCertificate;
     /// Numbers the points and measures the boundaries, asking for the options.

@@ -101,14 +101,33 @@ void ShowPrintMenu(TObjPrint& print) {
             print.ui.Note(why);
             return;
         }
-        if (print.extensions.mayReplace && !print.extensions.mayReplace())
+        const QString link = FindMenuItem(print.fPNode, captions[choice->index]).attr("Link");
+        if (print.extensions.mayReplace && !print.extensions.mayReplace(print, link))
             return;
         print.flagrun = choice->startEditor;
         print.formMenuName = captions[choice->index];
-        print.formLink = FindMenuItem(print.fPNode, print.formMenuName).attr("Link");
+        print.formLink = link;
         if (!print.formLink.isEmpty())
             PrintDocument(print, print.formLink);
     }
+}
+
+/// Whether the files the document with this caption would be written to are there already, made by whichever run.
+bool printedBefore(const TObjPrint& print, const QString& link, const QStringList& quarters) {
+    const QString folder = print.form.workFolder();
+    if (folder.isEmpty())
+        return false;
+    for (const XmlNode documents : childrenNamed(print.fPNode, "Documents")) {
+        for (const XmlNode item : childrenNamed(documents, "Item")) {
+            if (!EqualText(item.attr("Caption"), link))
+                continue;
+            for (const QString& quarter : quarters)
+                for (const char* extension : {".docx", ".pdf"})
+                    if (FileExists(printedFilePath(folder, item.attr("Caption"), quarter, extension)))
+                        return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -143,11 +162,16 @@ void PrintSession::print(const QStringList& quarters) {
     QString link;
     QString menuName;
     bool startEditor = false;
-    for (const QString& quarter : quarters.isEmpty() ? QStringList(QString()) : quarters) {
+    const QStringList runs = quarters.isEmpty() ? QStringList(QString()) : quarters;
+    for (const QString& quarter : runs) {
         PrintExtensions extensions = extensions_;
-        // Only the run that shows the menu asks, once the user has said which form is wanted.
-        if (last_ && link.isEmpty())
-            extensions.mayReplace = [this] { return ui_.Ask("Форма для печати уже создавалась. Переписывать?"); };
+        // Only the run that shows the menu asks, once the user has said which form is wanted: when this session has
+        // printed, or when the files of the form are there from an earlier run of the program.
+        if (link.isEmpty())
+            extensions.mayReplace = [this, &runs](const TObjPrint& print, const QString& chosen) {
+                return (!last_ && !printedBefore(print, chosen, runs)) ||
+                       ui_.Ask("Форма для печати уже создавалась. Переписывать?");
+            };
         auto run = std::make_unique<TObjPrint>(form_, ui_, std::move(extensions), quarter);
         run->formLink = link;
         run->formMenuName = menuName;

@@ -1,5 +1,6 @@
 #include "platform/crypto/signing_client.h"
 
+#include "framework/core/backup.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -15,13 +16,6 @@ namespace {
 
 const QString whereToChoose =
     QStringLiteral("Другой сертификат выбирается в окне «Настройки», кнопкой «Сертификат ЭЦП».");
-
-void keepBackup(const QString& signatureFile) {
-    QString backup = signatureFile + ".bak";
-    for (int number = 1; FileExists(backup); ++number)
-        backup = Format("%s.bak%d", signatureFile, number);
-    copyFile(signatureFile, backup);
-}
 
 } // namespace
 

@@ -37,6 +37,7 @@ async def road(host):
     assert pixel(parcels[0]) - before == QtCore.QPoint(80, -30) and selection.count == 4
 
     sample = view.map.layers[0].data_object.path
+    selected, place = selection.ids, pixel(parcels[0])
     for name, options in [("а.gpkg", []), ("б.shp", ["-lco", "ENCODING=CP1251"])]:
         query = 'select "Описание" as "Вид" from "Участки"'
         subprocess.run(["ogr2ogr", "-q", *options, "-sql", query, host.home / name, sample], check=True)
@@ -44,6 +45,8 @@ async def road(host):
         await host.choose_file(host.home / name)
         await host.idle()
         assert [f["Вид"] for f in view.map.layers[0].data_object.items()] == [f["Описание"] for f in parcels]
+        # The user's selection and the place he has moved to stay.
+        assert selection.ids == selected and pixel(parcels[0]) == place, (selection.ids, pixel(parcels[0]), place)
     await host.until(lambda: host.find(host.main_window, "layerList").count() == 3)
 
     (host.home / "битая.tab").write_text("!table\n")

@@ -38,6 +38,14 @@ bool ScriptedUi::said(const QString& text) const {
     return !messages.filter(text).isEmpty();
 }
 
+void ScriptedUi::withAnswer(Button answer, const std::function<void()>& step) {
+    answers.push_front(answer);
+    const size_t queued = answers.size();
+    step();
+    if (answers.size() == queued)
+        answers.pop_front();
+}
+
 Button ScriptedUi::messageBox(const QString& message, DialogType, const std::vector<Button>& buttons, Button) {
     messages << message;
     if (buttons.size() == 1)

@@ -3,6 +3,7 @@
 #include "framework/core/ui.h"
 
 #include <deque>
+#include <functional>
 
 namespace kivo::test {
 
@@ -25,6 +26,8 @@ public:
 
     /// Whether some box had this text in it.
     bool said(const QString& text) const;
+    /// Does the step with `answer` first in the queue, taken away again when no box asked for it.
+    void withAnswer(Button answer, const std::function<void()>& step);
 
     Button messageBox(const QString& message, DialogType, const std::vector<Button>& buttons, Button) override;
     Button ChoiceDlg(const QString& message, const QString&, const QString&, const QString&) override {

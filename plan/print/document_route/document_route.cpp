@@ -1,5 +1,6 @@
 #include "plan/print/document_route/document_route.h"
 
+#include "framework/core/backup.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -144,7 +145,7 @@ void FillDefinition(TObjPrint& print, XmlNode item) {
 }
 
 QString outputPath(const TObjPrint& print, const QString& name, const QString& extension) {
-    return print.WorkPath + safeFileName(CombineStr(name, "_", print.fSelQuart) + extension);
+    return printedFilePath(print.WorkPath, name, print.fSelQuart, extension);
 }
 
 /// A step that needs LibreOffice; the saved document is of use without it.
@@ -206,15 +207,20 @@ void numberTables(TObjPrint& print) {
     }
 }
 
+QString printedFilePath(const QString& workFolder, const QString& caption, const QString& quarter,
+                        const QString& extension) {
+    return workFolder + safeFileName(CombineStr(caption, "_", quarter) + extension);
+}
+
 void saveKeepingPrevious(const docx::Document& document, const QString& path) {
     if (FileExists(path))
-        copyFile(path, path + ".bak");
+        keepBackup(path);
     document.save(path);
 }
 
 void exportPdfKeepingPrevious(const QString& docx, const QString& pdf) {
     if (FileExists(pdf))
-        copyFile(pdf, pdf + ".bak");
+        keepBackup(pdf);
     office::exportPdf(docx, pdf);
 }
 

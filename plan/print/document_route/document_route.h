@@ -9,7 +9,11 @@ void ExecuteStyleNew(TObjPrint& print, XmlNode item);
 /// Fills `print.word()`.
 void BuildWordDocument(TObjPrint& print, XmlNode item);
 
-/// The user may have edited the file of an earlier print, so that one is kept as "<name>.bak".
+/// Where the document route writes the file of the item with this caption for the quarter (empty for all).
+QString printedFilePath(const QString& workFolder, const QString& caption, const QString& quarter,
+                        const QString& extension);
+/// The user may have edited the file of an earlier print, so that one is kept as "<name>.bak", or as "<name>.bak1",
+/// "<name>.bak2", ... where earlier copies are kept already.
 void saveKeepingPrevious(const docx::Document& document, const QString& path);
 /// Likewise for the PDF made from a document: the replaced one is kept as "<name>.pdf.bak".
 void exportPdfKeepingPrevious(const QString& docx, const QString& pdf);

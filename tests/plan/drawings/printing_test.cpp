@@ -25,7 +25,8 @@ protected:
         addDrawings(extensions, host);
         extensions.chooseForm = [form](const QStringList&) { return PrintMenuChoice{form, false}; };
         session = std::make_unique<PrintSession>(example.document(), example.ui, extensions);
-        session->print();
+        // The examples' folders keep the files of earlier prints, which the user agrees to replace.
+        example.ui.withAnswer(Button::Yes, [&] { session->print(); });
         const TObjPrint& run = *session->last();
         const bool byFiles = run.route == PrintRoute::File;
         const QString path = byFiles ? generateForm(run.templatePath(run.formName + ".dot")) : run.docxPath;
@@ -152,9 +153,12 @@ TEST_F(PrintedDrawings, EveryKindOfDrawingComesOutWithItsScaleAndLegend) {
         Example example(schema);
         const docx::Document printed = print(example, form);
         // Only where the files are; the pictures went with the print.
-        ASSERT_EQ(example.ui.messages.size(), 1);
-        EXPECT_THAT(example.ui.messages[0], testing::AnyOf(HasText("Документ готов и записан в файл"),
-                                                           HasText("Данные для печати подготовлены")));
+        // Beside the question whether to replace what an earlier print left in the folder.
+        QStringList told = example.ui.messages;
+        told.removeAll("Форма для печати уже создавалась. Переписывать?");
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_THAT(told[0], testing::AnyOf(HasText("Документ готов и записан в файл"),
+                                            HasText("Данные для печати подготовлены")));
         if (session->last()->route == PrintRoute::Document) {
             EXPECT_TRUE(QDir(example.folder.path()).entryList({"*.bmp"}).isEmpty());
         }

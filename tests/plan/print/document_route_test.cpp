@@ -126,6 +126,36 @@ TEST(DocumentRoute, OpensNothingWhenTheUserAskedOnlyForTheFiles) {
         EXPECT_TRUE(FileExists(work + name)) << name.toStdString();
 }
 
+TEST(PrintSession, AsksBeforeReplacingFilesOfAnEarlierRunAndKeepsEveryCopy) {
+    PrintedForm form({}, "<Definition/>", "Style='styleNew' ToPDF=''");
+    form.saveTemplate();
+    // Left by an earlier run of the program: the user has edited the document, and a PDF has its copy already.
+    const QString work = form->workFolder();
+    writeFile(work + "Форма.docx", "edited");
+    writeFile(work + "Форма.pdf", "earlier");
+    writeFile(work + "Форма.pdf.bak", "first");
+
+    form.ui.picks = {0};
+    PrintSession(*form, form.ui).print();
+    EXPECT_EQ(form.ui.messages.last(), "Форма для печати уже создавалась. Переписывать?");
+    EXPECT_TRUE(form.ui.opened.isEmpty());
+    EXPECT_EQ(readFile(work + "Форма.docx"), "edited");
+    EXPECT_FALSE(FileExists(work + "Форма.docx.bak"));
+
+    form.run();
+    EXPECT_EQ(form.ui.opened, (QStringList{work + "Форма.docx", work + "Форма.pdf"}));
+    EXPECT_EQ(readFile(work + "Форма.docx.bak"), "edited");
+    EXPECT_EQ(readFile(work + "Форма.pdf.bak"), "first");
+    EXPECT_EQ(readFile(work + "Форма.pdf.bak1"), "earlier");
+
+    // Another quarter's files are not this print's: nothing is asked.
+    form.ui.messages.clear();
+    form.ui.opened.clear();
+    form.run({"50:1"});
+    EXPECT_FALSE(form.ui.said("Переписывать?"));
+    EXPECT_EQ(form.ui.opened.value(0), work + "Форма_50_1.docx");
+}
+
 TEST(DocumentRoute, PlacesOnlyAStampMadeInThisRun) {
     PrintedForm form({}, definition("<Bookmark MarkName='П' StyleSource='stSignature1'/>", {}),
                      "Style='styleNew' MakeSignature=''");
@@ -201,6 +231,7 @@ TEST(PrintSession, ShowsTheMenuOnceForAllQuartersAndAsksBeforePrintingAgain) {
     };
     PrintSession refused(*form, form.ui, refusing);
     form.ui.picks = {0};
+    form.ui.answers = {Button::Yes}; // the files of the first session are there
     refused.print({"1"});
     ASSERT_NE(refused.last(), nullptr);
     const TObjPrint* made = refused.last();

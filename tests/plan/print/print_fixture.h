@@ -67,9 +67,10 @@ public:
 
     void saveTemplate() { layout.save(schemaFile("Шаблоны/Форма.dot", {})); }
 
+    /// Prints as a user who agrees to replace the files of an earlier print.
     void run(const QStringList& quarters = {}) {
         ui.picks = {0};
-        PrintSession(**this, ui, extensions).print(quarters);
+        ui.withAnswer(Button::Yes, [&] { PrintSession(**this, ui, extensions).print(quarters); });
     }
 
     /// Prints and reads the saved document back.

@@ -60,13 +60,15 @@ class Window(QMainWindow):
         layer.label.overlap = False
         layer.label.style = TextStyle("Arial", 12)
         view = active_mapview()
+        # A map that shows something keeps its place, and the selection on it stays in sight.
+        shown = view is not None and any(other.data_object.count() for other in view.map.layers)
         if view is None:
             view = view_manager.create_mapview(Map([layer]))
             view.title = "Карта"
             view.window.showMaximized()
         elif all(other.data_object is not table for other in view.map.layers):
             view.map.layers.insert(0, layer)
-        if table.count():
+        if table.count() and not shown:
             view.show_rect(layer.native.bounds(view.coordsystem.native))
 
     def _add_commands(self):

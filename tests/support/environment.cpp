@@ -49,6 +49,14 @@ CLocale::~CLocale() {
     std::setlocale(LC_ALL, "");
 }
 
+NoDesktopTools::NoDesktopTools() {
+    qputenv("PATH", empty_.path().toUtf8());
+}
+
+NoDesktopTools::~NoDesktopTools() {
+    qputenv("PATH", path_);
+}
+
 void prepareProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

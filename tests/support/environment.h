@@ -42,6 +42,18 @@ private:
     QByteArray variable_ = qgetenv("LC_ALL");
 };
 
+/// Until its end the process runs on a desktop without its tools: PATH names an empty folder, so no program is found
+/// to show a file, a folder or a page.
+class NoDesktopTools {
+public:
+    NoDesktopTools();
+    ~NoDesktopTools();
+
+private:
+    QByteArray path_ = qgetenv("PATH");
+    TempFolder empty_;
+};
+
 /// Prepares the process for tests and benchmarks: the product's folder, and windows drawn offscreen.
 void prepareProcess();
 

@@ -11,12 +11,7 @@ namespace kivo::test {
 namespace {
 
 TEST(ImportDialog, TheProjectionIsShownByNameAndTheHelpOpensWithoutABrowser) {
-    struct NoTools { // a desktop without its tools: no program to name or start a browser
-        const QByteArray path = qgetenv("PATH");
-        TempFolder empty;
-        NoTools() { qputenv("PATH", empty.path().toUtf8()); }
-        ~NoTools() { qputenv("PATH", path); }
-    } desktop;
+    const NoDesktopTools desktop;
     ScriptedUi ui;
     const QString earth = "CoordSys Earth Projection 8, 1001, 7, 9, 0, 1, 2500000, 0";
     for (const auto& [clause, shown] :

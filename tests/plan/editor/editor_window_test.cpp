@@ -187,12 +187,7 @@ TEST_F(Editor, FiftyOpeningsLeaveNoWindowBehind) {
 }
 
 TEST_F(Editor, GuideOpensInAWindowOfOursWhenTheDesktopHasNoBrowser) {
-    struct NoTools { // a desktop without its tools: no program to name or start a browser
-        const QByteArray path = qgetenv("PATH");
-        TempFolder empty;
-        NoTools() { qputenv("PATH", empty.path().toUtf8()); }
-        ~NoTools() { qputenv("PATH", path); }
-    } desktop;
+    const NoDesktopTools desktop;
     const auto shown = [] {
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* guide = qobject_cast<QTextBrowser*>(widget); guide && guide->objectName() == "helpWindow")

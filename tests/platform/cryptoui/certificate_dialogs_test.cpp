@@ -26,12 +26,7 @@ TEST(CertificateChooser, AnEmptyStoreSaysWhereToPutOneAndANewFileCanBeChosen) {
 }
 
 TEST(CertificateChooser, OpenFolderWithoutAFileManagerSaysWhereTheFolderIs) {
-    struct NoTools { // a desktop without its tools: no program to name or start a file manager
-        const QByteArray path = qgetenv("PATH");
-        TempFolder empty;
-        NoTools() { qputenv("PATH", empty.path().toUtf8()); }
-        ~NoTools() { qputenv("PATH", path); }
-    } desktop;
+    const NoDesktopTools desktop;
     makeThrowawayCertificate("Иванова Анна Петровна");
     QString told;
     inDialog([&] { SelectCertificate("MY", gostCertificates); },

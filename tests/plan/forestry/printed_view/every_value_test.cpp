@@ -37,7 +37,15 @@ const std::vector<Unprinted>& unprinted() {
 // A version and the alternative of the sample's choices (an organisation, a person, an entrepreneur; a perpetual
 // term or one of years).
 using Sample = std::pair<const char*, int>;
-class EveryValuePrinted : public testing::TestWithParam<Sample> {};
+// An empty form of the sample's project kind, in a work folder of its own.
+class EveryValuePrinted : public testing::TestWithParam<Sample> {
+protected:
+    const QString version = GetParam().first;
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form =
+        emptyForm(version >= "4.6" ? "ForestDevelopmentProject46" : "ForestDevelopmentProject", work, ui);
+};
 
 // A classifier's code is printed as the name beside it; a perpetual term in words.
 QStringList printedAs(const XmlValue& value) {
@@ -50,11 +58,6 @@ QStringList printedAs(const XmlValue& value) {
 }
 
 TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
-    const QString version = GetParam().first;
-    const QString kind = version >= "4.6" ? "ForestDevelopmentProject46" : "ForestDevelopmentProject";
-    const TempFolder work;
-    ScriptedUi ui;
-    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
     const forest::ImportResult imported = forest::ImportForestXML(*form, sampleOf(work, version, GetParam().second));
     ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
     const ExportResult exported = exportDocument(*form, {}, ui);
@@ -80,11 +83,6 @@ TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
 // own layout. An older row's special purpose with its text, a value that the form has no column for, an object's own
 // area, every field of each developer of a list and a table's caption are on the paper.
 TEST_P(EveryValuePrinted, FromTheSampleItself) {
-    const QString version = GetParam().first;
-    const QString kind = version >= "4.6" ? "ForestDevelopmentProject46" : "ForestDevelopmentProject";
-    const TempFolder work;
-    ScriptedUi ui;
-    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
     const QString sample = sampleOf(work, version, GetParam().second);
     const forest_print::PrintedView view =
         forest_print::MakePol(sample, *form, productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot"));

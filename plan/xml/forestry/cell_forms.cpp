@@ -17,12 +17,11 @@ std::optional<XmlNode> writtenAlways(XmlNode parent, const XmlName& element, con
     case Value::Dash:
         return parent.addChild(element, text.isEmpty() ? QStringLiteral("-") : text);
     case Value::Decimal4: {
-        // Digit for digit; only more than four decimals are rounded.
+        // Digit for digit, padded to four decimals; a number with more stands as typed, for the schema to judge.
         const std::optional<QString> exact = typedDecimal(text);
-        if (exact && exact->section('.', 1).size() <= 4)
-            return parent.addChild(element, cutDecimals(*exact, 4));
-        const std::optional<double> number = TryStrToFloat(text);
-        return parent.addChild(element, number ? fixedDecimal(*number, 4) : text);
+        if (!exact)
+            return parent.addChild(element, text);
+        return parent.addChild(element, exact->section('.', 1).size() <= 4 ? cutDecimals(*exact, 4) : *exact);
     }
     case Value::General: {
         const XmlNode written = parent.addChild(element);
@@ -150,11 +149,7 @@ QString CapitalizeFirst(const QString& text) {
 }
 
 QString objectNumber(const QString& text) {
-    QString number = QString(text).replace('\n', ' ');
-    if (number.size() <= 50)
-        return number;
-    const int blank = number.indexOf(' ');
-    return (blank >= 0 ? number.left(blank) : number).left(50);
+    return QString(text).replace('\n', ' ');
 }
 
 } // namespace kivo::forest

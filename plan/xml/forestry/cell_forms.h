@@ -13,8 +13,9 @@ enum class Value {
     Number,        ///< the same, always an element, where the schema wants a number: an empty cell gives no 0 but an
                    ///< empty element, which finishing leaves out or the schema check names
     Dash,          ///< the same, "-" for an empty cell
-    Decimal4,      ///< a number with four decimals; an empty cell, or one that is no number, as Number writes it
-    ObjectNumber,  ///< an object's number, cut as objectNumber() cuts it
+    Decimal4,      ///< a number with four decimals, or with the more that it is typed with; an empty cell, or one
+                   ///< that is no number, as Number writes it
+    ObjectNumber,  ///< an object's number, as objectNumber() gives it
     Capitalized,   ///< its text with the first letter in capitals and the rest in small letters
     Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
     RawClassifier, ///< the same, the two parts as they stand
@@ -78,8 +79,8 @@ void namedClassifier(XmlNode parent, const QString& name, const QString& text, b
 
 /// The text with its first letter in capitals and the rest in small letters.
 QString CapitalizeFirst(const QString& text);
-/// The text of an object's number: line feeds become blanks, and a text longer than 50 characters keeps the part
-/// before its first blank, or its first 50 characters.
+/// The text of an object's number: line feeds become blanks, and nothing is cut; a number longer than its schema
+/// allows is named by the check.
 QString objectNumber(const QString& text);
 
 } // namespace kivo::forest

@@ -15,8 +15,14 @@
 namespace kivo::forest {
 namespace {
 
-/// A typed area as it is filed: digit for digit, or rounded to six decimals where it has more.
+/// A typed area as it is filed: digit for digit, also with more decimals than the schema takes, which the check then
+/// names.
 QString areaText(const QString& typed) {
+    return typedDecimal(typed).value_or("0");
+}
+
+/// A term of a total of areas: digit for digit, or rounded to the schema's six decimals where it has more.
+QString summedArea(const QString& typed) {
     const std::optional<QString> exact = typedDecimal(typed);
     if (!exact)
         return "0";
@@ -91,7 +97,8 @@ QHash<QString, QString> harvestedAreas(TObjXML& run) {
     const int number = table.column("cuttingArea");
     const int area = table.column("row/area");
     for (int row = 0; row < table.rowCount(); ++row)
-        areas[UpperCase(table.text(row, number))] << (table.number(row, area) ? areaText(table.text(row, area)) : "0");
+        areas[UpperCase(table.text(row, number))]
+            << (table.number(row, area) ? summedArea(table.text(row, area)) : "0");
     QHash<QString, QString> sums;
     for (auto each = areas.cbegin(); each != areas.cend(); ++each)
         sums[each.key()] = sumDecimals(each.value()).value_or("0");

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/schemes_attachments.h"
 
+#include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
@@ -67,6 +68,15 @@ void writeContent(const TObjXML& run, const std::vector<TrecElem>& elements, Xml
     }
 }
 
+/// A part of a term of use as typed, digit for digit: the schema's whole number has no limit of digits, and one that is
+/// no whole number is filed as typed for the check to name. An empty cell is none.
+QString termPart(const Variant& cell) {
+    const QString typed = Trim(V2S(cell));
+    if (typed.isEmpty())
+        return QStringLiteral("0");
+    return typedDecimal(typed).value_or(typed);
+}
+
 } // namespace
 
 QString relativeToWorkFolder(const TObjXML& run, const QString& path) {
@@ -124,9 +134,9 @@ void WriteUsePeriod(TObjXML& run, XmlNode node, XmlNode out) {
     // A table without a record reads as empty cells.
     const Table& table = *control->table();
     out.addChild("ns1:perpetual", V2B(table.cell(0, 0)) ? "true" : "false");
-    out.addChild("ns1:amountYears", QString::number(V2I(table.cell(0, 1))));
-    out.addChild("ns1:amountMonths", QString::number(V2I(table.cell(0, 2))));
-    out.addChild("ns1:amountDays", QString::number(V2I(table.cell(0, 3))));
+    out.addChild("ns1:amountYears", termPart(table.cell(0, 1)));
+    out.addChild("ns1:amountMonths", termPart(table.cell(0, 2)));
+    out.addChild("ns1:amountDays", termPart(table.cell(0, 3)));
 }
 
 void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out) {

@@ -52,31 +52,34 @@ const QStringList objectColumns = QStringList{"row/object", "row/objectNumber", 
 
 TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     ForestForm form(header + grid(objects, objectColumns) + grid(otherObjects, objectColumns));
+    // A number longer than the schema takes is filed whole, as the check names it: nothing typed is cut.
     const QString sixty = "123456789012 " + QString(47, 'x');
     const std::vector<QStringList> rows{
         {"1=Дорога", sixty, "2=Строительство", "", "", "", "", "true", "", "3", "1", "", "Вырубка", "", "", "5"},
-        {"1=Дорога", QString(60, '7'), "", "", "", "", "", "", "", "2.5", "", "", "", "", "", ""},
+        {"1=Дорога", QString(60, '7'), "", "", "", "", "", "", "", "2.123456", "", "", "", "", "", ""},
         {"1=Дорога", "а\nб", "", "", "", "", "", "", "", "abc", "0.5", "", "", "", "", ""}};
     form.rows(objects, rows);
     form.rows(otherObjects, rows);
     EXPECT_EQ(
         form.write(WriteHarvestingObject, Format("<n Source='%s'/>", objects)),
-        "<row><object id='1' name='Дорога'/><objectNumber>123456789012</objectNumber>"
-        "<measure id='2' name='Строительство'/><location/><area>3</area><cutting><area>1</area>"
-        "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/>"
-        "<volume>5</volume></cutting></row>"
-        "<row><object id='1' name='Дорога'/><objectNumber>" +
-            QString(50, '7') +
+        "<row><object id='1' name='Дорога'/><objectNumber>" + sixty +
+            "</objectNumber>"
+            "<measure id='2' name='Строительство'/><location/><area>3</area><cutting><area>1</area>"
+            "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/>"
+            "<volume>5</volume></cutting></row>"
+            "<row><object id='1' name='Дорога'/><objectNumber>" +
+            QString(60, '7') +
             "</objectNumber><location><ct:quarter/><ct:taxationUnit/></location>"
-            "<area>2.5</area></row>"
+            "<area>2.123456</area></row>"
             "<row><object id='1' name='Дорога'/><objectNumber>а б</objectNumber><location><ct:quarter/><ct:taxationUnit/></location><area>abc</area>"
             "<cutting><area>0.5</area><formCutting>Выборочная рубка</formCutting><volume/></cutting></row>");
     EXPECT_TRUE(form.errors.isEmpty());
 
-    // The other objects reformat their areas, and a cutting area alone opens the cutting.
+    // The other objects pad their areas to four decimals, and keep the more that are typed; a cutting area alone opens
+    // the cutting.
     const QString written = form.write(WriteOtherUsageObjects, Format("<n Source='%s'/>", otherObjects));
     form.output.root().select("//location")[0].remove();
-    EXPECT_EQ(form.values("row/area | row/cutting/area"), "3.0000 1.0000 2.5000 abc 0.5000");
+    EXPECT_EQ(form.values("row/area | row/cutting/area"), "3.0000 1.0000 2.123456 abc 0.5000");
     // An empty form of cutting or farm is left out: the schema takes only the names of their lists.
     EXPECT_EQ(form.names("row[1]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row/cutting/typeCutting/@id"), "");

@@ -79,6 +79,18 @@ TEST(LocationInformation, LongNumbersAreFiledDigitForDigit) {
     EXPECT_EQ(form.values("row[1]/binding/row/lineLength"), "123456789012345678.77");
 }
 
+// What is typed is filed whole: a long object number, and an area with more decimals than the schema takes, which the
+// check names.
+TEST(LocationInformation, NothingTypedIsCut) {
+    Declaration form;
+    const QString number = "ЛС-12 " + QString(60, u'7');
+    form.rows(coordinates, {{number, "0", "1", "", "", "", "", "1.1234567", "2"}, {"", "1", "0"}});
+    form.write(WriteLocationInformation, "<n/>");
+    EXPECT_EQ(form.values("row/objectNumber"), number);
+    EXPECT_EQ(form.values("row/explication/row/objectNumber"), number);
+    EXPECT_EQ(form.values("row/overallArea | row/usageArea"), "1.1234567 2");
+}
+
 TEST(LocationInformation, TheFormatAndTheKindChooseTheLocation) {
     Declaration form("Forest/ForestDeclaration44.xml");
     form.rows(coordinates, {{"A", "1"}});

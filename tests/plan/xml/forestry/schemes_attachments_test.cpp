@@ -77,6 +77,12 @@ TEST(UsePeriod, TheFirstRowOrEmptyCells) {
     EXPECT_EQ(form.write(WriteUsePeriod, node),
               "<ns1:perpetual>false</ns1:perpetual><ns1:amountYears>0</ns1:amountYears><ns1:amountMonths>0"
               "</ns1:amountMonths><ns1:amountDays>0</ns1:amountDays>");
+    // A whole number of any length is filed as typed, and one that is none as well, for the check to name.
+    form.rows(source, {{"", "12345678901234567890", "007", "1.5"}});
+    EXPECT_EQ(form.write(WriteUsePeriod, node),
+              "<ns1:perpetual>false</ns1:perpetual><ns1:amountYears>12345678901234567890</ns1:amountYears>"
+              "<ns1:amountMonths>7</ns1:amountMonths><ns1:amountDays>1.5</ns1:amountDays>");
+    EXPECT_TRUE(form.errors.isEmpty()) << form.errors.join('\n').toStdString();
 }
 
 TEST(DocumentStructure, OnceInARunForEveryNumberedTableWithContent) {

@@ -130,8 +130,9 @@ std::vector<Wrong> wrongValues(Document& document, const Facets& facets) {
             consider(*control, -1, *control, SchemaPathOf(control->XSDPath, {}), control->text());
             continue;
         }
+        // Of a choice, the chosen alternative's table, whose columns the writer files.
         const Table* table = control->table();
-        if (!table || table->rowCount() == 0 || control->cntChoice() > 0)
+        if (!table || table->rowCount() == 0)
             continue;
         for (int column = 0; column < table->columnCount(); ++column) {
             const TGridRecord& record = table->column(column);

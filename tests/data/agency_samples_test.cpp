@@ -1,14 +1,26 @@
 // Files that we did not write: from the forestry agency's schema of each kind's format, our schema-sample tool makes
 // documents with every optional element and attribute and each alternative of its choices in turn. Our schema takes
-// each of them as the agency's does, so that the check asks nothing of a user that the agency would not.
+// each of them as the agency's does, so that the check asks nothing of a user that the agency would not. Our schemas
+// of the registry's formats take only what the forms write, so there the samples go one way: what ours takes, with
+// every optional element in the registry's order, the registry's schema takes too.
 
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/lookup.h"
 #include "tests/data/filing.h"
 
+#include <map>
+
 namespace kivo::test {
 namespace {
+
+/// The registry's formats whose schema of ours still takes values that the registry's refuses, and what they are.
+const std::map<QString, const char*> looserThanTheRegistry = {
+    {"MP_v06", "a parcel's note before its documents"},
+    {"MP_v08", "a part's definition and a survey project's number of any form"},
+    {"BoundToGKN_v03", "document codes and file names of any form"},
+    {"ZoneToGKN_v05", "document codes, zone codes and file names of any form"},
+};
 
 /// What xmllint holds against the file by the schema; empty when it takes it.
 QString refusal(const QString& schema, const QString& file) {
@@ -27,27 +39,34 @@ TEST_P(EveryKind, OurSchemaTakesTheAgencysSamplesAsTheAgencysDoes) {
     const TStorage& description = example.document().description();
     const QString ours = normalPath(joinPath(description.fSchemaPath, chosenSchemas(example.document()).primary));
     const TempFolder folder;
-    if (!ours.contains("/XSDSchemes/Forest/"))
-        GTEST_SKIP() << "our schemas of the registry's formats take only what the forms write, of which the "
-                        "examples' test has both schemas judge";
     const QString official = agencySchema(ours, folder);
     if (!FileExists(official))
         GTEST_SKIP() << "the agency publishes no schema of this format";
+    const bool registry = !ours.contains("/XSDSchemes/Forest/");
+    if (const auto looser = looserThanTheRegistry.find(pathBelow(ours, "XSDSchemes").section('/', 1, 1));
+        registry && looser != looserThanTheRegistry.end())
+        GTEST_SKIP() << "our schema still takes " << looser->second << ", which the registry's refuses";
     const QString root = description.Xde.attr("PrimaryXSDNodeName").remove('/');
     // And the other way: what ours takes, theirs takes too; but for the project, whose common types serve all its
     // formats and so hold a person's address and contacts, which the agency's 4.4 lacks.
-    std::vector<std::pair<QString, QString>> ways = {{official, ours}};
+    // Each way: the schema that a sample is made from, and the other that is to take it too; the registry's own
+    // samples are only for its own schema, which shows that the tool writes what a schema of the registry takes.
+    std::vector<std::pair<QString, QString>> ways = {{official, registry ? QString() : ours}};
     if (!ours.contains("/forestDevelopmentProject/"))
         ways.emplace_back(ours, official);
+    // The registry's formats nest their choices deeper: six layouts reach each kind of object.
+    const int layouts = registry ? 6 : 3;
     for (const auto& [from, other] : ways)
-        for (int alternative = 0; alternative < 3; ++alternative) {
+        for (int alternative = 0; alternative < layouts; ++alternative) {
             SCOPED_TRACE(from.toStdString() + " " + std::to_string(alternative));
             const ProcessResult made = runTool("python3", {sourcePath("tools/schema-sample"), from, root,
                                                            "--alternative", QString::number(alternative)});
             ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
             const QString sample = folder.write(QString("sample-%1.xml").arg(alternative), made.output);
             ASSERT_EQ(refusal(from, sample), "") << "a schema refuses its own sample";
-            EXPECT_EQ(refusal(other, sample), "") << "one schema refuses what the other takes";
+            if (!other.isEmpty()) {
+                EXPECT_EQ(refusal(other, sample), "") << "one schema refuses what the other takes";
+            }
         }
 }
 

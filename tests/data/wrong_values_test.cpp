@@ -249,9 +249,10 @@ QString longNumber(const QString& type, const QJsonObject& facets) {
     static const QStringList whole = {"integer", "positiveInteger", "nonNegativeInteger", "long", "int"};
     if (type != "decimal" && !whole.contains(type))
         return {};
-    if (!facets.contains("totalDigits"))
+    // An integer without a limit of digits takes twenty as well as any; an int or a long has its own bounds.
+    if (!facets.contains("totalDigits") && (type == "decimal" || type == "int" || type == "long"))
         return {};
-    const int total = facets["totalDigits"].toString().toInt();
+    const int total = facets.contains("totalDigits") ? facets["totalDigits"].toString().toInt() : 20;
     const int fraction = type == "decimal" ? std::min(facets["fractionDigits"].toString("2").toInt(), 2) : 0;
     const int digits = std::min(total, 20);
     if (digits < 16 || facets.contains("maxInclusive") || facets.contains("enumeration") || facets.contains("pattern"))

@@ -16,8 +16,7 @@ namespace {
 
 /// The registry's formats whose schema of ours still takes values that the registry's refuses, and what they are.
 const std::map<QString, const char*> looserThanTheRegistry = {
-    {"MP_v06", "a parcel's note before its documents"},
-    {"MP_v08", "a part's definition and a survey project's number of any form"},
+    {"MP_v06", "a note in a parcel's address"},
     {"BoundToGKN_v03", "document codes and file names of any form"},
     {"ZoneToGKN_v05", "document codes, zone codes and file names of any form"},
 };

@@ -9,17 +9,8 @@
 #include "plan/document/lookup.h"
 #include "tests/data/filing.h"
 
-#include <map>
-
 namespace kivo::test {
 namespace {
-
-/// The registry's formats whose schema of ours still takes values that the registry's refuses, and what they are.
-const std::map<QString, const char*> looserThanTheRegistry = {
-    {"MP_v06", "a note in a parcel's address"},
-    {"BoundToGKN_v03", "document codes and file names of any form"},
-    {"ZoneToGKN_v05", "document codes, zone codes and file names of any form"},
-};
 
 /// What xmllint holds against the file by the schema; empty when it takes it.
 QString refusal(const QString& schema, const QString& file) {
@@ -42,15 +33,12 @@ TEST_P(EveryKind, OurSchemaTakesTheAgencysSamplesAsTheAgencysDoes) {
     if (!FileExists(official))
         GTEST_SKIP() << "the agency publishes no schema of this format";
     const bool registry = !ours.contains("/XSDSchemes/Forest/");
-    if (const auto looser = looserThanTheRegistry.find(pathBelow(ours, "XSDSchemes").section('/', 1, 1));
-        registry && looser != looserThanTheRegistry.end())
-        GTEST_SKIP() << "our schema still takes " << looser->second << ", which the registry's refuses";
     const QString root = description.Xde.attr("PrimaryXSDNodeName").remove('/');
-    // And the other way: what ours takes, theirs takes too; but for the project, whose common types serve all its
-    // formats and so hold a person's address and contacts, which the agency's 4.4 lacks.
     // Each way: the schema that a sample is made from, and the other that is to take it too; the registry's own
     // samples are only for its own schema, which shows that the tool writes what a schema of the registry takes.
     std::vector<std::pair<QString, QString>> ways = {{official, registry ? QString() : ours}};
+    // And the other way: what ours takes, theirs takes too; but for the project, whose common types serve all its
+    // formats and so hold a person's address and contacts, which the agency's 4.4 lacks.
     if (!ours.contains("/forestDevelopmentProject/"))
         ways.emplace_back(ours, official);
     // The registry's formats nest their choices deeper: six layouts reach each kind of object.

@@ -711,8 +711,9 @@ QString NestedCell::text(XmlNode element) const {
     if (bytes.isEmpty())
         return {};
     // A project files the places of a location folded into one: each comes back as the record it was, unless the
-    // record holds more than the parts of a place.
-    if (lifted && location_) {
+    // record holds more than the parts of a place. Only units given by their quarters ("12(3,5)") unfold into more
+    // than the one place that stands: a record without a "(" comes back as it is.
+    if (lifted && location_ && std::memchr(bytes.constData(), '(', std::size_t(bytes.size()))) {
         const QString record = QString::fromUtf8(bytes.constData(), bytes.size());
         if (const ForestLocation one = ForestLocation::fromCell(record, parts_); one.cellText(parts_) == record)
             return ForestLocation::unfolded(one.places.front()).cellText(parts_);

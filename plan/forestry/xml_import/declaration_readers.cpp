@@ -249,36 +249,59 @@ constexpr std::pair<const char*, const char*> flatNames[] = {{"volume", "treeVol
 
 /// The element of a reading in a row: of several, the last in the file. A cutting's value is sought in each of the
 /// row's cutting blocks, or, in a row that has none, in the row itself: under its other name, else under its own when
-/// the row has no value of that name of its own.
-XmlNode elementOf(XmlNode row, const Reading& reading, const QStringList& rowNames) {
-    const auto last = [](XmlNode parent, const QString& name) {
-        const QByteArray wanted = name.toUtf8();
+/// the row has no value of that name of its own. The names are made once for the table, not once a row.
+class ReadingElement {
+public:
+    ReadingElement(const Reading& reading, const QStringList& rowNames)
+        : first_(reading.steps.front().toUtf8()), below_(reading.steps.mid(1).join('/')),
+          nested_(reading.steps.size() > 1) {
+        if (reading.steps.size() != 2)
+            return;
+        // Sought in the row itself when it has no cutting blocks.
+        const QString& name = reading.steps.back();
+        for (const auto& [own, other] : flatNames)
+            if (name == QLatin1String(own))
+                other_ = other;
+        if (!rowNames.contains(name))
+            own_ = name.toUtf8();
+        flat_ = true;
+    }
+
+    XmlNode find(XmlNode row) const {
+        if (!nested_)
+            return last(row, first_.constData());
+        XmlNode found;
+        bool blocks = false;
+        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+            if (hasLocalName(child, first_.constData())) {
+                blocks = true;
+                if (const XmlNode value = below_.find(child))
+                    found = value;
+            }
+        if (blocks || !flat_)
+            return found;
+        if (other_)
+            if (const XmlNode value = last(row, other_))
+                return value;
+        return own_.isEmpty() ? XmlNode() : last(row, own_.constData());
+    }
+
+private:
+    static XmlNode last(XmlNode parent, const char* name) {
         XmlNode found;
         for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-            if (hasLocalName(child, wanted.constData()))
+            if (hasLocalName(child, name))
                 found = child;
         return found;
-    };
-    if (reading.steps.size() == 1)
-        return last(row, reading.steps.front());
-    const QByteArray container = reading.steps.front().toUtf8();
-    XmlNode found;
-    bool blocks = false;
-    for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-        if (hasLocalName(child, container.constData())) {
-            blocks = true;
-            if (const XmlNode value = findLocal(child, reading.steps.mid(1).join('/')))
-                found = value;
-        }
-    const QString& name = reading.steps.back();
-    if (blocks || reading.steps.size() != 2)
-        return found;
-    for (const auto& [own, other] : flatNames)
-        if (name == QLatin1String(own))
-            if (const XmlNode value = last(row, other))
-                return value;
-    return rowNames.contains(name) ? XmlNode() : last(row, name);
-}
+    }
+
+    QByteArray first_; ///< the element, or the container of a cutting's value
+    LocalPath below_;  ///< the value below the container
+    bool nested_;
+    bool flat_ = false;           ///< a cutting's value that a row may hold itself
+    const char* other_ = nullptr; ///< under the other name that other makers give it
+    QByteArray own_;              ///< under its own, when the row has no value of that name
+};
 
 /// The elements of a row's own, beside those of its cutting.
 QStringList rowNamesOf(const TableSpec& rows) {
@@ -294,13 +317,18 @@ QStringList rowNamesOf(const TableSpec& rows) {
 void readRecords(const ImportContext& context, Records& records, XmlNode table, const std::vector<Reading>& readings,
                  const QStringList& rowNames, const PlaceCells& place) {
     const int number = records.GridColumnIndex("number");
+    std::vector<ReadingElement> elements;
+    elements.reserve(readings.size());
+    for (const Reading& reading : readings)
+        elements.emplace_back(reading, rowNames);
     for (const XmlNode& row : rowsAsNamed(table)) {
         Row& record = records.append();
         records.put(record, number, QString::number(records.count()));
         if (const XmlNode location = childByLocalName(row, "location"))
             place.read(records, record, location);
-        for (const Reading& reading : readings) {
-            const XmlNode value = elementOf(row, reading, rowNames);
+        for (std::size_t at = 0; at < readings.size(); ++at) {
+            const Reading& reading = readings[at];
+            const XmlNode value = elements[at].find(row);
             if (!value || (reading.secondary && !V2S(record[reading.column]).isEmpty()))
                 continue;
             if (reference(reading.form)) {
@@ -407,10 +435,17 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
     Records records(context, document, "coordTable");
     if (!records)
         return nullptr;
-    const auto columnOf = [&](const char* element, const char* key) {
-        const int column = records.GridColumnIndex(key);
-        return column >= 0 ? column : records.GridColumnIndex(QString("coordTable/row/") + element);
-    };
+    // Each column is found once for the section, not once a value.
+    int columns[std::size(coordCells)];
+    for (std::size_t cell = 0; cell < std::size(coordCells); ++cell) {
+        columns[cell] = records.GridColumnIndex(coordCells[cell].key);
+        if (columns[cell] < 0)
+            columns[cell] = records.GridColumnIndex(QString("coordTable/row/") + coordCells[cell].element);
+    }
+    constexpr const char* areas[] = {"overallArea", "usageArea"};
+    int areaColumns[std::size(areas)];
+    for (std::size_t area = 0; area < std::size(areas); ++area)
+        areaColumns[area] = records.GridColumnIndex(QString("coordTable/row/") + areas[area]);
     for (XmlNode object = locationInformation.firstChild(); object; object = object.nextSibling()) {
         if (!hasLocalName(object, "row"))
             continue;
@@ -428,17 +463,19 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
                 if (!hasLocalName(point, "row"))
                     continue;
                 Row& record = records.append();
-                for (XmlNode value = point.firstChild(); value; value = value.nextSibling())
-                    for (const CoordCell& cell : coordCells)
-                        if (hasLocalName(value, cell.element))
-                            records.put(record, columnOf(cell.element, cell.key), textOf(value));
+                for (XmlNode value = point.firstChild(); value; value = value.nextSibling()) {
+                    const char* own = localNameOf(value);
+                    for (std::size_t cell = 0; cell < std::size(coordCells); ++cell)
+                        if (sameName(own, coordCells[cell].element))
+                            records.put(record, columns[cell], textOf(value));
+                }
             }
         }
         if (records.count() == first)
             continue;
-        for (const char* area : {"overallArea", "usageArea"})
-            if (const XmlNode value = childByLocalName(object, area))
-                records.putAt(first, records.GridColumnIndex(QString("coordTable/row/") + area), textOf(value));
+        for (std::size_t area = 0; area < std::size(areas); ++area)
+            if (const XmlNode value = childByLocalName(object, areas[area]))
+                records.putAt(first, areaColumns[area], textOf(value));
     }
     return records.store();
 }

@@ -249,58 +249,58 @@ constexpr std::pair<const char*, const char*> flatNames[] = {{"volume", "treeVol
 
 /// The element of a reading in a row: of several, the last in the file. A cutting's value is sought in each of the
 /// row's cutting blocks, or, in a row that has none, in the row itself: under its other name, else under its own when
-/// the row has no value of that name of its own. The names are made once for the table, not once a row.
+/// the row has no value of that name of its own. The names are made once for the table, and a row's children are
+/// walked once for all of its readings.
 class ReadingElement {
 public:
-    ReadingElement(const Reading& reading, const QStringList& rowNames)
-        : first_(reading.steps.front().toUtf8()), below_(reading.steps.mid(1).join('/')),
-          nested_(reading.steps.size() > 1) {
+    ReadingElement(const Reading& reading, const QStringList& rowNames, ChildNames& names)
+        : container_(reading.steps.front().toUtf8()), first_(slot(names, container_)),
+          below_(reading.steps.mid(1).join('/')), nested_(reading.steps.size() > 1) {
         if (reading.steps.size() != 2)
             return;
         // Sought in the row itself when it has no cutting blocks.
         const QString& name = reading.steps.back();
         for (const auto& [own, other] : flatNames)
             if (name == QLatin1String(own))
-                other_ = other;
+                other_ = slot(names, other);
         if (!rowNames.contains(name))
-            own_ = name.toUtf8();
+            own_ = slot(names, name.toUtf8());
         flat_ = true;
     }
 
-    XmlNode find(XmlNode row) const {
+    /// `last` holds, for each name of the table, the last child of that name in the row.
+    XmlNode find(XmlNode row, const std::vector<XmlNode>& last) const {
         if (!nested_)
-            return last(row, first_.constData());
+            return last[first_];
         XmlNode found;
-        bool blocks = false;
-        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-            if (hasLocalName(child, first_.constData())) {
-                blocks = true;
-                if (const XmlNode value = below_.find(child))
-                    found = value;
-            }
-        if (blocks || !flat_)
+        // The row's cutting blocks, each of which may give the value; the last that does counts.
+        if (last[first_]) {
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                if (hasLocalName(child, container_.constData()))
+                    if (const XmlNode value = below_.find(child))
+                        found = value;
             return found;
-        if (other_)
-            if (const XmlNode value = last(row, other_))
-                return value;
-        return own_.isEmpty() ? XmlNode() : last(row, own_.constData());
+        }
+        if (!flat_)
+            return found;
+        if (other_ >= 0 && last[std::size_t(other_)])
+            return last[std::size_t(other_)];
+        return own_ >= 0 ? last[std::size_t(own_)] : XmlNode();
     }
 
 private:
-    static XmlNode last(XmlNode parent, const char* name) {
-        XmlNode found;
-        for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-            if (hasLocalName(child, name))
-                found = child;
-        return found;
+    static int slot(ChildNames& names, const QByteArray& name) {
+        names.add(name);
+        return int(names.size()) - 1;
     }
 
-    QByteArray first_; ///< the element, or the container of a cutting's value
-    LocalPath below_;  ///< the value below the container
+    QByteArray container_; ///< the element, or the container of a cutting's value
+    std::size_t first_;    ///< its place among the table's names
+    LocalPath below_;      ///< the value below the container
     bool nested_;
-    bool flat_ = false;           ///< a cutting's value that a row may hold itself
-    const char* other_ = nullptr; ///< under the other name that other makers give it
-    QByteArray own_;              ///< under its own, when the row has no value of that name
+    bool flat_ = false; ///< a cutting's value that a row may hold itself
+    int other_ = -1;    ///< under the other name that other makers give it
+    int own_ = -1;      ///< under its own, when the row has no value of that name
 };
 
 /// The elements of a row's own, beside those of its cutting.
@@ -317,18 +317,21 @@ QStringList rowNamesOf(const TableSpec& rows) {
 void readRecords(const ImportContext& context, Records& records, XmlNode table, const std::vector<Reading>& readings,
                  const QStringList& rowNames, const PlaceCells& place) {
     const int number = records.GridColumnIndex("number");
+    ChildNames names;
     std::vector<ReadingElement> elements;
     elements.reserve(readings.size());
     for (const Reading& reading : readings)
-        elements.emplace_back(reading, rowNames);
+        elements.emplace_back(reading, rowNames, names);
+    std::vector<XmlNode> last;
     for (const XmlNode& row : rowsAsNamed(table)) {
+        names.findLast(row, last);
         Row& record = records.append();
         records.put(record, number, QString::number(records.count()));
         if (const XmlNode location = childByLocalName(row, "location"))
             place.read(records, record, location);
         for (std::size_t at = 0; at < readings.size(); ++at) {
             const Reading& reading = readings[at];
-            const XmlNode value = elements[at].find(row);
+            const XmlNode value = elements[at].find(row, last);
             if (!value || (reading.secondary && !V2S(record[reading.column]).isEmpty()))
                 continue;
             if (reference(reading.form)) {

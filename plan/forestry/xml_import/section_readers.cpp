@@ -224,23 +224,34 @@ void ChildNames::add(const QByteArray& name) {
             byInitial_[next[capital(static_cast<unsigned char>(names_[at].front()))]++] = std::uint16_t(at);
 }
 
-void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
+template <bool last>
+void ChildNames::findEach(XmlNode parent, std::vector<XmlNode>& found) const {
     if (found.size() == names_.size())
         std::fill(found.begin(), found.end(), XmlNode());
     else
         found.assign(names_.size(), XmlNode());
+    // The first of each name ends the walk once all are found; the last of each needs all children.
     std::size_t left = byInitial_.size();
-    for (pugi::xml_node child = parent.raw().first_child(); child && left; child = child.next_sibling()) {
+    for (pugi::xml_node child = parent.raw().first_child(); child && (last || left); child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         const char* own = localNameOf(XmlNode(child));
         const unsigned char initial = capital(static_cast<unsigned char>(*own));
         for (std::uint16_t index = firstOf_[initial]; index < firstOf_[initial + 1]; ++index)
-            if (const std::uint16_t at = byInitial_[index]; !found[at] && sameName(own, names_[at].constData())) {
+            if (const std::uint16_t at = byInitial_[index];
+                (last || !found[at]) && sameName(own, names_[at].constData())) {
                 found[at] = XmlNode(child);
                 --left;
             }
     }
+}
+
+void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
+    findEach<false>(parent, found);
+}
+
+void ChildNames::findLast(XmlNode parent, std::vector<XmlNode>& found) const {
+    findEach<true>(parent, found);
 }
 
 namespace {

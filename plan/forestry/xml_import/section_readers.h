@@ -89,8 +89,13 @@ public:
     std::size_t size() const { return names_.size(); }
     /// `found` gets, for each name in the order added, its first child or a null node.
     void find(XmlNode parent, std::vector<XmlNode>& found) const;
+    /// The same with the last child of each name, of several that the parent repeats.
+    void findLast(XmlNode parent, std::vector<XmlNode>& found) const;
 
 private:
+    template <bool last>
+    void findEach(XmlNode parent, std::vector<XmlNode>& found) const;
+
     std::vector<QByteArray> names_;
     /// The positions of the names by their first letter in capitals, so that a child is compared only with the names
     /// of its own initial: those of the letter c stand from firstOf_[c] to firstOf_[c + 1]. Empty names stand nowhere.

@@ -79,11 +79,7 @@ XmlNode cellElementFrom(XmlNode row, XmlNode first, const LocalPath& path) {
         return row;
     if (const XmlNode cell = first ? path.findAfterFirst(first) : XmlNode())
         return cell;
-    const QString own = path.text().mid(path.text().indexOf(':') + 1);
-    for (const auto& [name, other] : otherNames)
-        if (own == QLatin1String(name))
-            return childByLocalName(row, other);
-    return {};
+    return path.otherName() ? childByLocalName(row, path.otherName()) : XmlNode();
 }
 
 /// What a writer's value form wrote back into the text of a cell; `nested` reads the forms that nest.
@@ -106,6 +102,10 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
 XmlNode cellElement(XmlNode row, const LocalPath& path) {
     const QByteArray& first = path.firstStep();
     return cellElementFrom(row, first.isEmpty() ? XmlNode() : childByLocalName(row, first.constData()), path);
+}
+
+XmlNode cellElement(XmlNode row, XmlNode first, const LocalPath& path) {
+    return cellElementFrom(row, first, path);
 }
 
 std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
@@ -178,6 +178,10 @@ LocalPath::LocalPath(const QString& path) : path_(path) {
     // The elements are found by their local names, so a step is too.
     for (const QString& part : path.split('/', Qt::SkipEmptyParts))
         steps_.push_back(part.mid(part.indexOf(':') + 1).toUtf8());
+    const QString own = path.mid(path.indexOf(':') + 1);
+    for (const auto& [name, other] : otherNames)
+        if (!other_ && own == QLatin1String(name))
+            other_ = other;
 }
 
 XmlNode LocalPath::find(XmlNode from) const {

@@ -75,10 +75,13 @@ public:
     const QByteArray& firstStep() const;
     /// The element down the steps after the first, from the element that the first found.
     XmlNode findAfterFirst(XmlNode first) const;
+    /// The other name under which a cell's element of this path may stand in a row; null for none.
+    const char* otherName() const { return other_; }
 
 private:
     QString path_;
     std::vector<QByteArray> steps_;
+    const char* other_ = nullptr;
 };
 
 /// The first children of several local names, found in one pass over the children: a row whose many cells are asked
@@ -106,6 +109,8 @@ private:
 /// The element of a cell in a row, under its own name or under another that a writer or the agency gives it (a
 /// location as text is a "position", a term of use has the declaration's names too).
 XmlNode cellElement(XmlNode row, const LocalPath& path);
+/// The same where `first` is what the path's first step found in the row, for the cells of a row found in one pass.
+XmlNode cellElement(XmlNode row, XmlNode first, const LocalPath& path);
 
 /// Where a column of a section's table lies in each row of the file, as its writer puts it and its reader takes it.
 struct CellPlace {

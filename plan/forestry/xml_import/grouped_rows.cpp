@@ -70,11 +70,11 @@ public:
             }
         }
         countOccurrences(places);
-        RowPlaces row;
+        RowPlaces placed;
         for (Placed& place : places)
-            row.add(std::move(place));
-        for (const XmlNode& element : rowsOf(section, "row"))
-            readCells(element, row, records_.emplace_back(table_.columnCount()));
+            placed.add(std::move(place));
+        for (const XmlNode& row : rowsOf(section, "row"))
+            readCells(row, placed, records_.emplace_back(table_.columnCount()));
         return std::move(records_);
     }
 
@@ -110,7 +110,7 @@ private:
             if (below)
                 places.derived.push_back(std::move(placed));
             else
-                places.keys.list.push_back(std::move(placed));
+                places.keys.add(std::move(placed));
         }
         places.block = level.sums.block ? localName(level.sums.block) : QByteArray();
         for (const Sum& figure : level.sums.figures)
@@ -120,8 +120,6 @@ private:
                 places.sums.push_back({column, LocalPath(QString::fromUtf8(localName(figure.element))), Value::Text,
                                        nullptr, 0, figure.figure == Figure::Rounded ? figure.decimals : -1});
         countOccurrences(places.keys.list);
-        for (const Placed& key : places.keys.list)
-            places.keys.firstSteps.add(key.element.firstStep());
         return places;
     }
 

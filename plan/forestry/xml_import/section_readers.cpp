@@ -244,8 +244,9 @@ void ChildNames::findEach(XmlNode parent, std::vector<XmlNode>& found) const {
         for (std::uint16_t index = firstOf_[initial]; index < firstOf_[initial + 1]; ++index)
             if (const std::uint16_t at = byInitial_[index];
                 (last || !found[at]) && sameName(own, names_[at].constData())) {
+                if (!found[at])
+                    --left;
                 found[at] = XmlNode(child);
-                --left;
             }
     }
 }

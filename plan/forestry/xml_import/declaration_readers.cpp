@@ -98,44 +98,56 @@ public:
     /// The parts of `location` into the record. The forestry is the document's header's, which every place writes
     /// again; a subforestry or tract without a name is left out.
     void read(Records& records, Row& row, XmlNode location) const {
-        QString forestry;
+        XmlNode forestry;
         bool noSubforestry = false;
         for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
-            const char* own = localNameOf(child);
+            const std::optional<Part> part = partOf(child);
+            if (!part)
+                continue;
             // Not marked read: the count of what was left tells whether the writers file it again.
-            if (sameName(own, partName(Part::Forestry))) {
-                forestry = child.attr("id");
+            if (*part == Part::Forestry) {
+                forestry = child;
                 continue;
             }
             // A line without a subforestry names one with an empty name.
-            if (noSubforestry_ >= 0 && sameName(own, partName(Part::Subforestry)) && child.hasAttr("name") &&
+            if (noSubforestry_ >= 0 && *part == Part::Subforestry && child.hasAttr("name") &&
                 child.attr("name").isEmpty() && !child.hasAttr("id")) {
                 markRead(child);
                 noSubforestry = true;
                 continue;
             }
-            for (const Part part : {Part::Subforestry, Part::Tract}) {
-                const int column = columns_[std::size_t(part)];
-                if (sameName(own, partName(part)) && column >= 0 && child.hasAttr("name"))
+            const int column = columns_[std::size_t(*part)];
+            if (*part == Part::Subforestry || *part == Part::Tract) {
+                if (column >= 0 && child.hasAttr("name"))
                     records.put(row, column, records.reference(child, column));
+            } else if (column >= 0) {
+                records.put(row, column, textOf(child));
             }
-            for (const Part part : {Part::Quarter, Part::TaxationUnit, Part::CuttingArea, Part::CadastralNumber})
-                if (const int column = columns_[std::size_t(part)]; sameName(own, partName(part)) && column >= 0)
-                    records.put(row, column, textOf(child));
-            if (sameName(own, partName(Part::CadastralNumber)))
+            if (*part == Part::CadastralNumber)
                 records.put(row, outside_, true);
         }
         // Such a line keeps its forestry by a subforestry of it, which the line does not file.
         if (noSubforestry) {
             records.put(row, noSubforestry_, true);
             const int column = columns_[std::size_t(Part::Subforestry)];
-            if (const std::vector<QStringList> of = subforestriesOf(document_, forestry);
-                column >= 0 && !forestry.isEmpty() && !of.empty())
+            const QString id = forestry ? forestry.attr("id") : QString();
+            if (const std::vector<QStringList> of = subforestriesOf(document_, id);
+                column >= 0 && !id.isEmpty() && !of.empty())
                 records.put(row, column, of.front().join('='));
         }
     }
 
 private:
+    /// The part of a place that an element of a location is, told by its name once.
+    static std::optional<Part> partOf(XmlNode child) {
+        const char* own = localNameOf(child);
+        for (const Part part : {Part::Forestry, Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
+                                Part::CuttingArea, Part::CadastralNumber})
+            if (sameName(own, partName(part)))
+                return part;
+        return std::nullopt;
+    }
+
     int columns_[std::size_t(Part::CadastralNumber) + 1] = {};
     int outside_ = -1;
     int noSubforestry_ = -1;

@@ -65,10 +65,11 @@ double importSeconds(const QString& file, bool again = false, const QString& kin
 }
 
 /// The import of the file against xmllint's ways of reading it, which check it as the import does, and the share of
-/// the import that its check takes.
+/// the import that its check takes: the import judges the file beside filling the form, and once the form is filled
+/// as fast as the file is judged, the check is all of it.
 void reportReadBack(const QString& what, const QString& file, double ours, double limit) {
     bench::reportReading(Format("%s of %.0f MB read back into the form", what, GetFileSize(file) / 1e6), file, ours,
-                         limit);
+                         limit, 0);
 }
 
 } // namespace

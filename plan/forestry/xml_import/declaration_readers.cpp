@@ -479,9 +479,11 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
                     continue;
                 Row& record = records.append();
                 for (XmlNode value = point.firstChild(); value; value = value.nextSibling()) {
+                    // A point's many values are told by their initials first, in either case.
                     const char* own = localNameOf(value);
                     for (std::size_t cell = 0; cell < std::size(coordCells); ++cell)
-                        if (sameName(own, coordCells[cell].element))
+                        if ((*own | 0x20) == (*coordCells[cell].element | 0x20) &&
+                            sameName(own, coordCells[cell].element))
                             records.put(record, columns[cell], textOf(value));
                 }
             }

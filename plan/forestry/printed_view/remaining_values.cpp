@@ -7,34 +7,65 @@
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/xml_import/project_sections.h"
 
+#include <QSet>
+
 namespace kivo::forest_print {
 namespace {
-
-/// The text of the document as one line, each run of white space and cell marks one blank.
-QString printedText(const docx::Document& word) {
-    QString text = word.text();
-    for (QChar& character : text)
-        if (character.unicode() < 0x20)
-            character = ' ';
-    return ' ' + text.simplified() + ' ';
-}
 
 bool isWordCharacter(QChar character) {
     return character.isLetterOrNumber();
 }
 
-/// Whether the text holds the value as a whole word: neither a letter nor a digit right before or after it.
-bool holds(const QString& text, const QString& value) {
-    if (value.isEmpty())
-        return true;
-    for (int at = text.indexOf(value); at >= 0; at = text.indexOf(value, at + 1)) {
-        const int end = at + value.size();
-        if ((at == 0 || !isWordCharacter(text[at - 1]) || !isWordCharacter(value.front())) &&
-            (end >= text.size() || !isWordCharacter(text[end]) || !isWordCharacter(value.back())))
-            return true;
+/// The text that the view wrote, in which a value is looked for as a whole word: neither a letter nor a digit right
+/// before or after it. A file of thousands of rows asks for thousands of values, so the words of the text are known
+/// beforehand and only a value of several words, or one not among them, is sought through the text.
+class PrintedText {
+public:
+    explicit PrintedText(const docx::Document& word) : text_(word.text()) {
+        for (QChar& character : text_)
+            if (character.unicode() < 0x20)
+                character = ' ';
+        text_ = ' ' + text_.simplified() + ' ';
+        int run = -1, letters = -1;
+        for (int at = 0; at <= text_.size(); ++at) {
+            const QChar character = at < text_.size() ? text_[at] : QChar(' ');
+            if (isWordCharacter(character)) {
+                letters = letters < 0 ? at : letters;
+            } else if (letters >= 0) {
+                words_.insert(text_.mid(letters, at - letters));
+                letters = -1;
+            }
+            if (!character.isSpace()) {
+                run = run < 0 ? at : run;
+            } else if (run >= 0) {
+                words_.insert(text_.mid(run, at - run));
+                run = -1;
+            }
+        }
     }
-    return false;
-}
+
+    bool holds(const QString& value) const {
+        if (value.isEmpty() || words_.contains(value))
+            return true;
+        bool plain = true;
+        for (const QChar character : value)
+            plain = plain && isWordCharacter(character);
+        // A word of letters and digits alone stands in the text as one of its words, or not at all.
+        if (plain)
+            return false;
+        for (int at = text_.indexOf(value); at >= 0; at = text_.indexOf(value, at + 1)) {
+            const int end = at + value.size();
+            if ((at == 0 || !isWordCharacter(text_[at - 1]) || !isWordCharacter(value.front())) &&
+                (end >= text_.size() || !isWordCharacter(text_[end]) || !isWordCharacter(value.back())))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString text_;
+    QSet<QString> words_; ///< the runs of letters and digits, and the runs without white space
+};
 
 /// The element's own text, without that of the elements below it.
 QString ownText(XmlNode element) {
@@ -47,12 +78,12 @@ QString ownText(XmlNode element) {
 
 /// The forms in which the view prints a text of the file: as it stands, a date as "DD.MM.YYYY", a perpetual term in
 /// words.
-bool printedAsText(const QString& text, XmlNode element, const QString& value) {
-    if (holds(text, value) || holds(text, FormatXMLDate(value)))
+bool printedAsText(const PrintedText& text, XmlNode element, const QString& value) {
+    if (text.holds(value) || text.holds(FormatXMLDate(value)))
         return true;
     // A term that is not perpetual is told by its years, months and days.
     return (named(element, "perpetual") || named(element, "unlimited")) &&
-           (EqualText(value, "true") ? holds(text, "бессрочный") : EqualText(value, "false"));
+           (EqualText(value, "true") ? text.holds("бессрочный") : EqualText(value, "false"));
 }
 
 /// One value that the view did not print: where it lies below its section, and the value.
@@ -167,7 +198,7 @@ struct Unprinted {
     int pictureSignatures = 0, fileSignatures = 0;
 };
 
-void collect(PrintRun& run, const QString& text, XmlNode element, Unprinted& unprinted) {
+void collect(PrintRun& run, const PrintedText& text, XmlNode element, Unprinted& unprinted) {
     if (named(element, "serviceInfo"))
         return;
     std::vector<Remaining> found;
@@ -184,7 +215,7 @@ void collect(PrintRun& run, const QString& text, XmlNode element, Unprinted& unp
         if (value.isEmpty() || attribute.name.startsWith("xmlns") || attribute.name.contains(':') || picture)
             continue;
         // A classifier's code is printed as its name.
-        const bool printed = attribute.name == "id" && !name.isEmpty() ? holds(text, name) : holds(text, value);
+        const bool printed = attribute.name == "id" && !name.isEmpty() ? text.holds(name) : text.holds(value);
         if (!printed)
             found.push_back({placeOf(run, sectionOf(run, element), element, attribute.name), value});
     }
@@ -202,7 +233,7 @@ void collect(PrintRun& run, const QString& text, XmlNode element, Unprinted& unp
 } // namespace
 
 void printRemainingValues(PrintRun& run) {
-    const QString text = printedText(run.word);
+    const PrintedText text(run.word);
     Unprinted unprinted;
     for (XmlNode child : run.root.children())
         collect(run, text, child, unprinted);

@@ -399,19 +399,46 @@ const TableSpec* reportRows(const QString& style, const TComplexControl& control
     return nullptr;
 }
 
+/// The file of a scheme: the attached file of that id where the file attaches one, as the agency's package names it,
+/// else a file of that name.
+std::optional<QString> schemeFile(ImportContext& context, XmlNode scheme, const QString& id) {
+    for (XmlNode attachments = scheme.parent().firstChild(); attachments; attachments = attachments.nextSibling()) {
+        if (!hasLocalName(attachments, "attachments"))
+            continue;
+        for (XmlNode file = attachments.firstChild(); file; file = file.nextSibling()) {
+            const XmlNode own = childByLocalName(file, "id");
+            if (!hasLocalName(file, "file") || !own || Trim(own.text()) != Trim(id) || isBlank(id))
+                continue;
+            // Sought as the attachments' reader seeks it, so that a missing file is named once.
+            const XmlNode name = childByLocalName(file, "name"), extension = childByLocalName(file, "extension");
+            QString stored = Trim(own.text());
+            if (const QString type = extension ? Trim(extension.text()) : QString(); !type.isEmpty())
+                stored += '.' + type;
+            return importedFile(context, name ? name.text() : QString(), stored);
+        }
+    }
+    return importedFile(context, id);
+}
+
 /// The schemes of the objects and of the harvesting areas, into the section of the element's name: place, scale and
-/// the scheme's file.
+/// the scheme's file. The older layout's general scheme goes where the harvesting areas' does, with its place in the
+/// row itself, and its schemes of the objects where the newer one's do; what else their rows hold (an object's number
+/// and areas) the form has no place for, and the count of what was left names it.
 TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme) {
-    Records records(context, document, hasLocalName(scheme, "schemeObject") ? "schemeObject" : "schemeHarvestingWood");
+    const bool objects = hasLocalName(scheme, "schemeObject") || hasLocalName(scheme, "objectScheme");
+    Records records(context, document, objects ? "schemeObject" : "schemeHarvestingWood");
     if (!records)
         return nullptr;
     const PlaceCells place(document, records.table());
+    const bool placeInRow = hasLocalName(scheme, "mainScheme");
     for (XmlNode element = scheme.firstChild(); element; element = element.nextSibling()) {
         if (!hasLocalName(element, "row"))
             continue;
         Row& record = records.append();
         records.put(record, records.GridColumnIndex("row/number"), records.count());
-        records.put(record, records.GridColumnIndex("row/includePlace"), false);
+        records.put(record, records.GridColumnIndex("row/includePlace"), placeInRow);
+        if (placeInRow)
+            place.read(records, record, element);
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
             const QString name = child.localName();
             if (EqualText(name, "location")) {
@@ -420,7 +447,7 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
             } else if (EqualText(name, "scale")) {
                 records.put(record, records.GridColumnIndex("row/scale"), textOf(child));
             } else if (EqualText(name, "fileID")) {
-                if (const std::optional<QString> file = importedFile(context, textOf(child)))
+                if (const std::optional<QString> file = schemeFile(context, scheme, textOf(child)))
                     records.put(record, records.GridColumnIndex("row/fileId"), *file);
             }
         }
@@ -524,10 +551,8 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
 
 /// The parts beside the four tables, which go by `declarationTables`.
 constexpr PartReader partReaders[] = {
-    {"schemeHarvestingWood", readScheme},
-    {"schemeObject", readScheme},
-    {"locationInformation", coordTable},
-    {"attachments", attachments},
+    {"schemeHarvestingWood", readScheme}, {"schemeObject", readScheme},        {"mainScheme", readScheme},
+    {"objectScheme", readScheme},         {"locationInformation", coordTable}, {"attachments", attachments},
 };
 
 /// What of a declaration's header the form's layout does not read back, as it writes it from constants: the

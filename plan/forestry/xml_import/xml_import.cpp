@@ -350,7 +350,7 @@ QString partCaption(const QString& part) {
         {"schemeHarvestingWood", "Схемы мест заготовки древесины"},
         {"schemeObject", "Схемы размещения объектов"},
         {"locationInformation", "Сведения о расположении лесосек и объектов"},
-        // The schemes of the older layout, which the form's schemes do not take.
+        // The schemes of the older layout, whose objects' numbers and areas the form's schemes do not take.
         {"mainScheme", "Общая схема расположения мест проведения работ"},
         {"objectScheme", "Схемы размещения лесосек и объектов"},
     };

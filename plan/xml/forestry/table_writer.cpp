@@ -210,6 +210,14 @@ QString rawText(const Section& section, int row, int column) {
     return column < 0 ? QString() : section.table->text(row, column);
 }
 
+const QString& heldText(const Section& section, int row, int column, QString& room) {
+    if (column >= 0)
+        if (const QString* text = section.table->cell(row, column).get<QString>())
+            return *text;
+    room = rawText(section, row, column);
+    return room;
+}
+
 namespace {
 
 /// Moves the children of the first "row" child into the element itself.

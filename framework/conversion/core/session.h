@@ -271,7 +271,8 @@ private:
 
     TgxConvertManager* manager_;
     TgxXMLProcessSessionKeys keys_;
-    std::vector<std::unique_ptr<TgxXMLProcessSessionItem>> items_;
+    // A deque: the items are mostly committed from the first on.
+    std::deque<std::unique_ptr<TgxXMLProcessSessionItem>> items_;
     std::vector<std::unique_ptr<TgxXMLProcessSessionItem>> committed_;
     TgxXMLProcessSessionItem* active_ = nullptr;
     std::unique_ptr<TgxTrace> trace_;

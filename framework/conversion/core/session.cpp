@@ -14,6 +14,8 @@ namespace kivo::conversion {
 TgxXMLProcessSessionItemValue& TgxXMLProcessSessionItemValues::AddValue(const QString& source, int part,
                                                                         const Variant& value,
                                                                         TgxXMLValueDataType type) {
+    if (values_.capacity() == 0)
+        values_.reserve(8); // a point's values, and the start of a record's
     auto& added = values_.emplace_back();
     added.PartType = part;
     added.SetValue(value);

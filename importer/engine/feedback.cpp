@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
+#include "importer/engine/long_lists.h"
 
 namespace kivo::extract {
 namespace {
@@ -38,10 +39,18 @@ void Feedback::readList(const Element& list, const char* message, const char* ca
     int steps = count;
     weighing_ = !contours.empty();
     if (weighing_) {
-        std::vector<int> elements;
-        for (const Element& record : list)
-            eachContour(record, contours,
-                        [&](const Element& contour) { elements.push_back(contourElements(contour)); });
+        // A long list is weighed once: each walk over it parses it anew.
+        const LongList* longList = list.longList();
+        std::vector<int> weighed;
+        if (longList && longList->contourElements.contains(contours.data()))
+            weighed = longList->contourElements.at(contours.data());
+        else
+            for (const Element& record : list)
+                eachContour(record, contours,
+                            [&](const Element& contour) { weighed.push_back(contourElements(contour)); });
+        if (longList)
+            longList->contourElements.try_emplace(contours.data(), weighed);
+        const std::vector<int>& elements = weighed;
         mostElements_ = elements.empty() ? 0 : std::ranges::max(elements);
         for (const int count : elements)
             steps += 1 + int(mostElements_ > 0 ? Round(10.0 * count / mostElements_) : 0);
@@ -49,7 +58,7 @@ void Feedback::readList(const Element& list, const char* message, const char* ca
     context.progress.SetText({}, message);
     context.progress.SetMax(steps);
     int position = 0;
-    for (const Element& item : list) {
+    for (Element item = list.first(keepsTexts ? Parse::InPlace : Parse::Copy); item; ++item) {
         caption_ = caption; // shown with the object's number
         position_ = ++position;
         count_ = count;

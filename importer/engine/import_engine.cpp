@@ -8,6 +8,7 @@
 #include "framework/core/ui.h"
 #include "framework/core/xml.h"
 #include "importer/engine/extents.h"
+#include "importer/engine/long_lists.h"
 #include "importer/engine/newer/readers.h"
 #include "importer/engine/older/readers.h"
 #include "importer/engine/output/rows.h"
@@ -134,7 +135,8 @@ ImportResult importExtract(const ImportOptions& options, const ImportContext& co
                 .bounds = options.bounds};
     context.progress.SetText("Открываем XML");
     // The judge refuses a file that is no XML, or has a document type, before anything is written.
-    const XmlDocument document = XmlDocument::load(options.XMLName, XmlSpace::Packed);
+    const std::unique_ptr<ListedExtract> listed = ListedExtract::load(options.XMLName);
+    const XmlDocument document = listed ? XmlDocument() : XmlDocument::load(options.XMLName, XmlSpace::Packed);
     if (document.looksMisdeclared())
         context.ReText(Format("Файл %s объявлен в кодировке %s, но записан, по всей видимости, в UTF-8: русские буквы "
                               "прочитаны искажёнными. Исправьте объявление кодировки в первой строке файла и "
@@ -143,7 +145,11 @@ ImportResult importExtract(const ImportOptions& options, const ImportContext& co
 
     context.protocol.Print("Перед ParseRootNode");
     context.progress.SetText({}, "Заполнение данных");
-    const ImportResult result = ParseRootNode(Element(document.root().raw()), options, context);
+    std::optional<ListedExtract::Reading> reading;
+    if (listed)
+        reading.emplace(*listed);
+    const ImportResult result =
+        ParseRootNode(listed ? listed->root() : Element(document.root().raw()), options, context);
     context.protocol.Print("После ParseRootNode");
     writeLines(resultListPath(), result.tables, TextEncoding::Ansi);
     return result;

@@ -1,0 +1,332 @@
+#include "importer/engine/long_lists.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "framework/core/xml_judge.h"
+#include "framework/core/xml_memory.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace kivo::extract {
+namespace {
+
+/// Smaller files are read whole: their tree costs little.
+constexpr qint64 listedFrom = 1 << 20;
+/// About as much text as a batch holds: its tree stays in the processor's cache.
+constexpr std::size_t batchSize = 1 << 20;
+
+constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+thread_local const ListedExtract* reading = nullptr;
+
+Text localName(Text name) {
+    name.remove_prefix(name.find(':') + 1);
+    return name;
+}
+
+bool isListName(Text name) {
+    name = localName(name);
+    return sameText(name, "Parcels") || sameText(name, "Bounds") || sameText(name, "Zones") ||
+           sameText(name, "ObjectsRealty");
+}
+
+bool isBlockName(Text name) {
+    name = localName(name);
+    return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock");
+}
+
+/// Where `what` begins in [from, end), or `end`.
+const char* search(const char* from, const char* end, Text what) {
+    const void* found = memmem(from, std::size_t(end - from), what.data(), what.size());
+    return found ? static_cast<const char*>(found) : end;
+}
+
+/// The head of the file tells whether it may be read so: a declared encoding other than UTF-8, a mark of UTF-16 or a
+/// root of the newer family leave it to the whole document.
+bool readsListed(const QByteArray& head) {
+    Text text(head.constData(), std::size_t(head.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    else if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE"))
+        return false;
+    if (text.starts_with("<?xml")) {
+        const Text declaration = text.substr(0, text.find("?>"));
+        if (const size_t at = declaration.find("encoding"); at != Text::npos) {
+            const size_t open = declaration.find_first_of("\"'", at);
+            const size_t close = open == Text::npos ? Text::npos : declaration.find(declaration[open], open + 1);
+            if (close == Text::npos)
+                return false;
+            const Text encoding = declaration.substr(open + 1, close - open - 1);
+            if (!sameText(encoding, "UTF-8") && !sameText(encoding, "UTF8"))
+                return false;
+        }
+    }
+    // The first start tag is the root's.
+    for (size_t at = text.find('<'); at != Text::npos && at + 1 < text.size(); at = text.find('<', at + 1)) {
+        if (text[at + 1] == '?' || text[at + 1] == '!')
+            continue;
+        const Text name = text.substr(at + 1, text.find_first_of(" \t\r\n/>", at + 1) - at - 1);
+        return !localName(name).starts_with("extract_");
+    }
+    return false;
+}
+
+/// The long lists of a judged text, by their names' places: the lists of a quarter, each cut into batches of whole
+/// records. A list whose text holds the end of a comment stays in the tree of the rest.
+class ListFinder {
+public:
+    ListFinder(char* text, std::size_t size) : text_(text), end_(text + size) {}
+
+    struct Found {
+        LongList list;
+        char* content; ///< its text between the tags
+        char* contentEnd;
+        char saved[7]; ///< what the mask covers
+    };
+    std::map<const char*, Found> found;
+
+    void run() {
+        for (const char* at = text_; (at = static_cast<const char*>(memchr(at, '<', std::size_t(end_ - at))));) {
+            if (at + 1 >= end_)
+                return;
+            if (at[1] == '?')
+                at = after(search(at, end_, "?>"), 2);
+            else if (at[1] == '!')
+                at = skipDeclaration(at);
+            else if (at[1] == '/')
+                at = close(at);
+            else
+                at = open(at);
+        }
+    }
+
+private:
+    struct Open {
+        Text name;
+        bool list = false;
+    };
+
+    const char* after(const char* at, std::size_t size) const { return at + std::min(size, std::size_t(end_ - at)); }
+
+    const char* skipDeclaration(const char* at) const {
+        const Text rest(at, std::size_t(end_ - at));
+        if (rest.starts_with("<!--"))
+            return after(search(at + 4, end_, "-->"), 3);
+        if (rest.starts_with("<![CDATA["))
+            return after(search(at + 9, end_, "]]>"), 3);
+        return after(search(at, end_, ">"), 1);
+    }
+
+    /// The '>' that ends the tag, past quoted values.
+    const char* tagEnd(const char* at) const {
+        for (char quote = 0; at < end_; ++at) {
+            if (quote)
+                quote = *at == quote ? 0 : quote;
+            else if (*at == '"' || *at == '\'')
+                quote = *at;
+            else if (*at == '>')
+                return at;
+        }
+        return end_;
+    }
+
+    const char* open(const char* at) {
+        const char* name = at + 1;
+        const char* nameEnd = name;
+        while (nameEnd < end_ && !std::strchr(" \t\r\n/>", *nameEnd))
+            ++nameEnd;
+        const char* last = tagEnd(nameEnd);
+        if (last == end_)
+            return end_;
+        const bool empty = last[-1] == '/';
+        const bool record = list_ && stack_.size() == listDepth_ + 1;
+        if (record)
+            beginRecord(at);
+        if (empty) {
+            if (record)
+                endRecord(last + 1);
+            return last + 1;
+        }
+        Open element{Text(name, std::size_t(nameEnd - name))};
+        if (!list_ && !stack_.empty() && isListName(element.name) && isBlockName(stack_.back().name)) {
+            element.list = true;
+            listDepth_ = stack_.size();
+            listName_ = name;
+            list_ = &found[name];
+            list_->content = const_cast<char*>(last + 1);
+        }
+        stack_.push_back(element);
+        return last + 1;
+    }
+
+    const char* close(const char* at) {
+        const char* last = static_cast<const char*>(memchr(at, '>', std::size_t(end_ - at)));
+        if (!last || stack_.empty())
+            return end_;
+        const Open element = stack_.back();
+        stack_.pop_back();
+        if (list_ && stack_.size() == listDepth_ + 1)
+            endRecord(last + 1);
+        else if (element.list)
+            endList(const_cast<char*>(at));
+        return last + 1;
+    }
+
+    void beginRecord(const char* at) {
+        if (!batch_)
+            batch_ = const_cast<char*>(at);
+    }
+
+    void endRecord(const char* after) {
+        ++list_->list.records;
+        if (std::size_t(after - batch_) >= batchSize)
+            cutBatch(after);
+        recordEnd_ = after;
+    }
+
+    void cutBatch(const char* after) {
+        list_->list.batches.push_back({batch_, std::size_t(after - batch_)});
+        batch_ = nullptr;
+    }
+
+    void endList(char* contentEnd) {
+        if (batch_)
+            cutBatch(recordEnd_);
+        list_->contentEnd = contentEnd;
+        LongList& list = list_->list;
+        list.inPlace.assign(list.batches.size(), false);
+        // The text of the list is masked by a comment while the rest is parsed.
+        const bool masks = contentEnd - list_->content >= 7 && search(list_->content, contentEnd, "-->") == contentEnd;
+        if (!masks || list.records == 0)
+            found.erase(listName_);
+        list_ = nullptr;
+    }
+
+    char* text_;
+    const char* end_;
+    std::vector<Open> stack_;
+    Found* list_ = nullptr;
+    const char* listName_ = nullptr;
+    std::size_t listDepth_ = 0;
+    char* batch_ = nullptr;
+    const char* recordEnd_ = nullptr;
+};
+
+} // namespace
+
+Batch::Batch(const LongList& list, std::size_t index, Parse parse) : list_(list), index_(index), parse_(parse) {
+    const LongList::Piece piece = list.batches[index];
+    if (list.inPlace[index])
+        throw EgxException("Список записей выписки прочитан повторно после разбора на месте.");
+    pugi::xml_parse_result result;
+    constexpr unsigned options = parseOptions | pugi::parse_fragment;
+    if (parse == Parse::InPlace) {
+        list.inPlace[index] = true;
+        result = document_.load_buffer_inplace(piece.text, piece.size, options, pugi::encoding_utf8);
+    } else {
+        result = document_.load_buffer(piece.text, piece.size, options, pugi::encoding_utf8);
+    }
+    // The judge has taken the whole file: what is left to fail is memory.
+    if (!result)
+        throw EgxCommonException("Ошибка чтения XML: недостаточно памяти.");
+}
+
+Element Batch::first() const {
+    const Element record(document_.first_child());
+    return record ? Element(record, shared_from_this()) : following();
+}
+
+Element Batch::following() const {
+    if (index_ + 1 >= list_.batches.size())
+        return {};
+    return std::make_shared<const Batch>(list_, index_ + 1, parse_)->first();
+}
+
+std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
+    if (GetFileSize(path) < listedFrom)
+        return nullptr;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !readsListed(file.read(1 << 16)))
+            return nullptr;
+    }
+    std::unique_ptr<ListedExtract> extract(new ListedExtract);
+    char* text = nullptr;
+    const qint64 size = readFileInto(path, [&](qint64 fileSize) {
+        // Room for the tree of the rest too, which lies beside the text that it points into.
+        extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) * 5 + (std::size_t(4) << 20));
+        text = extract->memory_->take(std::size_t(fileSize) + 1);
+        if (!text)
+            throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
+        return text;
+    });
+    const QByteArray bytes = QByteArray::fromRawData(text, int(size));
+    if (const QString encoding = judgeXml(bytes, path);
+        encoding.compare("UTF-8", Qt::CaseInsensitive) != 0 && encoding.compare("UTF8", Qt::CaseInsensitive) != 0)
+        return nullptr;
+
+    ListFinder finder(text, std::size_t(size));
+    finder.run();
+    // The lists' texts are masked by comments, which the parse passes over, and given back after it.
+    for (auto& [name, found] : finder.found) {
+        std::memcpy(found.saved, found.content, 4);
+        std::memcpy(found.saved + 4, found.contentEnd - 3, 3);
+        std::memcpy(found.content, "<!--", 4);
+        std::memcpy(found.contentEnd - 3, "-->", 3);
+    }
+    pugi::xml_parse_result result;
+    {
+        const XmlMemory::Parsing parsing(*extract->memory_);
+        result = extract->rest_.load_buffer_inplace(text, std::size_t(size), parseOptions, pugi::encoding_utf8);
+    }
+    for (auto& [name, found] : finder.found) {
+        std::memcpy(found.content, found.saved, 4);
+        std::memcpy(found.contentEnd - 3, found.saved + 4, 3);
+        extract->lists_.emplace(name, std::move(found.list));
+    }
+    if (!result)
+        throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
+    return extract;
+}
+
+ListedExtract::~ListedExtract() {
+    rest_.reset(); // its nodes lie in the memory
+}
+
+Element ListedExtract::root() const {
+    return Element(rest_.document_element());
+}
+
+const LongList* ListedExtract::find(const char* name) const {
+    const auto found = lists_.find(name);
+    return found == lists_.end() ? nullptr : &found->second;
+}
+
+ListedExtract::Reading::Reading(const ListedExtract& extract) : outer_(reading) {
+    reading = &extract;
+}
+
+ListedExtract::Reading::~Reading() {
+    reading = outer_;
+}
+
+const LongList* Element::longList() const {
+    if (!reading || !node_ || node_.first_child())
+        return nullptr;
+    return reading->find(node_.name());
+}
+
+Element Element::first(Parse parse) const {
+    if (const LongList* list = longList(); list && !list->batches.empty())
+        return std::make_shared<const Batch>(*list, 0, parse)->first();
+    return Element(node_.first_child());
+}
+
+Element Element::following() const {
+    return batch_->following();
+}
+
+} // namespace kivo::extract

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <exception>
 
 namespace kivo::extract {
 namespace {
@@ -74,8 +75,8 @@ bool readsListed(const QByteArray& head) {
     return false;
 }
 
-/// The long lists of a judged text, by their names' places: the lists of a quarter, each cut into batches of whole
-/// records. A list whose text holds the end of a comment stays in the tree of the rest.
+/// The long lists of a text, by their names' places: the lists of a quarter, each cut into batches of whole records.
+/// It reads the text before the judge has taken it, so it only ever looks within it.
 class ListFinder {
 public:
     ListFinder(char* text, std::size_t size) : text_(text), end_(text + size) {}
@@ -84,11 +85,21 @@ public:
         LongList list;
         char* content; ///< its text between the tags
         char* contentEnd;
-        char saved[7]; ///< what the mask covers
     };
     std::map<const char*, Found> found;
+    /// The most elements open at once.
+    std::size_t deepest = 0;
 
     void run() {
+        walk();
+        if (list_) // the file ends inside it, which the judge refuses
+            found.erase(listName_);
+    }
+
+private:
+    static bool endsName(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void walk() {
         for (const char* at = text_; (at = static_cast<const char*>(memchr(at, '<', std::size_t(end_ - at))));) {
             if (at + 1 >= end_)
                 return;
@@ -103,7 +114,6 @@ public:
         }
     }
 
-private:
     struct Open {
         Text name;
         bool list = false;
@@ -136,7 +146,7 @@ private:
     const char* open(const char* at) {
         const char* name = at + 1;
         const char* nameEnd = name;
-        while (nameEnd < end_ && !std::strchr(" \t\r\n/>", *nameEnd))
+        while (nameEnd < end_ && !endsName(*nameEnd))
             ++nameEnd;
         const char* last = tagEnd(nameEnd);
         if (last == end_)
@@ -159,6 +169,7 @@ private:
             list_->content = const_cast<char*>(last + 1);
         }
         stack_.push_back(element);
+        deepest = std::max(deepest, stack_.size());
         return last + 1;
     }
 
@@ -198,9 +209,7 @@ private:
         list_->contentEnd = contentEnd;
         LongList& list = list_->list;
         list.inPlace.assign(list.batches.size(), false);
-        // The text of the list is masked by a comment while the rest is parsed.
-        const bool masks = contentEnd - list_->content >= 7 && search(list_->content, contentEnd, "-->") == contentEnd;
-        if (!masks || list.records == 0)
+        if (list.records == 0)
             found.erase(listName_);
         list_ = nullptr;
     }
@@ -256,48 +265,71 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
     std::unique_ptr<ListedExtract> extract(new ListedExtract);
     char* text = nullptr;
     const qint64 size = readFileInto(path, [&](qint64 fileSize) {
-        // Room for the tree of the rest too, which lies beside the text that it points into.
-        extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) * 5 + (std::size_t(4) << 20));
+        extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
         text = extract->memory_->take(std::size_t(fileSize) + 1);
         if (!text)
             throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
         return text;
     });
-    const QByteArray bytes = QByteArray::fromRawData(text, int(size));
-    if (const QString encoding = judgeXml(bytes, path);
-        encoding.compare("UTF-8", Qt::CaseInsensitive) != 0 && encoding.compare("UTF8", Qt::CaseInsensitive) != 0)
-        return nullptr;
-
     ListFinder finder(text, std::size_t(size));
     finder.run();
-    // The lists' texts are masked by comments, which the parse passes over, and given back after it.
+    std::size_t listed = 0;
+    for (const auto& [name, found] : finder.found)
+        listed += std::size_t(found.contentEnd - found.content);
+    // The rest is a tree of its own, which a walk may enter before the judge has taken the file: no deeper than the
+    // judge allows, and small beside the lists.
+    if (listed < std::size_t(size) / 4 * 3 || finder.deepest > std::size_t(XmlLimits::depth) + 1)
+        return nullptr;
+
+    // The judge reads the file beside the walk that measures the extract; nothing is written before its verdict.
+    extract->bytes_ = QByteArray::fromRawData(text, int(size));
+    extract->judge_ = std::thread([&extract = *extract, path] {
+        try {
+            extract.encoding_ = judgeXml(extract.bytes_, path);
+        } catch (...) {
+            extract.refusal_ = std::current_exception();
+        }
+    });
+
+    // The rest without the lists' texts, which their records keep.
+    extract->rest_.resize(std::size_t(size) - listed + 1);
+    char* into = extract->rest_.data();
+    const char* from = text;
+    std::vector<std::pair<std::size_t, LongList>> lists;
     for (auto& [name, found] : finder.found) {
-        std::memcpy(found.saved, found.content, 4);
-        std::memcpy(found.saved + 4, found.contentEnd - 3, 3);
-        std::memcpy(found.content, "<!--", 4);
-        std::memcpy(found.contentEnd - 3, "-->", 3);
+        const std::size_t before = std::size_t(found.content - from);
+        std::memcpy(into, from, before);
+        lists.emplace_back(std::size_t(into + (name - from) - extract->rest_.data()), std::move(found.list));
+        into += before;
+        from = found.contentEnd;
     }
-    pugi::xml_parse_result result;
-    {
-        const XmlMemory::Parsing parsing(*extract->memory_);
-        result = extract->rest_.load_buffer_inplace(text, std::size_t(size), parseOptions, pugi::encoding_utf8);
+    std::memcpy(into, from, std::size_t(text + size - from));
+    for (auto& [at, list] : lists)
+        extract->lists_.emplace(extract->rest_.data() + at, std::move(list));
+    if (!extract->tree_.load_buffer_inplace(extract->rest_.data(), extract->rest_.size() - 1, parseOptions,
+                                            pugi::encoding_utf8)) {
+        extract->awaitVerdict();
+        throw EgxCommonException(Format("Ошибка чтения XML-файла %s: нарушена разметка.", path));
     }
-    for (auto& [name, found] : finder.found) {
-        std::memcpy(found.content, found.saved, 4);
-        std::memcpy(found.contentEnd - 3, found.saved + 4, 3);
-        extract->lists_.emplace(name, std::move(found.list));
-    }
-    if (!result)
-        throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
     return extract;
 }
 
+void ListedExtract::awaitVerdict() {
+    if (judge_.joinable())
+        judge_.join();
+    if (refusal_)
+        std::rethrow_exception(refusal_);
+    if (encoding_.compare("UTF-8", Qt::CaseInsensitive) != 0 && encoding_.compare("UTF8", Qt::CaseInsensitive) != 0)
+        throw ReadWhole();
+}
+
 ListedExtract::~ListedExtract() {
-    rest_.reset(); // its nodes lie in the memory
+    if (judge_.joinable())
+        judge_.join();
 }
 
 Element ListedExtract::root() const {
-    return Element(rest_.document_element());
+    return Element(tree_.document_element());
 }
 
 const LongList* ListedExtract::find(const char* name) const {

@@ -2,8 +2,12 @@
 
 #include "importer/engine/element.h"
 
+#include <QByteArray>
+
+#include <exception>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace kivo {
@@ -46,13 +50,19 @@ private:
     pugi::xml_document document_;
 };
 
-/// A large extract of the older family, judged whole and held once, whose long lists of parcels, boundaries, zones
-/// and realty objects are parsed a batch at a time when walked; the rest of it is a tree of its own.
+/// A large extract of the older family, held once, whose long lists of parcels, boundaries, zones and realty objects
+/// are parsed a batch at a time when walked; the rest of it is a tree of its own. The judge reads the file on a
+/// thread of its own meanwhile.
 class ListedExtract {
 public:
-    /// Null for a file that is read as a whole document: a small one, one not in UTF-8 or one of the newer family.
-    /// Raises the judge's refusal.
+    /// Null for a file that is read as a whole document: a small one, one not in UTF-8, one of the newer family or
+    /// one whose records are not most of it.
     static std::unique_ptr<ListedExtract> load(const QString& path);
+    /// Raised by awaitVerdict when the judge read the file in another encoding than its head declared: it is read
+    /// anew, as a whole document.
+    struct ReadWhole {};
+    /// Waits for the judge, and raises its refusal. Before it, nothing that the walk does may stay.
+    void awaitVerdict();
     ~ListedExtract();
     ListedExtract(const ListedExtract&) = delete;
     ListedExtract& operator=(const ListedExtract&) = delete;
@@ -75,8 +85,13 @@ public:
 private:
     ListedExtract() = default;
 
-    std::unique_ptr<XmlMemory> memory_; // the file's text and the tree of the rest
-    pugi::xml_document rest_;
+    std::unique_ptr<XmlMemory> memory_; // the file's text
+    QByteArray bytes_;                  // the same, for the judge
+    std::thread judge_;
+    QString encoding_;
+    std::exception_ptr refusal_;
+    std::vector<char> rest_;
+    pugi::xml_document tree_; // of the rest
     /// By where the list's name lies in the text.
     std::map<const char*, LongList> lists_;
 };

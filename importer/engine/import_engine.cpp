@@ -129,6 +129,9 @@ ImportResult importListed(ListedExtract& extract, const ImportOptions& options, 
     const ListedExtract::Reading reading(extract);
     try {
         return importRoot(extract.root(), options, context, [&] { extract.awaitVerdict(); });
+    } catch (const EAbort&) {
+        extract.stopJudge();
+        throw;
     } catch (...) {
         extract.awaitVerdict(); // the judge's words go first: the walk fails on what it refuses, if at all
         throw;

@@ -9,13 +9,14 @@
 #include <QFile>
 
 #include <cstring>
-#include <exception>
 
 namespace kivo::extract {
 namespace {
 
 /// Smaller files are read whole: their tree costs little.
 constexpr qint64 listedFrom = 1 << 20;
+/// The pieces that the judge is fed, as every reader feeds it.
+constexpr qsizetype pieceSize = 1 << 20;
 /// About as much text as a batch holds: its tree stays in the processor's cache.
 constexpr std::size_t batchSize = 1 << 20;
 
@@ -238,9 +239,11 @@ Batch::Batch(const LongList& list, std::size_t index, Parse parse) : list_(list)
     } else {
         result = document_.load_buffer(piece.text, piece.size, options, pugi::encoding_utf8);
     }
-    // The judge has taken the whole file: what is left to fail is memory.
+    // Of a file that the judge takes, pugixml takes every batch; what is left to fail is memory. A batch of one that
+    // it refuses may fail before its verdict, which is then told instead.
     if (!result)
-        throw EgxCommonException("Ошибка чтения XML: недостаточно памяти.");
+        throw EgxCommonException(result.status == pugi::status_out_of_memory ? "Ошибка чтения XML: недостаточно памяти."
+                                                                             : "Ошибка чтения XML: нарушена разметка.");
 }
 
 Element Batch::first() const {
@@ -284,11 +287,16 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
     // The judge reads the file beside the walk that measures the extract; nothing is written before its verdict.
     extract->bytes_ = QByteArray::fromRawData(text, int(size));
     extract->judge_ = std::thread([&extract = *extract, path] {
-        try {
-            extract.encoding_ = judgeXml(extract.bytes_, path);
-        } catch (...) {
-            extract.refusal_ = std::current_exception();
-        }
+        XmlJudge judge(path);
+        const qsizetype size = extract.bytes_.size();
+        for (qsizetype at = 0; at < size && !judge.failed() && !extract.stop_; at += pieceSize)
+            judge.feed(extract.bytes_.constData() + at, std::size_t(std::min(pieceSize, size - at)));
+        if (extract.stop_)
+            return;
+        if (judge.finish())
+            extract.encoding_ = judge.encoding();
+        else
+            extract.refusal_ = refusalOf(judge);
     });
 
     // The rest without the lists' texts, which their records keep.
@@ -317,15 +325,20 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
 void ListedExtract::awaitVerdict() {
     if (judge_.joinable())
         judge_.join();
-    if (refusal_)
-        std::rethrow_exception(refusal_);
+    if (!refusal_.isEmpty())
+        throw EgxCommonException(refusal_);
     if (encoding_.compare("UTF-8", Qt::CaseInsensitive) != 0 && encoding_.compare("UTF8", Qt::CaseInsensitive) != 0)
         throw ReadWhole();
 }
 
-ListedExtract::~ListedExtract() {
+void ListedExtract::stopJudge() {
+    stop_ = true;
     if (judge_.joinable())
         judge_.join();
+}
+
+ListedExtract::~ListedExtract() {
+    stopJudge();
 }
 
 Element ListedExtract::root() const {

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include <exception>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <thread>
@@ -63,6 +63,8 @@ public:
     struct ReadWhole {};
     /// Waits for the judge, and raises its refusal. Before it, nothing that the walk does may stay.
     void awaitVerdict();
+    /// Leaves the judge unheard, when the user cancels.
+    void stopJudge();
     ~ListedExtract();
     ListedExtract(const ListedExtract&) = delete;
     ListedExtract& operator=(const ListedExtract&) = delete;
@@ -88,8 +90,9 @@ private:
     std::unique_ptr<XmlMemory> memory_; // the file's text
     QByteArray bytes_;                  // the same, for the judge
     std::thread judge_;
+    std::atomic<bool> stop_ = false;
     QString encoding_;
-    std::exception_ptr refusal_;
+    QString refusal_;
     std::vector<char> rest_;
     pugi::xml_document tree_; // of the rest
     /// By where the list's name lies in the text.

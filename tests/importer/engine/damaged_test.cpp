@@ -117,9 +117,12 @@ TEST_F(DamagedExtract, AFullDiskIsReported) {
 }
 
 TEST_F(DamagedExtract, ACancelEndsTheRunMidway) {
-    ui.cancelAtUpdate = ui.progressUpdates + 50;
-    EXPECT_THROW(failureOf(planOf("2:2:2", 500)), EAbort);
-    expectNothingImported();
+    // The larger one is cancelled while the judge still reads it.
+    for (const int parcels : {500, 5000}) {
+        ui.cancelAtUpdate = ui.progressUpdates + 50;
+        EXPECT_THROW(failureOf(planOf("2:2:2", parcels)), EAbort);
+        expectNothingImported();
+    }
 }
 
 TEST_F(DamagedExtract, EveryEncodingGivesTheSameTables) {

@@ -287,16 +287,11 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
     // The judge reads the file beside the walk that measures the extract; nothing is written before its verdict.
     extract->bytes_ = QByteArray::fromRawData(text, int(size));
     extract->judge_ = std::thread([&extract = *extract, path] {
-        XmlJudge judge(path);
-        const qsizetype size = extract.bytes_.size();
-        for (qsizetype at = 0; at < size && !judge.failed() && !extract.stop_; at += pieceSize)
-            judge.feed(extract.bytes_.constData() + at, std::size_t(std::min(pieceSize, size - at)));
-        if (extract.stop_)
-            return;
-        if (judge.finish())
-            extract.encoding_ = judge.encoding();
-        else
-            extract.refusal_ = refusalOf(judge);
+        try {
+            extract.judge(path);
+        } catch (const std::exception& error) { // nothing leaves the thread
+            extract.refusal_ = errorText(error);
+        }
     });
 
     // The rest without the lists' texts, which their records keep.
@@ -320,6 +315,19 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         throw EgxCommonException(Format("Ошибка чтения XML-файла %s: нарушена разметка.", path));
     }
     return extract;
+}
+
+void ListedExtract::judge(const QString& path) {
+    XmlJudge judge(path);
+    const qsizetype size = bytes_.size();
+    for (qsizetype at = 0; at < size && !judge.failed() && !stop_; at += pieceSize)
+        judge.feed(bytes_.constData() + at, std::size_t(std::min(pieceSize, size - at)));
+    if (stop_)
+        return;
+    if (judge.finish())
+        encoding_ = judge.encoding();
+    else
+        refusal_ = refusalOf(judge);
 }
 
 void ListedExtract::awaitVerdict() {

@@ -86,6 +86,8 @@ public:
 
 private:
     ListedExtract() = default;
+    /// On the judge's thread: its verdict, or its refusal.
+    void judge(const QString& path);
 
     std::unique_ptr<XmlMemory> memory_; // the file's text
     QByteArray bytes_;                  // the same, for the judge

@@ -2,7 +2,6 @@
 
 import os
 import shutil
-import traceback
 
 from editor_steps import new_document
 from form_steps import Walk, differences, snapshot
@@ -112,18 +111,13 @@ async def walk_group(host, group):
     wanted = os.environ.get("KIVO_ROAD_KINDS", "").split()  # to walk fewer while mending
     # Every press waits for the road's next step; thousands of them make the step's interval the walk's pace.
     host.stepper.setInterval(1)
-    try:
-        for name in GROUPS[group]:
-            if not wanted or name in wanted:
-                await walk_kind(host, name, kinds[name].caption)
-    except Exception:
-        # A long failure is cut in the log of the whole suite: its whole text stays in a file that CI prints.
-        (reports(host) / f"forms_{group}.txt").write_text(traceback.format_exc(), encoding="utf-8")
-        raise
+    for name in GROUPS[group]:
+        if not wanted or name in wanted:
+            await walk_kind(host, name, kinds[name].caption)
 
 
 def reports(host):
-    """The folder beside the product where the form roads leave what a failure needs whole: CI prints it."""
+    """The folder beside the product where a road leaves what a failure needs whole (CI prints its texts)."""
     folder = host.dist.parent / "road-reports"
     folder.mkdir(exist_ok=True)
     return folder

@@ -248,6 +248,8 @@ async def refused_edit(host, editor):
     [status] = [column for column in range(model.columnCount())
                 if model.headerData(column, QtCore.Qt.Horizontal) == "Статус"]  # fmt: skip
     await host.do(lambda: (editor.raise_(), editor.activateWindow()))  # as the user's click on it would
+    # A tip goes when its window is activated: the key is pressed once the window manager has made the editor active.
+    await host.until(lambda: editor.isActiveWindow(), "the editor to be active")
     await host.do(lambda: grid.setFocus())
     await host.do(lambda: grid.setCurrentIndex(model.index(0, status)))
     await host.key(grid, QtCore.Qt.Key_F2)

@@ -387,7 +387,13 @@ def start():
         await host.quit()
 
     def abandon(verdict, report):
-        print(report, "\nOpen windows: " + _describe_windows(), file=sys.stderr, flush=True)
+        report = f"{report}\nOpen windows: {_describe_windows()}"
+        print(report, file=sys.stderr, flush=True)
+        if verdict == "failed":  # the suite's log keeps only its end: CI prints these whole, last
+            folder = host.dist.parent / "road-reports"
+            folder.mkdir(exist_ok=True)
+            road = Path(os.environ["KIVO_ROAD"]).stem
+            (folder / f"{road}-{host.name}-{host.start}.txt").write_text(report, encoding="utf-8")
         host.screenshot("failure")
         (host.home / ".verdict").write_text(verdict)
         os._exit(0)  # modal windows may be open, and would keep the host from closing

@@ -15,7 +15,8 @@ namespace {
 
 /// Smaller files are read whole: their tree costs little.
 constexpr qint64 listedFrom = 1 << 20;
-/// The pieces that the judge is fed, as every reader feeds it.
+/// The pieces that the judge is fed, as every reader feeds it: the head, then the rest piece by piece.
+constexpr qsizetype headSize = 1 << 16;
 constexpr qsizetype pieceSize = 1 << 20;
 /// About as much text as a batch holds: its tree stays in the processor's cache.
 constexpr std::size_t batchSize = 1 << 20;
@@ -320,7 +321,8 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
 void ListedExtract::judge(const QString& path) {
     XmlJudge judge(path);
     const qsizetype size = bytes_.size();
-    for (qsizetype at = 0; at < size && !judge.failed() && !stop_; at += pieceSize)
+    judge.feed(bytes_.constData(), std::size_t(std::min(headSize, size)));
+    for (qsizetype at = headSize; at < size && !judge.failed() && !stop_; at += pieceSize)
         judge.feed(bytes_.constData() + at, std::size_t(std::min(pieceSize, size - at)));
     if (stop_)
         return;

@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/core/xml_judge.h"
 #include "framework/core/xml_memory.h"
+#include "framework/core/xml_skim.h"
 
 #include <QFile>
 
@@ -15,9 +16,6 @@ namespace {
 
 /// Smaller files are read whole: their tree costs little.
 constexpr qint64 listedFrom = 1 << 20;
-/// The pieces that the judge is fed, as every reader feeds it: the head, then the rest piece by piece.
-constexpr qsizetype headSize = 1 << 16;
-constexpr qsizetype pieceSize = 1 << 20;
 /// About as much text as a batch holds: its tree stays in the processor's cache.
 constexpr std::size_t batchSize = 1 << 20;
 
@@ -39,12 +37,6 @@ bool isListName(Text name) {
 bool isBlockName(Text name) {
     name = localName(name);
     return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock");
-}
-
-/// Where `what` begins in [from, end), or `end`.
-const char* search(const char* from, const char* end, Text what) {
-    const void* found = memmem(from, std::size_t(end - from), what.data(), what.size());
-    return found ? static_cast<const char*>(found) : end;
 }
 
 /// The head of the file tells whether it may be read so: a declared encoding other than UTF-8, a mark of UTF-16 or a
@@ -105,10 +97,8 @@ private:
         for (const char* at = text_; (at = static_cast<const char*>(memchr(at, '<', std::size_t(end_ - at))));) {
             if (at + 1 >= end_)
                 return;
-            if (at[1] == '?')
-                at = after(search(at, end_, "?>"), 2);
-            else if (at[1] == '!')
-                at = skipDeclaration(at);
+            if (at[1] == '?' || at[1] == '!')
+                at = skipMarkup(at);
             else if (at[1] == '/')
                 at = close(at);
             else
@@ -121,28 +111,18 @@ private:
         bool list = false;
     };
 
-    const char* after(const char* at, std::size_t size) const { return at + std::min(size, std::size_t(end_ - at)); }
-
-    const char* skipDeclaration(const char* at) const {
-        const Text rest(at, std::size_t(end_ - at));
-        if (rest.starts_with("<!--"))
-            return after(search(at + 4, end_, "-->"), 3);
-        if (rest.starts_with("<![CDATA["))
-            return after(search(at + 9, end_, "]]>"), 3);
-        return after(search(at, end_, ">"), 1);
+    /// What is no XML, a document type among it, the judge refuses: it is left to the reader of whole documents.
+    const char* giveUp() {
+        found.clear();
+        list_ = nullptr;
+        return end_;
     }
 
-    /// The '>' that ends the tag, past quoted values.
-    const char* tagEnd(const char* at) const {
-        for (char quote = 0; at < end_; ++at) {
-            if (quote)
-                quote = *at == quote ? 0 : quote;
-            else if (*at == '"' || *at == '\'')
-                quote = *at;
-            else if (*at == '>')
-                return at;
-        }
-        return end_;
+    const char* skipMarkup(const char* at) {
+        const Skimmed markup = skimMarkup(at, end_);
+        if (markup.how == Skimmed::Passed)
+            return markup.after;
+        return markup.how == Skimmed::Short ? end_ : giveUp();
     }
 
     const char* open(const char* at) {
@@ -150,17 +130,16 @@ private:
         const char* nameEnd = name;
         while (nameEnd < end_ && !endsName(*nameEnd))
             ++nameEnd;
-        const char* last = tagEnd(nameEnd);
-        if (last == end_)
-            return end_;
-        const bool empty = last[-1] == '/';
+        const Skimmed tag = skimTag(at, end_, [](const char*, const char*) {});
+        if (tag.how != Skimmed::Passed)
+            return tag.how == Skimmed::Short ? end_ : giveUp();
         const bool record = list_ && stack_.size() == listDepth_ + 1;
         if (record)
             beginRecord(at);
-        if (empty) {
+        if (tag.empty) {
             if (record)
-                endRecord(last + 1);
-            return last + 1;
+                endRecord(tag.after);
+            return tag.after;
         }
         Open element{Text(name, std::size_t(nameEnd - name))};
         if (!list_ && !stack_.empty() && isListName(element.name) && isBlockName(stack_.back().name)) {
@@ -168,11 +147,11 @@ private:
             listDepth_ = stack_.size();
             listName_ = name;
             list_ = &found[name];
-            list_->content = const_cast<char*>(last + 1);
+            list_->content = const_cast<char*>(tag.after);
         }
         stack_.push_back(element);
         deepest = std::max(deepest, stack_.size());
-        return last + 1;
+        return tag.after;
     }
 
     const char* close(const char* at) {
@@ -320,10 +299,7 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
 
 void ListedExtract::judge(const QString& path) {
     XmlJudge judge(path);
-    const qsizetype size = bytes_.size();
-    judge.feed(bytes_.constData(), std::size_t(std::min(headSize, size)));
-    for (qsizetype at = headSize; at < size && !judge.failed() && !stop_; at += pieceSize)
-        judge.feed(bytes_.constData() + at, std::size_t(std::min(pieceSize, size - at)));
+    feedInPieces(judge, bytes_.constData(), std::size_t(bytes_.size()), 0, &stop_);
     if (stop_)
         return;
     if (judge.finish())

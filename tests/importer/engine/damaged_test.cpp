@@ -92,6 +92,9 @@ TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
         {QByteArray(large).replace("X='9'", "X='девять'") + "<x/>", "после корневого элемента стоит лишнее"},
         {QByteArray(large).replace(large.lastIndexOf("Её"), 2, "&"), "не является правильным XML"},
         {QByteArray(large).replace(large.lastIndexOf("X='9'"), 5, "X='девять'"), "\"девять\" не является числом"},
+        // What the quick look at its tags cannot pass over leaves it to the reading as one document.
+        {"<!DOCTYPE KPT>" + large, "DOCTYPE не допускается"},
+        {QByteArray(large).replace(large.lastIndexOf("Её"), 2, "<"), "знак «<» в значении атрибута"},
     };
     for (const auto& [extract, reason] : cases) {
         SCOPED_TRACE(extract.left(60).toStdString());

@@ -48,8 +48,8 @@ TEST(XmlSkim, PassesOverMarkupAndTagsAndTellsWhatItCannot) {
         SCOPED_TRACE(one.text);
         const char* at = one.text.data();
         std::vector<std::string> values;
-        const Skimmed skimmed = skimTag(at, at + one.text.size(),
-                                        [&](const char* from, const char* to) { values.emplace_back(from, to); });
+        const Skimmed skimmed =
+            skimTag(at, at + one.text.size(), [&](const char* from, const char* to) { values.emplace_back(from, to); });
         EXPECT_EQ(skimmed.how, one.how);
         EXPECT_EQ(values, one.values);
         if (one.how == Skimmed::Passed) {

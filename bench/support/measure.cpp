@@ -104,14 +104,14 @@ double checkSeconds(const QString& file) {
         3);
 }
 
-void reportReading(const QString& what, const QString& file, double ours, double limit) {
+void reportReading(const QString& what, const QString& file, double ours, double limit, double checkLimit) {
     const double noout = toolSeconds("xmllint", {"--noout", "--nonet", "--huge", file}, 3);
     const double stream = toolSeconds("xmllint", {"--stream", "--nonet", "--huge", file}, 3);
     const double sax = toolSeconds("xmllint", {"--sax", "--noout", "--nonet", "--huge", file}, 3);
     reportRatio(what + " / xmllint --noout", ours, noout, limit);
     reportRatio(what + " / xmllint --stream", ours, stream, 0);
     reportRatio(what + " / xmllint --sax", ours, sax, 0);
-    reportRatio("the check alone, share of that", checkSeconds(file), ours, 1);
+    reportRatio("the check alone, share of that", checkSeconds(file), ours, checkLimit);
 }
 
 void reportReadingCpu(const QString& what, const QString& file, double ours, double limit) {

@@ -29,8 +29,8 @@ void reportRatio(const QString& what, double ours, double reference, double limi
 double checkSeconds(const QString& file);
 /// Four lines for a reader of the file that took `ours`: against xmllint --noout (at most `limit`), and beside it
 /// --stream and --sax, which all check the file as the reader does, and the share of the reader's time that the check
-/// alone takes.
-void reportReading(const QString& what, const QString& file, double ours, double limit);
+/// alone takes (at most `checkLimit`; told beside for 0, where the reader judges beside its parse and so rests on it).
+void reportReading(const QString& what, const QString& file, double ours, double limit, double checkLimit = 1);
 /// One line for the processor time `ours` of a reader of the file against that of xmllint --stream (at most `limit`).
 void reportReadingCpu(const QString& what, const QString& file, double ours, double limit);
 /// Three lines for the writing and validation of `document` under `schema` that took `ours`: against the streaming

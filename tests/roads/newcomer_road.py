@@ -161,6 +161,12 @@ async def editor_beside_the_host(host, editor):
     await snap(host, "editor")
 
 
+async def activate(host, window):
+    """The window is made active, as the user's click on it would, once the window manager has done so."""
+    await host.do(lambda: (window.raise_(), window.activateWindow()))
+    await host.until(lambda: window.isActiveWindow(), f"{window.objectName()} to be active")
+
+
 def map_widget(host):
     return host.iface.mapCanvas() if host.name == "qgis" else host.main_window.centralWidget()
 
@@ -247,13 +253,19 @@ async def refused_edit(host, editor):
     model = grid.model()
     [status] = [column for column in range(model.columnCount())
                 if model.headerData(column, QtCore.Qt.Horizontal) == "Статус"]  # fmt: skip
-    await host.do(lambda: (editor.raise_(), editor.activateWindow()))  # as the user's click on it would
-    # A tip goes when its window is activated: the key is pressed once the window manager has made the editor active.
-    await host.until(lambda: editor.isActiveWindow(), "the editor to be active")
-    await host.do(lambda: grid.setFocus())
-    await host.do(lambda: grid.setCurrentIndex(model.index(0, status)))
-    await host.key(grid, QtCore.Qt.Key_F2)
-    await host.until(QtWidgets.QToolTip.isVisible, "the tip that says why")
+    # A tip goes when the window manager hands activation about, which it may do late under load: as a user who
+    # missed it would, the road presses again.
+    for attempt in range(3):
+        await activate(host, editor)
+        await host.do(lambda: grid.setFocus())
+        await host.do(lambda: grid.setCurrentIndex(model.index(0, status)))
+        await host.key(grid, QtCore.Qt.Key_F2)
+        try:
+            await host.until(QtWidgets.QToolTip.isVisible, "the tip that says why", seconds=10)
+            break
+        except AssertionError:
+            if attempt == 2:
+                raise
     assert "«Статус» только для просмотра" in QtWidgets.QToolTip.text(), QtWidgets.QToolTip.text()
     await snap(host, "refused-edit")
 
@@ -292,8 +304,7 @@ async def dictionary(host):
     await host.enter(login, "UserEdit", "ivanov")
     await host.click(login, "OkBtn")
     await host.window("DictionaryWindow")
-    await host.do(lambda: (window.raise_(), window.activateWindow()))
-    await host.until(lambda: window.isActiveWindow(), "the dictionary's window to be active")
+    await activate(host, window)
     await host.key(window, QtCore.Qt.Key_F1)
     helper = await host.window("helpWindow")
     assert helper.windowTitle() == "Словарь данных", helper.windowTitle()
@@ -322,6 +333,7 @@ async def road(host):
     if host.name == "qgis":  # the layer the user selected in, saved into the project
         QgsProject.instance().setDirty(False)
     before = user_map(host, folder)
+    await activate(host, editor)  # back from selecting on the map: what it opens next is its own
     await host.click(editor, "example")
     await host.settle()
     await host.click(editor, "WorkPath_bt")

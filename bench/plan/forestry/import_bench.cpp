@@ -3,7 +3,6 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
-#include "framework/core/xml_judge.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
 #include "plan/document/document.h"
@@ -43,11 +42,11 @@ QString largeFile(const test::TempFolder& folder, const QString& kind, int megab
     return file;
 }
 
-/// The shortest of two imports of the file, each into a new empty form of its kind, or with `again` into one that
+/// The shortest of three imports of the file, each into a new empty form of its kind, or with `again` into one that
 /// holds the file already: then the previous content is kept aside for a failure, and replaced.
 double importSeconds(const QString& file, bool again = false, const QString& kind = "ForestDevelopmentProject46") {
     double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
         test::ScriptedUi ui;
         const test::TempFolder work;
         std::unique_ptr<Document> form =
@@ -65,21 +64,12 @@ double importSeconds(const QString& file, bool again = false, const QString& kin
     return best;
 }
 
-/// The judge's verdict alone over the file's bytes, which the import reaches beside its parse.
-double checkSeconds(const QString& file) {
-    const QByteArray bytes = readFile(file);
-    return bench::seconds([&] { judgeXml(bytes, file); }, 2);
-}
-
-/// The import of the file against both ways of xmllint's reading it, which check it as the import does, and the
-/// share of the import that its check takes.
+/// The import of the file against xmllint's ways of reading it, which check it as the import does, and the share of
+/// the import that its check takes: the import judges the file beside filling the form, and once the form is filled
+/// as fast as the file is judged, the check is all of it.
 void reportReadBack(const QString& what, const QString& file, double ours, double limit) {
-    const double noout = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", file}, 2);
-    const double stream = bench::toolSeconds("xmllint", {"--stream", "--nonet", "--huge", file}, 2);
-    const QString name = Format("%s of %.0f MB read back into the form", what, GetFileSize(file) / 1e6);
-    bench::reportRatio(name + " / xmllint --noout", ours, noout, limit);
-    bench::reportRatio(name + " / xmllint --stream", ours, stream, 1);
-    bench::reportRatio("the check alone, share of that read back", checkSeconds(file), ours, 1);
+    bench::reportReading(Format("%s of %.0f MB read back into the form", what, GetFileSize(file) / 1e6), file, ours,
+                         limit, 0);
 }
 
 } // namespace

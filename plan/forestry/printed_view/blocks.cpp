@@ -12,7 +12,7 @@ namespace {
 
 // The value of a leaf: a classifier's name, or the text.
 QString valueOf(XmlNode element) {
-    return element.hasAttr("name") ? element.attr("name") : element.text();
+    return element.hasAttr("name") ? referenceName(element) : element.text();
 }
 
 void addRow(docx::Table& table, const QString& label, const QString& value) {
@@ -224,7 +224,7 @@ QString signerValue(XmlNode signer, const TGridRecord& column, const std::vector
     if (!node)
         return {};
     if (node.hasAttr("name"))
-        return node.attr("name");
+        return referenceName(node);
     return forest::hasElementChildren(node) ? QString() : cellText(node, column);
 }
 
@@ -374,7 +374,7 @@ void printGeneralChild(PrintRun& run, docx::Table& table, XmlNode child, XmlNode
         userSigner = printForestUser(table, child);
     } else if (named(child, "executiveAuthority")) {
         addRow(table, "Сведения об органе государственной власти или органе местного самоуправления",
-               child.attr("name"));
+               referenceName(child));
     } else if (named(child, "contract")) {
         addRow(table, "Описание правоустанавливающего документа", titleDocumentText(child));
     } else if (named(child, "comments")) {

@@ -42,7 +42,7 @@ bool hasElementChild(XmlNode element) {
 QString leafValue(XmlNode element) {
     if (const QString text = element.text().trimmed(); !text.isEmpty())
         return text;
-    const QString id = element.attr("id").trimmed(), name = element.attr("name").trimmed();
+    const QString id = element.attr("id").trimmed(), name = referenceName(element).trimmed();
     return id.isEmpty() ? name : CodeName::join(id, name);
 }
 

@@ -126,7 +126,7 @@ bool namedAs(XmlNode node, const QString& name) {
 
 QString valueOf(XmlNode element) {
     if (element.hasAttr("name"))
-        return element.attr("name");
+        return referenceName(element);
     if (LocalName(element.name()) == QLatin1String("location"))
         return locationLabel(element);
     return element.text();

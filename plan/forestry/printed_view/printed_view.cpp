@@ -161,8 +161,9 @@ QString GridCellText(XmlNode row, const Column& column) {
         return {};
     if (element.hasAttr("name")) {
         // A reference of the older layout that holds a text of its own too (a special purpose) shows both.
-        const QString name = element.attr("name"), own = startsWithText(element) ? element.text().trimmed() : QString();
-        return own.isEmpty() || own == name ? name : name + '\n' + own;
+        const QString name = referenceName(element),
+                      own = startsWithText(element) ? element.text().trimmed() : QString();
+        return own.isEmpty() || own == element.attr("name") ? name : name + '\n' + own;
     }
     if (startsWithText(element))
         return cellText(element, *column.record);
@@ -177,7 +178,7 @@ void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vecto
         if (column.forestry) {
             ++position;
             if (const XmlNode forestry = forest::cellElement(row, *column.forestry))
-                table.cell(tableRow, position).setText(forestry.attr("name"));
+                table.cell(tableRow, position).setText(referenceName(forestry));
         }
         ++position;
         if (const QString text = GridCellText(row, column); !text.isEmpty())
@@ -222,7 +223,7 @@ void collectRows(XmlNode table, std::vector<PrintedRow>& rows) {
                             area = "\nплощадь объекта " + part.text().trimmed();
                     for (XmlNode part : object.children())
                         if (named(part, "object"))
-                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name") + area;
+                            description = QString::fromUtf8(group->type) + '\n' + referenceName(part) + area;
                         else if (named(part, "locationInfo"))
                             for (XmlNode place : part.children())
                                 if (named(place, "row"))
@@ -287,7 +288,7 @@ QStringList valuesBesideColumns(PrintRun& run, XmlNode row, const std::vector<Co
         if (child.raw().type() != pugi::node_element || taken.contains(child.localName()) ||
             std::find(printed.begin(), printed.end(), child) != printed.end())
             continue;
-        QString value = child.attr("name").trimmed();
+        QString value = referenceName(child).trimmed();
         if (value.isEmpty())
             value = child.attr("id").trimmed();
         if (startsWithText(child) && child.text().trimmed() != value)
@@ -348,9 +349,9 @@ QString LocationText(XmlNode location) {
     for (XmlNode part : location.children()) {
         const QString name = LocalName(part.name());
         if (name == "forestry")
-            text = part.attr("name");
+            text = referenceName(part);
         else if (name == "subforestry" || name == "tract")
-            text += '\n' + part.attr("name");
+            text += '\n' + referenceName(part);
         else if (name == "quarter")
             text += "\nкв. " + part.text();
         else if (name == "taxationUnit")
@@ -359,6 +360,13 @@ QString LocationText(XmlNode location) {
             text += "\nлесосека " + part.text();
     }
     return text;
+}
+
+QString referenceName(XmlNode reference) {
+    const QString name = reference.attr("name"), description = reference.attr("description").simplified();
+    if (description.isEmpty() || description == name.simplified())
+        return name;
+    return name.trimmed().isEmpty() ? description : name + " (" + description + ')';
 }
 
 bool PrintRun::newLayout() const {
@@ -711,6 +719,7 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
                  .word = docx::Document::load(templateFile)};
     printBlocks(run);
     printFileSections(run);
+    printRemainingValues(run);
     step(progress, "Сохранение документа");
     PrintedView result;
     result.docx = folder + QFileInfo(xmlFile).completeBaseName() + ".docx";

@@ -34,6 +34,7 @@ struct PrintRun {
     QStringList messages;          ///< what the user is told at the end
     std::vector<XmlNode> fromFile; ///< the sections that the form has no table for, printed from the file at the end
     std::optional<QHash<QString, QString>> captions; ///< of the schema's elements, read once when first asked for
+    QStringList pictures; ///< the names of the file's pictures that the view printed, as the file gives them
 
     /// The layout of 4.6 and later, by an ordinal comparison of the version texts ("4.10" is older).
     bool newLayout() const;
@@ -50,6 +51,9 @@ QString LocalName(const QString& name);
 /// reads it, whatever prefix the file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name);
 
+/// A reference's name, and beside it the text that the file gives its code ("description") where that is another.
+QString referenceName(XmlNode reference);
+
 /// The captions that the schema of the file's version gives its elements, by their names: the first annotation of an
 /// element of each name. None where the schema is not at hand.
 const QHash<QString, QString>& schemaCaptions(PrintRun& run);
@@ -59,6 +63,10 @@ bool keepForPlainTable(PrintRun& run, XmlNode section);
 /// Prints the sections kept, each as a plain table of its rows, after the template's own; the closing message names
 /// them.
 void printFileSections(PrintRun& run);
+/// Holds every value of the file against the text that the view wrote: what no table, text or picture shows is printed
+/// at the end, by the section that holds it, and a file's electronic signature, of no use on paper, is named in the
+/// closing message. The file's service information, which tells of the file and not of the project, is not printed.
+void printRemainingValues(PrintRun& run);
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);
 /// The node of the form's description that writes `element` of the file: the one at the same path of local names
@@ -103,15 +111,15 @@ void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int 
                    const QString& fileNumber = {});
 
 /// The number and the caption that the content of a section of the newer layout gives its table; each empty where the
-/// file gives none. The view prints the caption as the table's title; the number it prints in its own run.
+/// file gives none. The view prints both under the table's title, beside its own running number.
 struct FileCaption {
     QString number;
     QString name;
 };
 FileCaption fileCaptionOf(XmlNode content);
 
-/// The title of a table: the caption of its grid on the form, and below it the caption that the file gives the table
-/// in its content where that is another.
+/// The title of a table: the caption of its grid on the form, below it the caption that the file gives the table in
+/// its content where that is another, and the number that the file gives it.
 QString titleOfTable(const PrintRun& run, const TComplexControl& control, XmlNode content);
 
 /// The file of a picture that the file names, in the work folder; empty for one that is not there, and for a name that

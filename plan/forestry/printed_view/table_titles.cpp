@@ -110,13 +110,18 @@ FileCaption fileCaptionOf(XmlNode content) {
 }
 
 QString titleOfTable(const PrintRun& run, const TComplexControl& control, XmlNode content) {
-    const QString title = sectionTitleOf(run.form, control);
-    const QString given = fileCaptionOf(content).name;
+    QString title = sectionTitleOf(run.form, control);
+    const FileCaption given = fileCaptionOf(content);
     // Our own export gives the caption of the table's part, which its heading shows already.
     const TGroupControl* group = run.form.GroupByIndex(control.GroupNumber);
-    if (given.isEmpty() || given == title || (group && (given == group->caption() || given == group->Title)))
-        return title;
-    return title + '\n' + given;
+    if (!given.name.isEmpty() && given.name != title &&
+        !(group && (given.name == group->caption() || given.name == group->Title)))
+        title += '\n' + given.name;
+    // The file numbers its tables in the order in which it holds them, the view in the order of its paper: the
+    // file's number stands beside the view's own.
+    if (!given.number.isEmpty())
+        title += "\nНомер таблицы в файле: " + given.number;
+    return title;
 }
 
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,

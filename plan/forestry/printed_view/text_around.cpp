@@ -62,7 +62,10 @@ QString pictureFile(PrintRun& run, const QString& name) {
         return {};
     }
     const QString file = run.workFolder + clean;
-    return FileExists(file) ? file : QString();
+    if (!FileExists(file))
+        return {};
+    run.pictures << name;
+    return file;
 }
 
 void PrintTextAroundTable(PrintRun& run, docx::Table& table, const QString& title, XmlNode section, XmlNode content) {

@@ -81,12 +81,13 @@ QString PickedValues::of(const TGridRecord& column, const QString& value) {
     if (value.isEmpty() || column.source.isEmpty())
         return value;
     // A code whose name the file left out takes it from the list; a name alone takes its code.
-    if (const CodeName picked(value); picked.paired()) {
-        if (!picked.name().isEmpty())
+    // Told by where its "=" stands, without taking apart the many values that have both.
+    if (const qsizetype equals = value.indexOf('='); equals >= 0) {
+        if (equals + 1 < value.size())
             return value;
-        const auto name = namesOf(column).names.constFind(Trim(picked.code()));
-        return name == namesOf(column).names.constEnd() || name->isEmpty() ? value
-                                                                           : CodeName::join(picked.code(), *name);
+        const QString code = value.left(equals);
+        const auto name = namesOf(column).names.constFind(Trim(code));
+        return name == namesOf(column).names.constEnd() || name->isEmpty() ? value : CodeName::join(code, *name);
     }
     const auto code = namesOf(column).codes.constFind(value);
     return code == namesOf(column).codes.constEnd() ? value : CodeName::join(*code, value);

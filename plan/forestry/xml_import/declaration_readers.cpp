@@ -98,44 +98,56 @@ public:
     /// The parts of `location` into the record. The forestry is the document's header's, which every place writes
     /// again; a subforestry or tract without a name is left out.
     void read(Records& records, Row& row, XmlNode location) const {
-        QString forestry;
+        XmlNode forestry;
         bool noSubforestry = false;
         for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
-            const char* own = localNameOf(child);
+            const std::optional<Part> part = partOf(child);
+            if (!part)
+                continue;
             // Not marked read: the count of what was left tells whether the writers file it again.
-            if (sameName(own, partName(Part::Forestry))) {
-                forestry = child.attr("id");
+            if (*part == Part::Forestry) {
+                forestry = child;
                 continue;
             }
             // A line without a subforestry names one with an empty name.
-            if (noSubforestry_ >= 0 && sameName(own, partName(Part::Subforestry)) && child.hasAttr("name") &&
+            if (noSubforestry_ >= 0 && *part == Part::Subforestry && child.hasAttr("name") &&
                 child.attr("name").isEmpty() && !child.hasAttr("id")) {
                 markRead(child);
                 noSubforestry = true;
                 continue;
             }
-            for (const Part part : {Part::Subforestry, Part::Tract}) {
-                const int column = columns_[std::size_t(part)];
-                if (sameName(own, partName(part)) && column >= 0 && child.hasAttr("name"))
+            const int column = columns_[std::size_t(*part)];
+            if (*part == Part::Subforestry || *part == Part::Tract) {
+                if (column >= 0 && child.hasAttr("name"))
                     records.put(row, column, records.reference(child, column));
+            } else if (column >= 0) {
+                records.put(row, column, textOf(child));
             }
-            for (const Part part : {Part::Quarter, Part::TaxationUnit, Part::CuttingArea, Part::CadastralNumber})
-                if (const int column = columns_[std::size_t(part)]; sameName(own, partName(part)) && column >= 0)
-                    records.put(row, column, textOf(child));
-            if (sameName(own, partName(Part::CadastralNumber)))
+            if (*part == Part::CadastralNumber)
                 records.put(row, outside_, true);
         }
         // Such a line keeps its forestry by a subforestry of it, which the line does not file.
         if (noSubforestry) {
             records.put(row, noSubforestry_, true);
             const int column = columns_[std::size_t(Part::Subforestry)];
-            if (const std::vector<QStringList> of = subforestriesOf(document_, forestry);
-                column >= 0 && !forestry.isEmpty() && !of.empty())
+            const QString id = forestry ? forestry.attr("id") : QString();
+            if (const std::vector<QStringList> of = subforestriesOf(document_, id);
+                column >= 0 && !id.isEmpty() && !of.empty())
                 records.put(row, column, of.front().join('='));
         }
     }
 
 private:
+    /// The part of a place that an element of a location is, told by its name once.
+    static std::optional<Part> partOf(XmlNode child) {
+        const char* own = localNameOf(child);
+        for (const Part part : {Part::Forestry, Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
+                                Part::CuttingArea, Part::CadastralNumber})
+            if (sameName(own, partName(part)))
+                return part;
+        return std::nullopt;
+    }
+
     int columns_[std::size_t(Part::CadastralNumber) + 1] = {};
     int outside_ = -1;
     int noSubforestry_ = -1;
@@ -249,36 +261,59 @@ constexpr std::pair<const char*, const char*> flatNames[] = {{"volume", "treeVol
 
 /// The element of a reading in a row: of several, the last in the file. A cutting's value is sought in each of the
 /// row's cutting blocks, or, in a row that has none, in the row itself: under its other name, else under its own when
-/// the row has no value of that name of its own.
-XmlNode elementOf(XmlNode row, const Reading& reading, const QStringList& rowNames) {
-    const auto last = [](XmlNode parent, const QString& name) {
-        const QByteArray wanted = name.toUtf8();
+/// the row has no value of that name of its own. The names are made once for the table, and a row's children are
+/// walked once for all of its readings.
+class ReadingElement {
+public:
+    ReadingElement(const Reading& reading, const QStringList& rowNames, ChildNames& names)
+        : container_(reading.steps.front().toUtf8()), first_(slot(names, container_)),
+          below_(reading.steps.mid(1).join('/')), nested_(reading.steps.size() > 1) {
+        if (reading.steps.size() != 2)
+            return;
+        // Sought in the row itself when it has no cutting blocks.
+        const QString& name = reading.steps.back();
+        for (const auto& [own, other] : flatNames)
+            if (name == QLatin1String(own))
+                other_ = slot(names, other);
+        if (!rowNames.contains(name))
+            own_ = slot(names, name.toUtf8());
+        flat_ = true;
+    }
+
+    /// `last` holds, for each name of the table, the last child of that name in the row.
+    XmlNode find(XmlNode row, const std::vector<XmlNode>& last) const {
+        if (!nested_)
+            return last[first_];
         XmlNode found;
-        for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-            if (hasLocalName(child, wanted.constData()))
-                found = child;
-        return found;
-    };
-    if (reading.steps.size() == 1)
-        return last(row, reading.steps.front());
-    const QByteArray container = reading.steps.front().toUtf8();
-    XmlNode found;
-    bool blocks = false;
-    for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-        if (hasLocalName(child, container.constData())) {
-            blocks = true;
-            if (const XmlNode value = findLocal(child, reading.steps.mid(1).join('/')))
-                found = value;
+        // The row's cutting blocks, each of which may give the value; the last that does counts.
+        if (last[first_]) {
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                if (hasLocalName(child, container_.constData()))
+                    if (const XmlNode value = below_.find(child))
+                        found = value;
+            return found;
         }
-    const QString& name = reading.steps.back();
-    if (blocks || reading.steps.size() != 2)
-        return found;
-    for (const auto& [own, other] : flatNames)
-        if (name == QLatin1String(own))
-            if (const XmlNode value = last(row, other))
-                return value;
-    return rowNames.contains(name) ? XmlNode() : last(row, name);
-}
+        if (!flat_)
+            return found;
+        if (other_ >= 0 && last[std::size_t(other_)])
+            return last[std::size_t(other_)];
+        return own_ >= 0 ? last[std::size_t(own_)] : XmlNode();
+    }
+
+private:
+    static int slot(ChildNames& names, const QByteArray& name) {
+        names.add(name);
+        return int(names.size()) - 1;
+    }
+
+    QByteArray container_; ///< the element, or the container of a cutting's value
+    std::size_t first_;    ///< its place among the table's names
+    LocalPath below_;      ///< the value below the container
+    bool nested_;
+    bool flat_ = false; ///< a cutting's value that a row may hold itself
+    int other_ = -1;    ///< under the other name that other makers give it
+    int own_ = -1;      ///< under its own, when the row has no value of that name
+};
 
 /// The elements of a row's own, beside those of its cutting.
 QStringList rowNamesOf(const TableSpec& rows) {
@@ -294,13 +329,21 @@ QStringList rowNamesOf(const TableSpec& rows) {
 void readRecords(const ImportContext& context, Records& records, XmlNode table, const std::vector<Reading>& readings,
                  const QStringList& rowNames, const PlaceCells& place) {
     const int number = records.GridColumnIndex("number");
+    ChildNames names;
+    std::vector<ReadingElement> elements;
+    elements.reserve(readings.size());
+    for (const Reading& reading : readings)
+        elements.emplace_back(reading, rowNames, names);
+    std::vector<XmlNode> last;
     for (const XmlNode& row : rowsAsNamed(table)) {
+        names.findLast(row, last);
         Row& record = records.append();
         records.put(record, number, QString::number(records.count()));
         if (const XmlNode location = childByLocalName(row, "location"))
             place.read(records, record, location);
-        for (const Reading& reading : readings) {
-            const XmlNode value = elementOf(row, reading, rowNames);
+        for (std::size_t at = 0; at < readings.size(); ++at) {
+            const Reading& reading = readings[at];
+            const XmlNode value = elements[at].find(row, last);
             if (!value || (reading.secondary && !V2S(record[reading.column]).isEmpty()))
                 continue;
             if (reference(reading.form)) {
@@ -356,19 +399,46 @@ const TableSpec* reportRows(const QString& style, const TComplexControl& control
     return nullptr;
 }
 
+/// The file of a scheme: the attached file of that id where the file attaches one, as the agency's package names it,
+/// else a file of that name.
+std::optional<QString> schemeFile(ImportContext& context, XmlNode scheme, const QString& id) {
+    for (XmlNode attachments = scheme.parent().firstChild(); attachments; attachments = attachments.nextSibling()) {
+        if (!hasLocalName(attachments, "attachments"))
+            continue;
+        for (XmlNode file = attachments.firstChild(); file; file = file.nextSibling()) {
+            const XmlNode own = childByLocalName(file, "id");
+            if (!hasLocalName(file, "file") || !own || Trim(own.text()) != Trim(id) || isBlank(id))
+                continue;
+            // Sought as the attachments' reader seeks it, so that a missing file is named once.
+            const XmlNode name = childByLocalName(file, "name"), extension = childByLocalName(file, "extension");
+            QString stored = Trim(own.text());
+            if (const QString type = extension ? Trim(extension.text()) : QString(); !type.isEmpty())
+                stored += '.' + type;
+            return importedFile(context, name ? name.text() : QString(), stored);
+        }
+    }
+    return importedFile(context, id);
+}
+
 /// The schemes of the objects and of the harvesting areas, into the section of the element's name: place, scale and
-/// the scheme's file.
+/// the scheme's file. The older layout's general scheme goes where the harvesting areas' does, with its place in the
+/// row itself, and its schemes of the objects where the newer one's do; what else their rows hold (an object's number
+/// and areas) the form has no place for, and the count of what was left names it.
 TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme) {
-    Records records(context, document, hasLocalName(scheme, "schemeObject") ? "schemeObject" : "schemeHarvestingWood");
+    const bool objects = hasLocalName(scheme, "schemeObject") || hasLocalName(scheme, "objectScheme");
+    Records records(context, document, objects ? "schemeObject" : "schemeHarvestingWood");
     if (!records)
         return nullptr;
     const PlaceCells place(document, records.table());
+    const bool placeInRow = hasLocalName(scheme, "mainScheme");
     for (XmlNode element = scheme.firstChild(); element; element = element.nextSibling()) {
         if (!hasLocalName(element, "row"))
             continue;
         Row& record = records.append();
         records.put(record, records.GridColumnIndex("row/number"), records.count());
-        records.put(record, records.GridColumnIndex("row/includePlace"), false);
+        records.put(record, records.GridColumnIndex("row/includePlace"), placeInRow);
+        if (placeInRow)
+            place.read(records, record, element);
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
             const QString name = child.localName();
             if (EqualText(name, "location")) {
@@ -377,7 +447,7 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
             } else if (EqualText(name, "scale")) {
                 records.put(record, records.GridColumnIndex("row/scale"), textOf(child));
             } else if (EqualText(name, "fileID")) {
-                if (const std::optional<QString> file = importedFile(context, textOf(child)))
+                if (const std::optional<QString> file = schemeFile(context, scheme, textOf(child)))
                     records.put(record, records.GridColumnIndex("row/fileId"), *file);
             }
         }
@@ -407,10 +477,17 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
     Records records(context, document, "coordTable");
     if (!records)
         return nullptr;
-    const auto columnOf = [&](const char* element, const char* key) {
-        const int column = records.GridColumnIndex(key);
-        return column >= 0 ? column : records.GridColumnIndex(QString("coordTable/row/") + element);
-    };
+    // Each column is found once for the section, not once a value.
+    int columns[std::size(coordCells)];
+    for (std::size_t cell = 0; cell < std::size(coordCells); ++cell) {
+        columns[cell] = records.GridColumnIndex(coordCells[cell].key);
+        if (columns[cell] < 0)
+            columns[cell] = records.GridColumnIndex(QString("coordTable/row/") + coordCells[cell].element);
+    }
+    constexpr const char* areas[] = {"overallArea", "usageArea"};
+    int areaColumns[std::size(areas)];
+    for (std::size_t area = 0; area < std::size(areas); ++area)
+        areaColumns[area] = records.GridColumnIndex(QString("coordTable/row/") + areas[area]);
     for (XmlNode object = locationInformation.firstChild(); object; object = object.nextSibling()) {
         if (!hasLocalName(object, "row"))
             continue;
@@ -428,17 +505,21 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
                 if (!hasLocalName(point, "row"))
                     continue;
                 Row& record = records.append();
-                for (XmlNode value = point.firstChild(); value; value = value.nextSibling())
-                    for (const CoordCell& cell : coordCells)
-                        if (hasLocalName(value, cell.element))
-                            records.put(record, columnOf(cell.element, cell.key), textOf(value));
+                for (XmlNode value = point.firstChild(); value; value = value.nextSibling()) {
+                    // A point's many values are told by their initials first, in either case.
+                    const char* own = localNameOf(value);
+                    for (std::size_t cell = 0; cell < std::size(coordCells); ++cell)
+                        if ((*own | 0x20) == (*coordCells[cell].element | 0x20) &&
+                            sameName(own, coordCells[cell].element))
+                            records.put(record, columns[cell], textOf(value));
+                }
             }
         }
         if (records.count() == first)
             continue;
-        for (const char* area : {"overallArea", "usageArea"})
-            if (const XmlNode value = childByLocalName(object, area))
-                records.putAt(first, records.GridColumnIndex(QString("coordTable/row/") + area), textOf(value));
+        for (std::size_t area = 0; area < std::size(areas); ++area)
+            if (const XmlNode value = childByLocalName(object, areas[area]))
+                records.putAt(first, areaColumns[area], textOf(value));
     }
     return records.store();
 }
@@ -470,10 +551,8 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
 
 /// The parts beside the four tables, which go by `declarationTables`.
 constexpr PartReader partReaders[] = {
-    {"schemeHarvestingWood", readScheme},
-    {"schemeObject", readScheme},
-    {"locationInformation", coordTable},
-    {"attachments", attachments},
+    {"schemeHarvestingWood", readScheme}, {"schemeObject", readScheme},        {"mainScheme", readScheme},
+    {"objectScheme", readScheme},         {"locationInformation", coordTable}, {"attachments", attachments},
 };
 
 /// What of a declaration's header the form's layout does not read back, as it writes it from constants: the

@@ -1,4 +1,3 @@
-#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
@@ -46,8 +45,9 @@ QString rateClass(XmlNode element, bool completeness) {
 
 /// The cell of the project's block of rates that an element holds; null for none.
 const RateCell* blockCell(XmlNode element) {
+    const char* own = localNameOf(element);
     for (const RateCell& cell : projectRates.cells)
-        if (hasLocalName(element, std::strchr(cell.element, ':') + 1))
+        if (sameName(own, std::strchr(cell.element, ':') + 1))
             return &cell;
     return nullptr;
 }
@@ -67,10 +67,13 @@ public:
     void put(Row& record, int column, const QString& value) const {
         if (column < 0 || column >= columns_)
             return;
-        const auto unnamed = [](const CodeName& coded) { return coded.paired() && coded.name().isEmpty(); };
-        const QString named = unnamed(CodeName(value)) ? picked_.of(table_.column(column), value) : value;
-        if (const CodeName coded(named); unnamed(coded) && !unnamed_.contains(coded.code()))
-            unnamed_ << coded.code();
+        // A code without its name, "code=" (its first "=" its last character), told without taking the text apart.
+        const auto unnamed = [](const QString& text) {
+            return !text.isEmpty() && text.indexOf('=') == text.size() - 1;
+        };
+        const QString named = unnamed(value) ? picked_.of(table_.column(column), value) : value;
+        if (unnamed(named) && !unnamed_.contains(named.chopped(1)))
+            unnamed_ << named.chopped(1);
         record[column] = Cell(named);
     }
     /// The codes that came without a name, which no list gave one.

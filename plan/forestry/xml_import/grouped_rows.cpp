@@ -28,9 +28,20 @@ struct Placed {
     int decimals = -1;           ///< of a sum that the writer rounds
 };
 
+/// The places of a row's values, with the first steps of their paths, by which one pass over the row finds them all.
+struct RowPlaces {
+    std::vector<Placed> list;
+    ChildNames firstSteps;
+
+    void add(Placed place) {
+        firstSteps.add(place.element.firstStep());
+        list.push_back(std::move(place));
+    }
+};
+
 /// A level with its places found in the form's table.
 struct LevelPlaces {
-    std::vector<Placed> keys;    ///< of a row a record, its cells
+    RowPlaces keys;              ///< of a row a record, its cells
     std::vector<Placed> derived; ///< keys that a function makes of a cell of a level below: checked, not read
     QByteArray block;            ///< the sums' element, empty where they stand in the row
     std::vector<Placed> sums;
@@ -52,15 +63,18 @@ public:
                 places.push_back({place.column, place.element, place.form});
         } else {
             for (const LevelPlaces& level : levels_) {
-                for (const Placed& key : level.keys)
+                for (const Placed& key : level.keys.list)
                     places.push_back({key.column, LocalPath(key.element.text().section('/', -1)), key.form});
                 for (const Placed& sum : level.sums)
                     places.push_back(sum);
             }
         }
         countOccurrences(places);
+        RowPlaces placed;
+        for (Placed& place : places)
+            placed.add(std::move(place));
         for (const XmlNode& row : rowsOf(section, "row"))
-            readCells(row, places, records_.emplace_back(table_.columnCount()));
+            readCells(row, placed, records_.emplace_back(table_.columnCount()));
         return std::move(records_);
     }
 
@@ -93,7 +107,10 @@ private:
                         return other.value != Value::Container && lookUp(table_, other.look) == column;
                     });
                 });
-            (below ? places.derived : places.keys).push_back(std::move(placed));
+            if (below)
+                places.derived.push_back(std::move(placed));
+            else
+                places.keys.add(std::move(placed));
         }
         places.block = level.sums.block ? localName(level.sums.block) : QByteArray();
         for (const Sum& figure : level.sums.figures)
@@ -102,7 +119,7 @@ private:
                 column >= 0)
                 places.sums.push_back({column, LocalPath(QString::fromUtf8(localName(figure.element))), Value::Text,
                                        nullptr, 0, figure.figure == Figure::Rounded ? figure.decimals : -1});
-        countOccurrences(places.keys);
+        countOccurrences(places.keys.list);
         return places;
     }
 
@@ -135,9 +152,20 @@ private:
         }
     }
 
-    void readCells(XmlNode row, const std::vector<Placed>& places, Row& cells) {
-        for (const Placed& place : places) {
-            XmlNode element = cellElement(row, place.element);
+    /// The elements of the places in the row, found in one pass over it; they hold until the next row is asked.
+    const std::vector<XmlNode>& cellsOf(XmlNode row, const RowPlaces& places) {
+        places.firstSteps.find(row, firstInRow_);
+        inRow_.resize(places.list.size());
+        for (std::size_t at = 0; at < places.list.size(); ++at)
+            inRow_[at] = cellElement(row, firstInRow_[at], places.list[at].element);
+        return inRow_;
+    }
+
+    void readCells(XmlNode row, const RowPlaces& places, Row& cells) {
+        const std::vector<XmlNode>& found = cellsOf(row, places);
+        for (std::size_t at = 0; at < places.list.size(); ++at) {
+            const Placed& place = places.list[at];
+            XmlNode element = found[at];
             for (int skipped = 0; element && skipped < place.occurrence; ++skipped) {
                 const QByteArray name = element.raw().name();
                 do
@@ -149,14 +177,18 @@ private:
         }
     }
 
-    /// A key of a group row into its column, counted as read where the writer would give it back as it stands.
-    void readKey(const Placed& key, XmlNode element, Row& cells) {
-        // A key written as attributes or as a nested table is read as a cell of its form.
-        if (key.form != Value::Text && key.form != Value::NamePart && key.form != Value::TrimmedName) {
+    /// Whether a key is read as its text; any other, written as attributes or as a nested table, as a cell of its form.
+    static bool textual(const Placed& key) {
+        return key.form == Value::Text || key.form == Value::NamePart || key.form == Value::TrimmedName;
+    }
+
+    /// A key of a group row, whose text is `text`, into its column, counted as read where the writer would give it
+    /// back as it stands.
+    void readKey(const Placed& key, XmlNode element, const QString& text, Row& cells) {
+        if (!textual(key)) {
             cells[key.column] = Cell(valueOf(key, element));
             return;
         }
-        const QString text = element.text().trimmed();
         cells[key.column] = Cell(picked_.of(table_.column(key.column), text));
         QString again = key.key->shown ? key.key->shown(text) : text;
         if (key.form != Value::Text)
@@ -168,7 +200,7 @@ private:
     /// The texts of a row's keys, by which a row written again is known.
     std::vector<QString> keyTexts(int index, XmlNode row) const {
         std::vector<QString> texts;
-        for (const Placed& key : levels_[index].keys)
+        for (const Placed& key : levels_[index].keys.list)
             texts.push_back(cellElement(row, key.element).text().trimmed());
         return texts;
     }
@@ -178,13 +210,12 @@ private:
             readRow(index, row, around, firstKey);
     }
 
-    /// The key of a first-level row as its writer gathers it.
-    QString firstKeyOf(XmlNode row) const {
-        if (levels_.front().keys.empty())
+    /// The key of a first-level row as its writer gathers it, by the texts of the row's keys.
+    QString firstKeyOf(const std::vector<QString>& texts) const {
+        if (texts.empty())
             return {};
-        const Placed& key = levels_.front().keys.front();
-        const QString text = cellElement(row, key.element).text().trimmed();
-        return key.key->shown ? key.key->shown(text) : text;
+        const Placed& key = levels_.front().keys.list.front();
+        return key.key->shown ? key.key->shown(texts.front()) : texts.front();
     }
 
     void readRow(int index, XmlNode row, const Row& around, QString firstKey) {
@@ -197,14 +228,22 @@ private:
             records_.push_back(std::move(cells));
             return;
         }
-        for (const Placed& key : places.keys)
-            if (const XmlNode element = cellElement(row, key.element))
-                readKey(key, element, cells);
+        // Each key's text is read once: for its cell, and where asked for the rows written again and the first key.
+        const std::vector<XmlNode>& found = cellsOf(row, places.keys);
+        std::vector<QString> texts(places.keys.list.size());
+        for (std::size_t at = 0; at < places.keys.list.size(); ++at) {
+            const Placed& key = places.keys.list[at];
+            if (!found[at])
+                continue;
+            if (textual(key) || index == spec_.again || (index == 0 && at == 0))
+                texts[at] = found[at].text().trimmed();
+            readKey(key, found[at], texts[at], cells);
+        }
         if (index == spec_.again)
-            readAgain_.insert(keyTexts(index, row));
+            readAgain_.insert(texts);
         const std::size_t first = records_.size();
         if (index == 0)
-            firstKey = firstKeyOf(row);
+            firstKey = firstKeyOf(texts);
         // A level that gathers only the records of one first-level key is, in any other, none of the writer's.
         if (const int below = index + 1;
             below < int(spec_.levels.size()) &&
@@ -278,6 +317,7 @@ private:
     std::vector<LevelPlaces> levels_;
     std::vector<Row> records_;
     std::map<int, NestedCell> nested_;
+    std::vector<XmlNode> firstInRow_, inRow_; ///< what cellsOf() found in the row at hand
     PickedValues picked_;
     std::set<std::vector<QString>> readAgain_; ///< the keys of the rows read at the level written again
 };

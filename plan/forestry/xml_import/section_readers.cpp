@@ -79,11 +79,7 @@ XmlNode cellElementFrom(XmlNode row, XmlNode first, const LocalPath& path) {
         return row;
     if (const XmlNode cell = first ? path.findAfterFirst(first) : XmlNode())
         return cell;
-    const QString own = path.text().mid(path.text().indexOf(':') + 1);
-    for (const auto& [name, other] : otherNames)
-        if (own == QLatin1String(name))
-            return childByLocalName(row, other);
-    return {};
+    return path.otherName() ? childByLocalName(row, path.otherName()) : XmlNode();
 }
 
 /// What a writer's value form wrote back into the text of a cell; `nested` reads the forms that nest.
@@ -106,6 +102,10 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
 XmlNode cellElement(XmlNode row, const LocalPath& path) {
     const QByteArray& first = path.firstStep();
     return cellElementFrom(row, first.isEmpty() ? XmlNode() : childByLocalName(row, first.constData()), path);
+}
+
+XmlNode cellElement(XmlNode row, XmlNode first, const LocalPath& path) {
+    return cellElementFrom(row, first, path);
 }
 
 std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
@@ -178,6 +178,10 @@ LocalPath::LocalPath(const QString& path) : path_(path) {
     // The elements are found by their local names, so a step is too.
     for (const QString& part : path.split('/', Qt::SkipEmptyParts))
         steps_.push_back(part.mid(part.indexOf(':') + 1).toUtf8());
+    const QString own = path.mid(path.indexOf(':') + 1);
+    for (const auto& [name, other] : otherNames)
+        if (!other_ && own == QLatin1String(name))
+            other_ = other;
 }
 
 XmlNode LocalPath::find(XmlNode from) const {
@@ -224,23 +228,35 @@ void ChildNames::add(const QByteArray& name) {
             byInitial_[next[capital(static_cast<unsigned char>(names_[at].front()))]++] = std::uint16_t(at);
 }
 
-void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
+template <bool last>
+void ChildNames::findEach(XmlNode parent, std::vector<XmlNode>& found) const {
     if (found.size() == names_.size())
         std::fill(found.begin(), found.end(), XmlNode());
     else
         found.assign(names_.size(), XmlNode());
+    // The first of each name ends the walk once all are found; the last of each needs all children.
     std::size_t left = byInitial_.size();
-    for (pugi::xml_node child = parent.raw().first_child(); child && left; child = child.next_sibling()) {
+    for (pugi::xml_node child = parent.raw().first_child(); child && (last || left); child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         const char* own = localNameOf(XmlNode(child));
         const unsigned char initial = capital(static_cast<unsigned char>(*own));
         for (std::uint16_t index = firstOf_[initial]; index < firstOf_[initial + 1]; ++index)
-            if (const std::uint16_t at = byInitial_[index]; !found[at] && sameName(own, names_[at].constData())) {
+            if (const std::uint16_t at = byInitial_[index];
+                (last || !found[at]) && sameName(own, names_[at].constData())) {
+                if (!found[at])
+                    --left;
                 found[at] = XmlNode(child);
-                --left;
             }
     }
+}
+
+void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
+    findEach<false>(parent, found);
+}
+
+void ChildNames::findLast(XmlNode parent, std::vector<XmlNode>& found) const {
+    findEach<true>(parent, found);
 }
 
 namespace {
@@ -711,8 +727,9 @@ QString NestedCell::text(XmlNode element) const {
     if (bytes.isEmpty())
         return {};
     // A project files the places of a location folded into one: each comes back as the record it was, unless the
-    // record holds more than the parts of a place.
-    if (lifted && location_) {
+    // record holds more than the parts of a place. Only units given by their quarters ("12(3,5)") unfold into more
+    // than the one place that stands: a record without a "(" comes back as it is.
+    if (lifted && location_ && std::memchr(bytes.constData(), '(', std::size_t(bytes.size()))) {
         const QString record = QString::fromUtf8(bytes.constData(), bytes.size());
         if (const ForestLocation one = ForestLocation::fromCell(record, parts_); one.cellText(parts_) == record)
             return ForestLocation::unfolded(one.places.front()).cellText(parts_);

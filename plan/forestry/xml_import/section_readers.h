@@ -75,10 +75,13 @@ public:
     const QByteArray& firstStep() const;
     /// The element down the steps after the first, from the element that the first found.
     XmlNode findAfterFirst(XmlNode first) const;
+    /// The other name under which a cell's element of this path may stand in a row; null for none.
+    const char* otherName() const { return other_; }
 
 private:
     QString path_;
     std::vector<QByteArray> steps_;
+    const char* other_ = nullptr;
 };
 
 /// The first children of several local names, found in one pass over the children: a row whose many cells are asked
@@ -89,8 +92,13 @@ public:
     std::size_t size() const { return names_.size(); }
     /// `found` gets, for each name in the order added, its first child or a null node.
     void find(XmlNode parent, std::vector<XmlNode>& found) const;
+    /// The same with the last child of each name, of several that the parent repeats.
+    void findLast(XmlNode parent, std::vector<XmlNode>& found) const;
 
 private:
+    template <bool last>
+    void findEach(XmlNode parent, std::vector<XmlNode>& found) const;
+
     std::vector<QByteArray> names_;
     /// The positions of the names by their first letter in capitals, so that a child is compared only with the names
     /// of its own initial: those of the letter c stand from firstOf_[c] to firstOf_[c + 1]. Empty names stand nowhere.
@@ -101,6 +109,8 @@ private:
 /// The element of a cell in a row, under its own name or under another that a writer or the agency gives it (a
 /// location as text is a "position", a term of use has the declaration's names too).
 XmlNode cellElement(XmlNode row, const LocalPath& path);
+/// The same where `first` is what the path's first step found in the row, for the cells of a row found in one pass.
+XmlNode cellElement(XmlNode row, XmlNode first, const LocalPath& path);
 
 /// Where a column of a section's table lies in each row of the file, as its writer puts it and its reader takes it.
 struct CellPlace {

@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cctype>
@@ -239,27 +240,41 @@ bool namesForestry(XmlNode forestry, const QString& id, const QString& name) {
 /// Whether the writers file the forestry of a place again as it stands: a declaration files the forestry of its
 /// header in every place; any other document the forestry that the lists give for the place's subforestry, or, for a
 /// place without a subforestry, the forestry whose first subforestry the reader took. One that would be replaced stays
-/// unread.
-bool forestryFiledAgain(const Document& document, const QString& rootPath, XmlNode forestry, XmlNode subforestry) {
-    if (const TComplexControl* header = forestryOf(document.kind()).declaration
-                                            ? document.ControlByXSDPath(rootPath + "header/forestry")
-                                            : nullptr) {
-        const CodeName named(Trim(header->text()));
-        return namesForestry(forestry, named.codeOrText(), named.nameOrText());
+/// unread. Asked of every place of a file: the header is read once, and each subforestry looked up in the lists once.
+class FiledAgain {
+public:
+    FiledAgain(const Document& document, const QString& rootPath) : document_(document) {
+        if (const TComplexControl* header = forestryOf(document.kind()).declaration
+                                                ? document.ControlByXSDPath(rootPath + "header/forestry")
+                                                : nullptr)
+            header_.emplace(Trim(header->text()));
     }
-    if (!subforestry.hasAttr("id") && subforestry.attr("name").isEmpty())
-        return !subforestriesOf(document, Trim(forestry.attr("id"))).empty();
-    const TSubForestry listed = ForestryBySubForestryId(document, Trim(subforestry.attr("id")));
-    return namesForestry(forestry, listed.forestryId, listed.forestryName) && !listed.forestryId.isEmpty();
-}
+
+    bool forestry(XmlNode forestry, XmlNode subforestry) {
+        if (header_)
+            return namesForestry(forestry, header_->codeOrText(), header_->nameOrText());
+        if (!subforestry.hasAttr("id") && subforestry.attr("name").isEmpty())
+            return !subforestriesOf(document_, Trim(forestry.attr("id"))).empty();
+        const QString id = Trim(subforestry.attr("id"));
+        auto listed = listed_.find(id);
+        if (listed == listed_.end())
+            listed = listed_.insert(id, ForestryBySubForestryId(document_, id));
+        return namesForestry(forestry, listed->forestryId, listed->forestryName) && !listed->forestryId.isEmpty();
+    }
+
+private:
+    const Document& document_;
+    std::optional<CodeName> header_;      ///< the forestry of a declaration's header
+    QHash<QString, TSubForestry> listed_; ///< by the subforestry's id
+};
 
 /// Whether the writers make the element anew from what the form holds, by what lies around it: the forestry of a place
-/// (as forestryFiledAgain() tells), or a file's id and extension beside its name that was read.
-bool madeAnewBeside(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode element) {
+/// (as FiledAgain tells), or a file's id and extension beside its name that was read.
+bool madeAnewBeside(FiledAgain& filedAgain, const ReadMarks& marks, XmlNode element) {
     const XmlNode parent = element.parent();
     if (hasLocalName(element, "forestry") && hasLocalName(parent, "location"))
         if (const XmlNode subforestry = childByLocalName(parent, "subforestry"))
-            return forestryFiledAgain(document, rootPath, element, subforestry);
+            return filedAgain.forestry(element, subforestry);
     return (hasLocalName(element, "id") || hasLocalName(element, "extension")) &&
            marks.contains(childByLocalName(parent, "name"));
 }
@@ -335,7 +350,7 @@ QString partCaption(const QString& part) {
         {"schemeHarvestingWood", "Схемы мест заготовки древесины"},
         {"schemeObject", "Схемы размещения объектов"},
         {"locationInformation", "Сведения о расположении лесосек и объектов"},
-        // The schemes of the older layout, which the form's schemes do not take.
+        // The schemes of the older layout, whose objects' numbers and areas the form's schemes do not take.
         {"mainScheme", "Общая схема расположения мест проведения работ"},
         {"objectScheme", "Схемы размещения лесосек и объектов"},
     };
@@ -380,7 +395,8 @@ class UnreadCount final : public pugi::xml_tree_walker {
 public:
     UnreadCount(const Document& document, const QString& rootPath, const ReadMarks& marks, const LayoutWalk& walk,
                 QStringList& notRead, XmlNode root)
-        : document_(document), rootPath_(rootPath), marks_(marks), walk_(walk), notRead_(notRead) {
+        : document_(document), rootPath_(rootPath), marks_(marks), walk_(walk), notRead_(notRead),
+          filedAgain_(document, rootPath) {
         levels_.push_back({&none_, false, false}); // the root's, above its children at depth 0
         if (const auto found = walk.captions().find(root.raw().internal_object()); found != walk.captions().end())
             levels_.front() = {&found->second, true, false};
@@ -458,7 +474,7 @@ private:
         if (depth == pending_.depth + 1) {
             level.anew = outer.anew || madeAnewBelow(element);
         } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
-                   !madeAnewBeside(document_, rootPath_, marks_, element)) {
+                   !madeAnewBeside(filedAgain_, marks_, element)) {
             count(element, level, pending_.own, localPathOf(element));
         }
         pending_.depth = -1;
@@ -517,6 +533,7 @@ private:
     const ReadMarks& marks_;
     const LayoutWalk& walk_;
     QStringList& notRead_;
+    FiledAgain filedAgain_;
     std::map<QString, int> unread_;
     std::vector<QString> order_;
     std::set<QString> uncaptioned_;    ///< the names of `order_` that are elements' own

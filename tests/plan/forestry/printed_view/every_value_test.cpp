@@ -26,12 +26,23 @@ QString sampleOf(const TempFolder& folder, const QString& version, int alternati
     return folder.write("sample.xml", made.output);
 }
 
+const QString signatureReason = "a file's electronic signature, counted in the closing message";
+
 const std::vector<Unprinted>& unprinted() {
     static const std::vector<Unprinted> table = {
         {"/forestDevelopmentProject/serviceInfo/.*", "the file's service block: its maker, format and id"},
         {".*/row/image/(id|name|extension)", "a picture's file, printed as the picture"},
+        {".*/signature", signatureReason},
     };
     return table;
+}
+
+// The signatures of the file's pictures and attachments, which no paper shows, are counted in the closing message.
+void expectSignaturesNamed(const PrintedValues& printed, const forest_print::PrintedView& view) {
+    const size_t signatures = printed.named.value(signatureReason).size();
+    if (signatures == 0)
+        return;
+    EXPECT_THAT(view.messages.join('\n'), HasText(QString("Электронные подписи файлов (%1)").arg(signatures)));
 }
 
 // A version and the alternative of the sample's choices (an organisation, a person, an entrepreneur; a perpetual
@@ -77,11 +88,12 @@ TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
     const PrintedValues printed = valuesMissingFromPrint(exported.document, view.pdf, unprinted(), {.more = printedAs});
     std::cout << version.toStdString() << ": " << printed.summary().toStdString() << "\n";
     EXPECT_TRUE(printed.missing.empty()) << printed.missingText().toStdString();
+    expectSignaturesNamed(printed, view);
 }
 
 // The schema's sample printed as it stands, not through the form: a file of another maker, in the element names of its
-// own layout. An older row's special purpose with its text, a value that the form has no column for, an object's own
-// area, every field of each developer of a list and a table's caption are on the paper.
+// own layout. Every value is on the paper: a code's description beside its name, a table's own number under its title,
+// what the form has no place for at the end; the signatures of its files are counted in the closing message.
 TEST_P(EveryValuePrinted, FromTheSampleItself) {
     const QString sample = sampleOf(work, version, GetParam().second);
     const forest_print::PrintedView view =
@@ -89,12 +101,8 @@ TEST_P(EveryValuePrinted, FromTheSampleItself) {
     ASSERT_TRUE(FileExists(view.pdf)) << view.messages.join('\n').toStdString();
     const PrintedValues printed = valuesMissingFromPrint(sample, view.pdf, unprinted(), {.more = printedAs});
     std::cout << version.toStdString() << " (sample): " << printed.summary().toStdString() << "\n";
-    static const QRegularExpression shown(QRegularExpression::anchoredPattern(
-        ".*/row/specialPurpose|.*/averageAnnualVolumes/row/landCategory/@(id|name)|.*/row/areaObject|"
-        ".*/developer/partnerList/row/[^@]*(/@(id|name))?|.*/content/description/name"));
-    for (const XmlValue& value : printed.missing)
-        EXPECT_FALSE(shown.match(value.path).hasMatch())
-            << value.where.toStdString() << " = " << value.value.toStdString();
+    EXPECT_TRUE(printed.missing.empty()) << printed.missingText().toStdString();
+    expectSignaturesNamed(printed, view);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryValuePrinted,

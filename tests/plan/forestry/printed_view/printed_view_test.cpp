@@ -317,7 +317,7 @@ TEST(ForestPrintedView, NeedsOnlyTheFileAndPutsItsEarlierPrintAside) {
 }
 
 // An element whose name holds a column's, set before the column's own, is not its value: each value is taken where
-// the section's writer puts it and its reader takes it back.
+// the section's writer puts it and its reader takes it back, and the element is printed after the tables.
 TEST(ForestPrintedView, TakesEachValueWhereItsWriterPutsIt) {
     Example example("ForestDevelopmentProject46");
     QString project = QString::fromUtf8(readFile(exported(example, "4.6")));
@@ -329,10 +329,15 @@ TEST(ForestPrintedView, TakesEachValueWhereItsWriterPutsIt) {
     }
     const QString file = example.folder.write("extra.xml", project.toUtf8());
     const docx::Document printed = docx::Document::load(writeDocx(file, example.document(), templateFile()).docx);
-    const QString text = printed.text();
+    // Nor are they left off the paper: they follow the tables, with what else the form has no place for.
+    const QString whole = printed.text();
+    const int rest = whole.indexOf("Сведения файла, для которых в печатном виде нет места");
+    ASSERT_GE(rest, 0);
+    const QString text = whole.left(rest);
     EXPECT_TRUE(text.contains("Лесоустройство 2019 года"));
     EXPECT_TRUE(text.contains("ООО «Лесной проектировщик»"));
     EXPECT_FALSE(text.contains("Лишнее") || text.contains("Код-77"));
+    EXPECT_TRUE(whole.mid(rest).contains("Лишнее") && whole.mid(rest).contains("Код-77"));
     // An infrastructure object is described by the type that put it into its group.
     EXPECT_TRUE(text.contains("Существующий объект лесной инфраструктуры"));
     // The developer signs first under the developer's heading, then the forest user's own signer.
@@ -437,6 +442,56 @@ TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
             EXPECT_TRUE(text.contains(value)) << version << " " << value;
         EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;
         EXPECT_THAT(view.messages.join('\n'), HasText("«resinTapping»")) << version;
+    }
+}
+
+// A code's description is printed beside its name, where the view prints the code: in a location of a table, in a
+// classifier's cell and in a group's heading; a table's own number in the file stands under its title. Nothing of
+// the file is then left for the end, and the closing message has nothing to name.
+TEST(ForestPrintedView, PrintsACodesDescriptionBesideItsNameAndTheFilesNumberOfATable) {
+    for (const char* version : {"4.4", "4.7"}) {
+        const bool newer = QString(version) >= "4.6";
+        Example example(newer ? "ForestDevelopmentProject46" : "ForestDevelopmentProject");
+        const QString file = exported(example, version);
+        XmlDocument xml = XmlDocument::load(file);
+        // Each path holds an element with a name that is printed in a table's cell or a group's heading.
+        QStringList paths = {"//*[local-name()='location']/*[local-name()='forestry'][@name!='']",
+                             "//*[local-name()='row']/*[local-name()='tree'][@name!='']"};
+        if (newer)
+            paths
+                << "//*[local-name()='protectionCategoryInfo']/*[local-name()='row']/*[local-name()='protectionCategory']";
+        std::vector<std::pair<QString, QString>> described;
+        for (const QString& path : paths) {
+            const std::vector<XmlNode> found = xml.root().select(path);
+            ASSERT_FALSE(found.empty()) << version << " " << path.toStdString();
+            const QString description = QString("Пояснение к коду %1").arg(described.size() + 1);
+            found.front().setAttr("description", description);
+            described.emplace_back(found.front().attr("name"), description);
+        }
+        xml.save(file);
+        const forest_print::PrintedView view = writeDocx(file, example.document(), templateFile());
+        EXPECT_TRUE(view.messages.isEmpty()) << version << " " << view.messages.join('\n').toStdString();
+        const docx::Document printed = docx::Document::load(view.docx);
+        EXPECT_FALSE(printed.text().contains("Сведения файла, для которых в печатном виде нет места")) << version;
+        for (const auto& [name, description] : described) {
+            bool beside = false;
+            for (const docx::Table& table : printed.tables())
+                for (const docx::Cell& cell : table.cells())
+                    beside = beside || cell.plainText().contains(name + " (" + description + ")");
+            EXPECT_TRUE(beside) << version << " " << description.toStdString();
+        }
+        // The file numbers the newer layout's tables itself, in the order in which it holds them.
+        const std::vector<XmlNode> numbers =
+            xml.root().select("//*[local-name()='content']/*[local-name()='description']/*[local-name()='number']");
+        EXPECT_EQ(numbers.empty(), !newer) << version;
+        for (const XmlNode& number : numbers) {
+            bool titled = false;
+            for (const docx::Table& table : printed.tables())
+                for (int row = 1; row <= std::min(2, table.rowCount()); ++row)
+                    titled =
+                        titled || table.cell(row, 1).plainText().endsWith("Номер таблицы в файле: " + number.text());
+            EXPECT_TRUE(titled) << version << " " << number.text().toStdString();
+        }
     }
 }
 

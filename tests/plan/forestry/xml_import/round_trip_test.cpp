@@ -156,7 +156,7 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
     const QString file = agencyPath("documents/ForestDeclaration.xml");
     // What this layout has and the forms keep nowhere: the partner's phone, the contract's registration, the
     // easement and the region; the purpose and protection category of a harvesting row; an object's own unit and
-    // volume. The schemes of the older layout are not read at all.
+    // volume; and an object's number and areas of the older layout's schemes.
     const QStringList nowhere = {"phone",  "registrationNumber", "easement",
                                  "region", "specialPurpose",     "protectionCategory"};
     const struct {
@@ -170,7 +170,9 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
          {{"harvestingWood", "harvestingWood"},
           {"harvestingObject", "harvestingObject"},
           {"otherUsageTypes", "otherUsageTypes"},
-          {"otherUsageObjects", "otherUsageObjects"}},
+          {"otherUsageObjects", "otherUsageObjects"},
+          {"mainScheme", "schemeHarvestingWood"},
+          {"objectScheme", "schemeObject"}},
          {"ogrn", "address"}},
         {"ForestUsageReport",
          "forestUsageReport",
@@ -223,7 +225,13 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
                     const bool objectsOwn = from != QLatin1String("harvestingWood") &&
                                             from != QLatin1String("otherUsageTypes") &&
                                             (name == "unitType" || name == "volume");
-                    if (nowhere.contains(name) || objectsOwn)
+                    // A scheme files its place under the header's forestry, and its picture, which is not beside
+                    // the file, is named.
+                    const bool schemes = from == QLatin1String("mainScheme") || from == QLatin1String("objectScheme");
+                    const bool schemesOwn =
+                        schemes && (name == "forestry" || name == "fileID" || name == "objectNumber" ||
+                                    name == "overallArea" || name == "usageArea");
+                    if (nowhere.contains(name) || objectsOwn || schemesOwn)
                         continue;
                     if (name == "treeVolume")
                         name = "volume"; // the cutting's, which the form writes in its cutting block

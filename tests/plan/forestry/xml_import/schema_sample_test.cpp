@@ -49,7 +49,9 @@ QString sample(const TempFolder& folder, const QString& schema, const QString& r
 /// from beside the sample, and the export, which needs them inside the work folder, is then whole.
 const std::pair<const char*, const char*> namedFiles[] = {{"attachments/file/name", "plan.pdf"},
                                                           {"schemeHarvestingWood/row/fileID", "wood.png"},
-                                                          {"schemeObject/row/fileID", "objects.png"}};
+                                                          {"schemeObject/row/fileID", "objects.png"},
+                                                          {"mainScheme/row/fileID", "wood.png"},
+                                                          {"objectScheme/row/fileID", "objects.png"}};
 /// A rate of each report's classifier, which gives its lines' code and unit.
 const std::pair<const char*, const char*> namedRates[] = {
     {"forestFireSecurity", "fireSecurity/row/reportRate/@id=103"},
@@ -482,8 +484,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
          {},
          true},
         // The agency's older versions, which the forms file in their own: what the form has no place for is named by
-        // its section; what the file lacks, the newer schema names (a cutting's area and farm, the declaration's place
-        // information).
+        // its section; what the file lacks, the newer schema names (a cutting's area and farm).
         {"ForestDeclaration",
          "forestDeclaration/3.0/forestDeclaration.xsd",
          "forestDeclaration",
@@ -491,7 +492,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
          {},
          true,
          "forestDeclaration/4.3/forestDeclaration.xsd",
-         "area locationInformation tree"},
+         "area tree"},
         {"ForestDeclaration",
          "forestDeclaration/4.0/forestDeclaration.xsd",
          "forestDeclaration",

@@ -53,7 +53,8 @@ bool isListed(const NameSet& names, const char* name) {
 /// Removes the elements that stayed empty, but for those that the schemas require, and turns "$$" into line breaks.
 class EmptyNodePass {
 public:
-    EmptyNodePass(const Document& document, const KeptWhole& keptWhole) : document_(document), keptWhole_(keptWhole) {
+    EmptyNodePass(const Document& document, const ConstantSource* constant, const KeptWhole& keptWhole)
+        : document_(document), constant_(constant), keptWhole_(keptWhole) {
         for (const FamilyFinishing* family : familyFinishing()) {
             addNames(kept_, family->keptAnywhere);
             addNames(keptEmptied_, family->keptEmptied);
@@ -62,6 +63,9 @@ public:
             if (family->owns && family->owns(document)) {
                 own_ = family;
                 addNames(kept_, family->keptInOwn);
+                if (constant)
+                    finishStaying_ = family->finishStaying;
+                settlesStaying_ = finishStaying_ && family->settlesStaying && family->settlesStaying(document);
             }
         }
     }
@@ -104,8 +108,27 @@ public:
         return own_ && own_->needsLaterSiblings && own_->needsLaterSiblings(document_, element);
     }
 
-    /// Whether the element stays.
+    /// Whether the element stays; one that does is finished by the family's passes told element by element.
     bool clean(XmlNode element) const {
+        if (!keeps(element))
+            return false;
+        if (!finishStaying_)
+            return true;
+        // The walk leaves alone what starts with text or was kept whole, and what it holds is walked here.
+        const bool whole = startsWithText(element.raw()) || leftWhole(element.raw(), keptWhole_);
+        finishStaying_(document_, element, whole, *constant_);
+        if (settlesStaying_ && whole)
+            dropRepeatedDeclarations(element, keptWhole_);
+        else if (settlesStaying_)
+            dropRepeatedDeclarationsOf(element.raw());
+        return true;
+    }
+
+    /// Whether the walk has dropped the repeated declarations of what stays, and a part needs no walk for them.
+    bool settled() const { return settlesStaying_; }
+
+private:
+    bool keeps(XmlNode element) const {
         if (!namesFirst()) {
             inheritPrefix(element.raw());
             dropRepeatedDeclarationsOf(element.raw());
@@ -130,7 +153,6 @@ public:
         return std::ranges::any_of(keptEmptiedWithin_, [&](const QString& part) { return name.contains(part); });
     }
 
-private:
     bool cleanText(XmlNode element) const {
         if (element.firstChild()) {
             gxPrint(Format("Не удаляем (%s)", element.name()));
@@ -156,8 +178,11 @@ private:
     }
 
     const Document& document_;
+    const ConstantSource* constant_;
     const KeptWhole& keptWhole_;
     const FamilyFinishing* own_ = nullptr;
+    decltype(FamilyFinishing::finishStaying) finishStaying_ = nullptr;
+    bool settlesStaying_ = false;
     NameSet kept_;
     NameSet keptEmptied_;
     QStringList keptEmptiedWithin_;
@@ -172,7 +197,7 @@ public:
 
 PartFinishing::PartFinishing(const Document& document, const ConstantSource* constant, const KeptWhole& keptWhole)
     : document_(document), constant_(constant), keptWhole_(keptWhole),
-      pass_(std::make_unique<Pass>(document, keptWhole)) {
+      pass_(std::make_unique<Pass>(document, constant, keptWhole)) {
     gxPrint("проверка пустых");
 }
 
@@ -236,7 +261,7 @@ void PartFinishing::finish(XmlNode parent, std::string_view prefix, pugi::xml_no
 }
 
 void PartFinishing::settle(XmlNode part) const {
-    if (pass_->namesFirst())
+    if (pass_->namesFirst() && !pass_->settled())
         dropRepeatedDeclarations(part, keptWhole_);
 }
 

@@ -84,6 +84,14 @@ struct FamilyFinishing {
     /// They leave alone what `leftWhole` tells of.
     void (*finish)(const Document& document, XmlNode element, bool withContent, const ConstantSource& constant,
                    const KeptWhole& kept) = nullptr;
+    /// Passes told element by element in the walk that drops the empty elements, so that a part is walked once: each
+    /// element that stays, all below it finished. Where the walk leaves the content as it is (`whole`: it starts with
+    /// text or its writer kept it whole), the passes walk that themselves.
+    void (*finishStaying)(const Document& document, XmlNode element, bool whole,
+                          const ConstantSource& constant) = nullptr;
+    /// Whether the same walk drops the declarations that repeat those above, rather than a walk of each part once all
+    /// above it is open: whether no pass after the walk changes a declaration.
+    bool (*settlesStaying)(const Document& document) = nullptr;
     /// For a document finished part by part: whether the rules above, or the family's passes, need the element's
     /// whole content to tell what becomes of it, beyond knowing that some of it stays. Every element for which
     /// `drops` looks at the content must be one.

@@ -134,22 +134,19 @@ bool drops(const Document& document, XmlNode element, bool filled) {
 }
 
 bool isLocation(pugi::xml_node element) {
-    const char* local = std::strchr(element.name(), ':');
+    const char* name = element.name();
+    const std::size_t length = std::strlen(name);
+    // Most names are told apart by their last letter, as finishing asks this of every element that stays.
+    if (length < 8 || (name[length - 1] | 0x20) != 'n')
+        return false;
+    const char* local = std::strchr(name, ':');
     return isNamed(element, "location") || (local && std::strcmp(local + 1, "location") == 0);
 }
 
 /// Puts the forestry before a subforestry that stands alone in a location, prefixed or not.
-void InsertMissingNodes(const Document& document, XmlNode element) {
-    const char* name = element.raw().name();
-    const char* local = std::strchr(name, ':');
-    if (!isLocation(element.raw())) {
-        for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_element)
-                InsertMissingNodes(document, XmlNode(child));
-        return;
-    }
+void insertMissingForestry(const Document& document, XmlNode location) {
     pugi::xml_node subforestry;
-    for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = location.raw().first_child(); child; child = child.next_sibling()) {
         if (std::strstr(child.name(), ":forestry"))
             return;
         if (std::strstr(child.name(), ":subforestry"))
@@ -159,32 +156,71 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
         return;
     // A location of the newer tables is prefixed, and its forestry takes the prefix of its subforestry.
     const QString own = QString::fromUtf8(subforestry.name());
-    const QString prefix = local ? own.left(own.indexOf(':') + 1) : forestryOf(document.kind()).tablePrefix;
+    const QString prefix = std::strchr(location.raw().name(), ':') ? own.left(own.indexOf(':') + 1)
+                                                                   : forestryOf(document.kind()).tablePrefix;
     forest::insertForestryOf(document, XmlNode(subforestry), prefix + "forestry");
 }
 
-/// Newer projects call a location given as text "position", in the project's own namespace.
-void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
-    if (!element.raw().first_child())
+/// A project's passes on a whole part, in one walk: each location that no location holds gets the forestry that its
+/// lone subforestry lacks, and in newer projects (`projectNamespace` not null) a location given as text is called
+/// "position", in the project's own namespace.
+void finishLocations(const Document& document, XmlNode element, const QString* projectNamespace, bool withinLocation) {
+    const bool location = isLocation(element.raw());
+    if (location && !withinLocation)
+        insertMissingForestry(document, element);
+    withinLocation = withinLocation || location;
+    const bool renames = projectNamespace && element.raw().first_child();
+    if (renames && isNamed(element.raw(), "location") && startsWithText(element))
+        return RenameNodeNS(element, "position", *projectNamespace);
+    // What a location holds needs neither pass unless its text is to be renamed.
+    if (withinLocation && !renames)
         return;
-    if (isNamed(element.raw(), "location") && startsWithText(element))
-        return RenameNodeNS(element, "position", projectNamespace);
     for (pugi::xml_node child = element.raw().first_child(), next; child; child = next) {
         next = child.next_sibling();
         if (child.type() == pugi::node_element)
-            FixForestNamespaces(XmlNode(child), projectNamespace);
+            finishLocations(document, XmlNode(child), renames ? projectNamespace : nullptr, withinLocation);
     }
 }
 
-void finish(const Document& document, XmlNode element, bool withContent, const ConstantSource& constant,
-            const KeptWhole& kept) {
-    const ForestryProfile& kind = forestryOf(document.kind());
-    // What opens alone is no location (see needsWholeContent), which is all that the project's passes change.
-    if (kind.developmentProject && withContent) {
-        InsertMissingNodes(document, element);
-        if (document.GetVersion() >= "4.4")
-            FixForestNamespaces(element, constant("/forestDevelopmentProject/@xmlns"));
+bool withinLocation(pugi::xml_node element) {
+    for (pugi::xml_node above = element.parent(); above.type() == pugi::node_element; above = above.parent())
+        if (isLocation(above))
+            return true;
+    return false;
+}
+
+/// A project's passes on an element that stays, as the empty elements go: they change locations alone, and what the
+/// walk leaves whole, which they walk themselves. What opens alone is no location (see needsWholeContent).
+void finishStaying(const Document& document, XmlNode element, bool whole, const ConstantSource& constant) {
+    const pugi::xml_node raw = element.raw();
+    // Most elements are a text alone, or were walked below already: they are neither a location nor hold one.
+    const auto holdsElements = [&] {
+        return std::ranges::any_of(raw.children(),
+                                   [](pugi::xml_node child) { return child.type() == pugi::node_element; });
+    };
+    if ((!isLocation(raw) && !(whole && holdsElements())) || !forestryOf(document.kind()).developmentProject)
+        return;
+    const bool within = withinLocation(raw);
+    if (!whole) {
+        // The walk has finished what the location holds, and a location given as text is whole.
+        if (!within)
+            insertMissingForestry(document, element);
+        return;
     }
+    std::optional<QString> projectNamespace;
+    if (document.GetVersion() >= "4.4")
+        projectNamespace = constant("/forestDevelopmentProject/@xmlns");
+    finishLocations(document, element, projectNamespace ? &*projectNamespace : nullptr, within);
+}
+
+/// A project's passes change no declaration after the walk, but for the one that a location renamed in it is
+/// given there; a declaration's renames its prefixes afterwards.
+bool settlesStaying(const Document& document) {
+    return forestryOf(document.kind()).developmentProject;
+}
+
+void finish(const Document& document, XmlNode element, bool withContent, const ConstantSource&, const KeptWhole& kept) {
+    const ForestryProfile& kind = forestryOf(document.kind());
     static const std::vector<std::pair<QString, QString>> declarationPrefixes{{"ns0", "st"}, {"ns1", "ct"}};
     if (kind.declaration && withContent)
         ReplacePrefixes(element, declarationPrefixes, kept);
@@ -222,6 +258,8 @@ const FamilyFinishing& forestryFinishing() {
         .keepsEmpty = keepsEmpty,
         .drops = drops,
         .finish = finish,
+        .finishStaying = finishStaying,
+        .settlesStaying = settlesStaying,
         .needsWholeContent = needsWholeContent,
         .needsLaterSiblings = needsLaterSiblings,
     };

@@ -42,7 +42,8 @@ QString nameKey(const QString& cell) {
 }
 
 std::optional<double> Numbers::tryCell(int row, int column) const {
-    const QString text = rawText(section_, row, column);
+    QString room;
+    const QString& text = heldText(section_, row, column, room);
     if (const std::optional<double> value = TryStrToFloat(text))
         return value;
     const QString shown = Trim(text);
@@ -86,7 +87,8 @@ double Numbers::sum(const Rows& rows, int column) const {
 }
 
 bool Numbers::blank(int row, int column) const {
-    return column < 0 || Trim(rawText(section_, row, column)).isEmpty();
+    QString room;
+    return column < 0 || isBlank(heldText(section_, row, column, room));
 }
 
 QString number(double value) {
@@ -133,8 +135,9 @@ bool isSet(const Look& look) {
 
 /// A group whose records all leave the column empty or "-" names none of them.
 bool namesOne(const Section& section, const Rows& rows, int column) {
+    QString room;
     for (const int row : rows)
-        if (const QString text = Trim(rawText(section, row, column)); !text.isEmpty() && text != "-")
+        if (const QString& text = heldText(section, row, column, room); !isBlank(text) && Trim(text) != "-")
             return true;
     return false;
 }

@@ -11,6 +11,7 @@
 #include "framework/core/code_name.h"
 
 #include <cstring>
+#include <string>
 
 namespace kivo::forest {
 namespace {
@@ -80,15 +81,23 @@ bool keptWhole(QStringView text) {
 } // namespace
 
 bool writePlace(const Document& document, const LocationForm& form, const Place& place, XmlNode location) {
-    const auto named = [&](Part part) { return form.prefix + partName(part); };
+    // Each part's name is made in the same room, for a large table writes a location a row: a name stands until the
+    // next is made.
+    const QByteArray prefix = form.prefix.toUtf8();
+    std::string name;
+    const auto named = [&](Part part) {
+        name.assign(prefix.constData(), std::size_t(prefix.size())).append(partName(part));
+        return XmlName(name.c_str());
+    };
+    const auto namedText = [&](Part part) { return form.prefix + partName(part); };
     if (place.outsideForest && form.cadastral) {
-        textElement(location, named(Part::CadastralNumber), place.cadastralNumber);
+        textElement(location, namedText(Part::CadastralNumber), place.cadastralNumber);
         return false;
     }
     // An empty forestry is left out rather than written with empty attributes, which no reader takes for a value.
     const bool hasForestry = place.forestry && !isBlank(*place.forestry);
     if (hasForestry && form.references == Value::CodeName)
-        classifierAlways(location, named(Part::Forestry), *place.forestry);
+        classifierAlways(location, namedText(Part::Forestry), *place.forestry);
     else if (hasForestry)
         writeForm(location, named(Part::Forestry), *place.forestry, form.references, When::Always);
     else if (form.forestry == ForestryFrom::Subforestry && !place.subforestry.isEmpty())

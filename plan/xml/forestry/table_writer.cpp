@@ -210,6 +210,14 @@ QString rawText(const Section& section, int row, int column) {
     return column < 0 ? QString() : section.table->text(row, column);
 }
 
+const QString& heldText(const Section& section, int row, int column, QString& room) {
+    if (column >= 0)
+        if (const QString* text = section.table->cell(row, column).get<QString>())
+            return *text;
+    room = rawText(section, row, column);
+    return room;
+}
+
 namespace {
 
 /// Moves the children of the first "row" child into the element itself.
@@ -405,6 +413,11 @@ struct Records {
 
     Found find(const Look& look) const { return findColumn(run, section, look, spec.prefixes); }
     QString text(int record, const Found& column) const { return cellText(section, record, column); }
+    /// Whether the cell holds more than blanks, read where it lies.
+    bool filled(int record, const Found& column) const {
+        QString room;
+        return !isBlank(heldText(section, record, column.index, room));
+    }
 
     Records(TObjXML& run, const Section& section, const TableSpec& spec) : run(run), section(section), spec(spec) {
         const QString version = formatVersion(run);
@@ -454,11 +467,11 @@ struct Records {
     /// column that the container holds.
     bool typed(int record, const Resolved& entry) const {
         if (entry.column->value != Value::Container)
-            return !text(record, entry.found).isEmpty();
+            return filled(record, entry.found);
         const QString inside = QString(entry.column->element) + '/';
         for (const Resolved& other : columns)
             if (other.column->value != Value::Container && other.column->value != Value::Place &&
-                QString(other.column->element).startsWith(inside) && !text(record, other.found).isEmpty())
+                QString(other.column->element).startsWith(inside) && filled(record, other.found))
                 return true;
         return false;
     }
@@ -470,7 +483,7 @@ struct Records {
         if (isSet(column.needs)) {
             // Without the cell it needs, an element is still written where the record holds its value: only what
             // stands for an empty cell is left out.
-            if (text(record, entry.needs).isEmpty() && !typed(record, entry))
+            if (!filled(record, entry.needs) && !typed(record, entry))
                 return false;
             if (!entry.found && !column.look.optional && column.value != Value::Container)
                 find(column.look); // ends the run, naming the column
@@ -483,8 +496,8 @@ struct Records {
         const XmlName name = entry.name.constData();
         if (column.value == Value::Place)
             places->write(run, section, record, parent.addChild(name));
-        else if (column.value == Value::Container && column.when == When::NonEmpty &&
-                 text(record, entry.found).isEmpty() && text(record, entry.also).isEmpty() && !typed(record, entry))
+        else if (column.value == Value::Container && column.when == When::NonEmpty && !filled(record, entry.found) &&
+                 !filled(record, entry.also) && !typed(record, entry))
             return false;
         else if (column.value == Value::RateCode || column.value == Value::RateUnit)
             writeRate(record, entry, parent.addChild(name), rate, line);

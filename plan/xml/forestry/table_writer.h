@@ -211,6 +211,10 @@ int lookUp(const Table& table, const Look& look, std::span<const char* const> pr
 QString cellText(const Section& section, int row, const Found& column);
 QString rawText(const Section& section, int row, const Found& column);
 QString rawText(const Section& section, int row, int column);
+/// The cell's untrimmed text as rawText() gives it, but read where it lies when the cell holds text, as nearly every
+/// cell does, rather than copied: the check of every cell of a large table would otherwise copy each. `room` holds
+/// the text of any other cell.
+const QString& heldText(const Section& section, int row, int column, QString& room);
 
 /// Writes the element of a value form for one cell. Returns the element, or a null node when none was written.
 XmlNode writeCell(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,

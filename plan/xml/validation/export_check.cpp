@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <set>
+#include <tuple>
 
 namespace kivo {
 namespace {
@@ -59,20 +60,84 @@ const Entry* entryFor(const std::vector<Entry>& entries, const QString& path) {
     return nearest;
 }
 
-/// The number of the table's row that a numbered path is in: that of the one numbered step from the table's element on,
-/// the first row where none is numbered; 0 where that cannot be told, as a writer made rows within rows.
+QString lastStep(const QString& path) {
+    return path.section('/', -1);
+}
+
+/// Whether a control's name stands for an element: the same, one the start of the other, or one letter apart, as a
+/// writer may rename what it writes.
+bool namesAlike(const QString& control, const QString& element) {
+    if (EqualText(control, element) || (control.size() >= 6 && element.startsWith(control, Qt::CaseInsensitive)))
+        return true;
+    const QString& shorter = control.size() <= element.size() ? control : element;
+    const QString& longer = control.size() <= element.size() ? element : control;
+    if (longer.size() - shorter.size() != 1 || shorter.size() < 6)
+        return false;
+    int same = 0;
+    while (same < shorter.size() && shorter.at(same).toLower() == longer.at(same).toLower())
+        ++same;
+    return shorter.mid(same).compare(longer.mid(same + 1), Qt::CaseInsensitive) == 0;
+}
+
+/// Where a table's own element stands in the steps of a path that goes below it: the step and how many of the table's
+/// steps the path passes through, its own first; a writer may move the table and rename its element. {-1, 0} when
+/// the path does not pass through it.
+std::pair<qsizetype, int> tableStep(const QStringList& steps, const QString& tablePath) {
+    const QStringList own = tablePath.split('/', Qt::SkipEmptyParts);
+    if (own.isEmpty())
+        return {-1, 0};
+    if (startsWithPath('/' + steps.join('/'), tablePath) && steps.size() > own.size())
+        return {own.size() - 1, int(own.size())};
+    for (qsizetype step = steps.size() - 2; step >= 0; --step) {
+        if (!namesAlike(own.back(), steps[step]))
+            continue;
+        int matched = 1;
+        for (qsizetype theirs = step - 1, ours = own.size() - 2; theirs >= 0 && ours >= 0; --theirs)
+            if (EqualText(steps[theirs], own[ours])) {
+                ++matched;
+                --ours;
+            }
+        return {step, matched};
+    }
+    return {-1, 0};
+}
+
+/// The number of the table's row that a numbered path is in: that of the one numbered step below the table's element,
+/// 1 where none is numbered, as a lone row is not; 0 where that cannot be told, as a writer made rows within rows or
+/// moved the rows where the table's element is not named.
 int rowNumber(const QString& numberedPath, const QString& tablePath) {
     static const QRegularExpression numbered(R"(^(.*)\[(\d+)\]$)");
     static const QRegularExpression numbers(R"(\[\d+\])");
     const QStringList steps = numberedPath.split('/', Qt::SkipEmptyParts);
+    const qsizetype table =
+        tableStep(QString(numberedPath).remove(numbers).split('/', Qt::SkipEmptyParts), tablePath).first;
     const qsizetype depth = tablePath.split('/', Qt::SkipEmptyParts).size();
     QList<int> found;
-    for (qsizetype index = std::max<qsizetype>(0, depth - 1); index < steps.size(); ++index)
+    for (qsizetype index = table >= 0 ? table + 1 : std::max<qsizetype>(0, depth - 1); index < steps.size(); ++index)
         if (const QRegularExpressionMatch match = numbered.match(steps[index]); match.hasMatch())
             found << match.captured(2).toInt();
     if (found.size() == 1)
         return found.front();
-    return found.isEmpty() && startsWithPath(QString(numberedPath).remove(numbers), tablePath) ? 1 : 0;
+    return found.isEmpty() && table >= 0 ? 1 : 0;
+}
+
+/// The one record of the table whose cell of the column is blank, counted from 1; 0 when none or several are. A row
+/// that holds nothing is no record.
+int onlyBlankRow(const Table& table, int column) {
+    int found = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (!isBlank(table.text(row, column)))
+            continue;
+        bool holds = false;
+        for (int other = 0; other < table.columnCount() && !holds; ++other)
+            holds = !isBlank(table.text(row, other));
+        if (!holds)
+            continue;
+        if (found > 0)
+            return 0;
+        found = row + 1;
+    }
+    return found;
 }
 
 /// What the schema holds told as the form's check tells it: a sentence, and a missing value in its very words.
@@ -84,7 +149,7 @@ QString asTheCheckSays(const QString& words) {
 
 /// The finding on the field that holds it, in the words of the form's own check: on its page and caption, a cell's
 /// words after its row and column.
-CheckFinding findingAt(const Entry& entry, const QString& numberedPath, const QString& words) {
+CheckFinding findingAt(const Entry& entry, const QString& numberedPath, const QString& words, bool missing = false) {
     TComplexControl& control = *entry.control;
     const QString place = CombineStr(control.currentpage, " → ", control.Caption);
     const QString said = asTheCheckSays(words);
@@ -92,7 +157,10 @@ CheckFinding findingAt(const Entry& entry, const QString& numberedPath, const QS
         return {&control, {}, said, place};
     const Table* table = control.table();
     const QString column = table && entry.column < table->columnCount() ? table->column(entry.column).Caption : "";
-    const int row = rowNumber(numberedPath, control.XSDPath);
+    int row = rowNumber(numberedPath, SchemaPathOf(control.XSDPath, {}));
+    // A missing value stands in the one row that leaves the cell blank, where the path cannot tell the row.
+    if (row == 0 && missing && table && entry.column < table->columnCount())
+        row = onlyBlankRow(*table, entry.column);
     return {&control,
             {},
             (row > 0 ? Format("Строка %d колонка %s: ", row, column) : "Колонка " + column + ": ") + said,
@@ -151,7 +219,17 @@ struct Told {
     QString numbered; ///< the same with them
     QString words;    ///< what is wrong
     bool missing = false;
+    QStringList others; ///< of a missing element, the other names that the schema would take in its place
+    QString next;       ///< of a missing element, the element that stands where it should, if any
 };
+
+/// The names of "( a, b )" but the first, without their namespaces.
+QStringList otherExpected(const QString& list) {
+    QStringList names;
+    for (const QString& name : withoutNamespaces(list).split(',').mid(1))
+        names << name.trimmed();
+    return names;
+}
 
 std::optional<Told> told(const SchemaFinding& finding) {
     static const QRegularExpression numbers(R"(\[\d+\])");
@@ -162,12 +240,23 @@ std::optional<Told> told(const SchemaFinding& finding) {
     static const QRegularExpression unexpected(R"(This element is not expected\. Expected is (?:one of )?\( (.*) \))");
     static const QRegularExpression missingAttribute(R"(The attribute '(.*)' is required but missing)");
     if (const QRegularExpressionMatch match = missingChild.match(message); match.hasMatch())
-        return Told{plain + '/' + firstExpected(match.captured(1)), plain, finding.path, "не заполнено", true};
+        return Told{plain + '/' + firstExpected(match.captured(1)),
+                    plain,
+                    finding.path,
+                    "не заполнено",
+                    true,
+                    otherExpected(match.captured(1))};
     if (const QRegularExpressionMatch match = unexpected.match(message); match.hasMatch()) {
         const QString parent = finding.path.section('/', 0, -2);
         QString plainParent = parent;
         plainParent.remove(numbers);
-        return Told{plainParent + '/' + firstExpected(match.captured(1)), plainParent, parent, "не заполнено", true};
+        return Told{plainParent + '/' + firstExpected(match.captured(1)),
+                    plainParent,
+                    parent,
+                    "не заполнено",
+                    true,
+                    otherExpected(match.captured(1)),
+                    lastStep(plain)};
     }
     if (const QRegularExpressionMatch match = missingAttribute.match(message); match.hasMatch())
         return Told{plain + "/@" + match.captured(1).section(':', -1), plain, finding.path, "не заполнено", true};
@@ -195,25 +284,6 @@ std::set<QString> missingPaths(const std::vector<SchemaFinding>& found) {
 } // namespace
 
 namespace {
-
-QString lastStep(const QString& path) {
-    return path.section('/', -1);
-}
-
-/// Whether a control's name stands for an element: the same, one the start of the other, or one letter apart, as a
-/// writer may rename what it writes.
-bool namesAlike(const QString& control, const QString& element) {
-    if (EqualText(control, element) || (control.size() >= 6 && element.startsWith(control, Qt::CaseInsensitive)))
-        return true;
-    const QString& shorter = control.size() <= element.size() ? control : element;
-    const QString& longer = control.size() <= element.size() ? element : control;
-    if (longer.size() - shorter.size() != 1 || shorter.size() < 6)
-        return false;
-    int same = 0;
-    while (same < shorter.size() && shorter.at(same).toLower() == longer.at(same).toLower())
-        ++same;
-    return shorter.mid(same).compare(longer.mid(same + 1), Qt::CaseInsensitive) == 0;
-}
 
 bool isTested(const Entry& entry) {
     return IsControlTested(*entry.control) && entry.control->document().TestVersion(entry.control->XSDPath);
@@ -338,6 +408,113 @@ CheckFinding neighboursFinding(const std::vector<const Entry*>& near, const Told
             onePage ? page : QString()};
 }
 
+/// The table of a field, a table or a column; null for a field.
+const Entry* tableOf(const std::vector<Entry>& entries, const Entry* entry) {
+    if (!entry || !entry->control->XSDgr || !entry->control->table())
+        return nullptr;
+    const auto table = std::ranges::find_if(
+        entries, [&](const Entry& one) { return one.control == entry->control && one.column < 0; });
+    return table == entries.end() ? nullptr : &*table;
+}
+
+/// The table whose rows hold the element of the path as a writer wrote them: the one whose own element the path
+/// passes through by the most of the table's steps.
+const Entry* ownTable(const std::vector<Entry>& entries, const QString& path) {
+    const QStringList steps = path.split('/', Qt::SkipEmptyParts);
+    const Entry* best = nullptr;
+    std::pair<qsizetype, int> bestStep{-1, 0};
+    for (const Entry& entry : entries) {
+        if (entry.column >= 0 || !entry.control->XSDgr || !entry.control->table() || !isTested(entry))
+            continue;
+        const std::pair<qsizetype, int> step = tableStep(steps, entry.path);
+        if (step.first >= 0 &&
+            (step.second > bestStep.second || (step.second == bestStep.second && step.first > bestStep.first))) {
+            best = &entry;
+            bestStep = step;
+        }
+    }
+    return best;
+}
+
+/// The names of a path's steps from `from` on, but the rows'.
+QStringList namesFrom(const QStringList& steps, qsizetype from) {
+    QStringList names;
+    for (qsizetype step = std::max<qsizetype>(0, from); step < steps.size(); ++step)
+        if (!EqualText(steps[step], "row"))
+            names << steps[step];
+    return names;
+}
+
+/// A missing element of a table's row stands on the cell that the user left blank there, when the cell found for it
+/// is not blank or is no cell of that table. The table is the one whose rows the path passes through, or that of the
+/// column found, as a writer nests one table's rows in another's. Of its columns blank in that row (in the one row
+/// blank, where the path cannot tell the row): one whose own name stands for the element's, or for another that the
+/// schema would take in its place; the nearest before the element that stands where the missing one should, else the
+/// last; the one whose names stand for the most of the element's. A column that shares no name is taken only where no
+/// column was found. Null when the found cell stands.
+const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, const Entry* found) {
+    const Entry* foundTable = tableOf(entries, found);
+    if (foundTable && found->column < 0)
+        return nullptr;
+    const QStringList steps = what.path.split('/', Qt::SkipEmptyParts);
+    const Entry* best = nullptr;
+    using Rank = std::tuple<bool, bool, bool, int, int>;
+    Rank bestRank;
+    for (const Entry* table : {ownTable(entries, what.path), foundTable}) {
+        if (!table)
+            continue;
+        const Table& rows = *table->control->table();
+        const int row = rowNumber(what.numbered, table->path);
+        const auto blank = [&](const Entry& cell) {
+            if (cell.column >= rows.columnCount())
+                return false;
+            return row > 0 ? row <= rows.rowCount() && isBlank(rows.text(row - 1, cell.column))
+                           : onlyBlankRow(rows, cell.column) > 0;
+        };
+        if (table == foundTable && blank(*found))
+            return nullptr;
+        const qsizetype at = tableStep(steps, table->path).first;
+        const QStringList wanted = namesFrom(steps, at >= 0 ? at + 1 : steps.size() - 1) + what.others;
+        const qsizetype depth = table->path.count('/');
+        const auto alike = [&](const Entry& cell) {
+            int same = 0;
+            for (const QString& name : namesFrom(cell.path.split('/', Qt::SkipEmptyParts), depth))
+                same += std::ranges::any_of(
+                    wanted, [&](const QString& one) { return namesAlike(name, one) || namesAlike(one, name); });
+            return same;
+        };
+        int next = rows.columnCount();
+        for (const Entry& cell : entries)
+            if (cell.control == table->control && cell.column >= 0 && !what.next.isEmpty() &&
+                EqualText(lastStep(cell.path), what.next))
+                next = std::min(next, cell.column);
+        // A writer may write a column under a name that ends its own, as the forestry of a subforestry.
+        const auto leafAlike = [&](const Entry& cell) {
+            const QString leaf = lastStep(cell.path);
+            return std::ranges::any_of(QStringList{lastStep(what.path)} + what.others, [&](const QString& one) {
+                const QString& shorter = leaf.size() <= one.size() ? leaf : one;
+                const QString& longer = leaf.size() <= one.size() ? one : leaf;
+                return namesAlike(shorter, longer) ||
+                       (shorter.size() >= 6 && longer.endsWith(shorter, Qt::CaseInsensitive));
+            });
+        };
+        for (const Entry& cell : entries) {
+            if (cell.control != table->control || cell.column < 0 || !isTested(cell) || !blank(cell))
+                continue;
+            const int same = alike(cell);
+            if (same == 0 && foundTable)
+                continue;
+            const bool before = cell.column < next;
+            const Rank rank{same > 0, leafAlike(cell), before, before ? cell.column : -cell.column, same};
+            if (!best || rank > bestRank) {
+                best = &cell;
+                bestRank = rank;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, const std::vector<SchemaFinding>& found) {
@@ -361,8 +538,11 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
         if (!what)
             continue;
         const Entry* entry = entryFor(entries, what->path);
-        if (const Entry* exact = exactEntry(entries, *what, entry)) {
-            add(findingAt(*exact, what->numbered, what->words));
+        const Entry* exact = exactEntry(entries, *what, entry);
+        if (const Entry* blank = what->missing ? blankCell(entries, *what, exact) : nullptr)
+            exact = blank;
+        if (exact) {
+            add(findingAt(*exact, what->numbered, what->words, what->missing));
             continue;
         }
         if (const std::vector<const Entry*> near = neighbours(entries, what->path); what->missing && !near.empty()) {

@@ -103,6 +103,11 @@ TEST(Finishing, KeepsTheEmptyElementsThatForestSchemasRequire) {
          "<st:quarter xmlns:st='urn:ns0'>ns0</st:quarter>"},
         {project, "4.3", "<location><subforestry Prefix='ct' Source='/@id'/></location>",
          "<location><ct:forestry id='1' name='Лесное'/><ct:subforestry id='12'/></location>"},
+        // A location within a location is a part of it: it gets no forestry of its own, but its text is renamed.
+        {project, "4.3", "<location><location><subforestry Prefix='ct' Source='/@id'/></location></location>",
+         "<location><location><ct:subforestry id='12'/></location></location>"},
+        {project, "4.5", "<location><binding/><location Source='/v'/></location>",
+         "<location><binding/><position xmlns='urn:project'>ns0</position></location>"},
         {project, "4.3",
          "<forestUse><woodHarvesting Source='/@id'><area/></woodHarvesting>"
          "<resinHarvesting><area/></resinHarvesting></forestUse>",

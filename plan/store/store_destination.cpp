@@ -87,7 +87,8 @@ QString layerFolder(const QString& store, const QString& quarter) {
 /// Sets the converted rows into their tables on a thread of its own, one after another in the order they come, so
 /// that the conversion reads the next record meanwhile; they are handed over a batch at a time. Only this thread
 /// touches a table between the row that made it and `finish`. A failure is kept, the rows after it are dropped, and
-/// it is raised with a later row or by `finish`.
+/// it is raised with a later row or by `finish`. The rows set go back to the conversion's thread, which made them, to
+/// be freed there: so its memory is given back where it takes it again, and neither thread waits for the other's.
 class TgxStoreDestination::RowSetter {
 public:
     struct Row {
@@ -107,7 +108,7 @@ public:
     }
 
     void add(Row row) {
-        if (gathered_.empty())
+        if (gathered_.capacity() == 0)
             gathered_.reserve(batchRows); // one allocation for the batch, and a row is never moved again
         gathered_.push_back(std::move(row));
         if (gathered_.size() >= batchRows)
@@ -119,6 +120,10 @@ public:
         handOver();
         std::unique_lock guard(lock_);
         changed_.wait(guard, [this] { return batches_.empty() && !busy_; });
+        std::deque<Batch> set = std::exchange(set_, {});
+        guard.unlock();
+        set.clear();
+        guard.lock();
         raiseFailure();
     }
 
@@ -126,9 +131,13 @@ public:
     void drop() {
         gathered_.clear();
         std::unique_lock guard(lock_);
-        batches_.clear();
+        std::deque<Batch> pending = std::exchange(batches_, {});
         changed_.wait(guard, [this] { return !busy_; });
         failure_ = nullptr;
+        std::deque<Batch> set = std::exchange(set_, {});
+        guard.unlock();
+        pending.clear();
+        set.clear();
     }
 
 private:
@@ -145,8 +154,14 @@ private:
         batches_.push_back(std::exchange(gathered_, {}));
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
+        // A batch that is set is emptied here, and gathers the next rows in the room it had.
+        if (!set_.empty()) {
+            gathered_ = std::move(set_.front());
+            set_.pop_front();
+        }
         guard.unlock();
         changed_.notify_all();
+        gathered_.clear();
     }
 
     void raiseFailure() {
@@ -174,8 +189,8 @@ private:
             } catch (...) {
                 failure = std::current_exception();
             }
-            batch.clear(); // what it held goes on this thread, not under the lock
             guard.lock();
+            set_.push_back(std::move(batch));
             busy_ = false;
             if (failure && !failure_)
                 failure_ = failure;
@@ -197,6 +212,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<Batch> batches_;
+    std::deque<Batch> set_; // set, for the conversion's thread to free
     bool busy_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;

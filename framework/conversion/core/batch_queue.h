@@ -10,13 +10,15 @@
 namespace kivo::conversion {
 
 /// Batches handed from the thread that fills them to the one that reads them, and back again to be filled anew, so
-/// that a batch keeps the room it had. At most so many filled batches wait.
+/// that a batch keeps the room it had. At most so many filled batches wait. A batch is cleared by the thread that
+/// filled it, outside the lock: what it holds goes back to the memory of that thread's own, which it takes again,
+/// and the reading thread never waits for that memory's lock.
 template <class Batch>
 class BatchQueue {
 public:
     explicit BatchQueue(size_t queued) : queued_(queued) {}
 
-    /// For the filling thread: a batch to fill, once fewer than the most wait; null when the queue stopped.
+    /// For the filling thread: a batch to fill, cleared, once fewer than the most wait; null when the queue stopped.
     std::unique_ptr<Batch> empty() {
         std::unique_ptr<Batch> batch;
         {
@@ -29,7 +31,10 @@ public:
                 spare_.pop_back();
             }
         }
-        return batch ? std::move(batch) : std::make_unique<Batch>();
+        if (!batch)
+            return std::make_unique<Batch>();
+        batch->clear();
+        return batch;
     }
 
     /// For the filling thread: a filled batch, to be taken in its turn.
@@ -41,13 +46,11 @@ public:
         changed_.notify_all();
     }
 
-    /// For the reading thread: the next filled batch, waiting for it; the one read before is cleared and goes back.
+    /// For the reading thread: the next filled batch, waiting for it; the one read before goes back to be cleared.
     std::unique_ptr<Batch> take(std::unique_ptr<Batch> done) {
         std::unique_lock guard(lock_);
-        if (done) {
-            done->clear();
+        if (done)
             spare_.push_back(std::move(done));
-        }
         changed_.wait(guard, [this] { return !ready_.empty(); });
         std::unique_ptr<Batch> batch = std::move(ready_.front());
         ready_.pop_front();

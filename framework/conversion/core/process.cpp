@@ -195,6 +195,26 @@ const RelativeSteps& relativeSteps(const QString& xpath) {
     return *found;
 }
 
+/// The elements that the first steps of the paths last walked from a node reached, while SharedWalks lives: only
+/// steps to elements, from the first one on, the element reached after each.
+struct Walked {
+    bool shared = false;
+    pugi::xml_node from;
+    std::vector<QByteArray> steps;
+    std::vector<pugi::xml_node> reached;
+
+    void clear() {
+        from = {};
+        steps.clear();
+        reached.clear();
+    }
+};
+
+Walked& walked() {
+    thread_local Walked known;
+    return known;
+}
+
 /// The element's name after its prefix is `name`, compared as the bytes that the document holds.
 bool hasLocalName(pugi::xml_node node, const QByteArray& name) {
     const char* full = node.name();
@@ -215,7 +235,26 @@ QString relativeValue(XmlNode node, const QString& xpath) {
         return {};
     XmlNode current = node;
     QString attribute;
-    for (int index = 0; index < steps.size(); ++index) {
+    int index = 0;
+    Walked& known = walked();
+    if (known.shared) {
+        // A step walks from where the one before it ended, so the steps that this path shares with the one before,
+        // from the first on, reach the same element.
+        if (known.from != node.raw()) {
+            known.clear();
+            known.from = node.raw();
+        }
+        size_t same = 0;
+        while (same < known.steps.size() && same < split.bytes.size() && known.steps[same] == split.bytes[same])
+            ++same;
+        known.steps.resize(same);
+        known.reached.resize(same);
+        if (same > 0) {
+            current = XmlNode(known.reached[same - 1]);
+            index = static_cast<int>(same);
+        }
+    }
+    for (; index < steps.size(); ++index) {
         const QString& step = steps[index];
         if (!attribute.isEmpty())
             continue;
@@ -234,6 +273,10 @@ QString relativeValue(XmlNode node, const QString& xpath) {
                 current = XmlNode(child);
                 break;
             }
+        if (known.shared && known.steps.size() == static_cast<size_t>(index)) {
+            known.steps.push_back(name);
+            known.reached.push_back(current.raw());
+        }
     }
     if (steps.last().startsWith('@'))
         return attribute.isEmpty() ? QString() : current.attr(attribute);
@@ -241,6 +284,16 @@ QString relativeValue(XmlNode node, const QString& xpath) {
 }
 
 } // namespace
+
+TgxXMLFileProcess::SharedWalks::SharedWalks() {
+    walked().clear();
+    walked().shared = true;
+}
+
+TgxXMLFileProcess::SharedWalks::~SharedWalks() {
+    walked().clear();
+    walked().shared = false;
+}
 
 QString TgxXMLFileProcess::GetValueByXpath(XmlNode node, const QString& xpath, bool force) {
     if (!force && !xpath.startsWith('/') && node)

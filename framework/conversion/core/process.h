@@ -93,6 +93,17 @@ public:
     /// An element's text, or an attribute's value for a last step "@name"; empty when there is none.
     static QString GetValueByXpath(XmlNode node, const QString& xpath, bool force = false);
 
+    /// While one lives, the relative paths that GetValueByXpath is asked on this thread of one node share the walk of
+    /// the first steps they have in common: for the many paths asked of one record, whose tree stays as it is
+    /// meanwhile.
+    class SharedWalks {
+    public:
+        SharedWalks();
+        ~SharedWalks();
+        SharedWalks(const SharedWalks&) = delete;
+        SharedWalks& operator=(const SharedWalks&) = delete;
+    };
+
     std::unique_ptr<xsd::TXSDLibrary> XSDLib;
 
 private:

@@ -21,7 +21,7 @@ struct TgxXMLReadAhead::Batch {
     struct Item {
         pugi::xml_node header;
         bool open = false;
-        QString path;
+        const QString* path = nullptr; // the scanner's, which outlives the batch
         qint64 headerEnd = 0;
         pugi::xml_node whole;
         qint64 wholeEnd = 0;
@@ -88,9 +88,9 @@ private:
                 Batch::Item& item = batch.items.emplace_back();
                 item.header = batch.nodes.raw().append_copy(node.raw());
                 item.open = open;
-                item.path = scanner_->NodePathAsString();
+                item.path = &scanner_->NodePath();
                 item.headerEnd = item.wholeEnd = scanner_->StreamPosition();
-                if (open && whole_(node, item.path)) {
+                if (open && whole_(node, *item.path)) {
                     item.whole = scanner_->AppendAllChildNodes(batch.nodes.raw()).raw();
                     item.wholeEnd = scanner_->StreamPosition();
                 }
@@ -148,10 +148,10 @@ QString TgxXMLReadAhead::NodePathAsString() const {
         return "/";
     const Batch::Item& item = batch_->items[next_];
     if (!item.whole || !wholeTaken_)
-        return item.path;
+        return *item.path;
     // After an element read whole, the path is its parent's.
-    const int slash = item.path.lastIndexOf('/');
-    return slash > 0 ? item.path.left(slash) : QString("/");
+    const int slash = item.path->lastIndexOf('/');
+    return slash > 0 ? item.path->left(slash) : QString("/");
 }
 
 void TgxXMLReadAhead::RaiseRefusal() {

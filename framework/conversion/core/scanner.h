@@ -47,9 +47,12 @@ public:
     XmlNode AppendAllChildNodes(pugi::xml_node parent);
     bool Eof() const { return eof_; }
     /// "/a/b" of the open elements, with their prefixes.
-    QString NodePathAsString() const {
+    QString NodePathAsString() const { return NodePath(); }
+    /// The same, kept as long as the scanner is.
+    const QString& NodePath() const {
+        static const QString top("/");
         const QString& path = open_.empty() ? root_.path : open_.back().path->path;
-        return path.isEmpty() ? QString("/") : path;
+        return path.isEmpty() ? top : path;
     }
     /// The bytes of the file read so far.
     qint64 StreamPosition() const;

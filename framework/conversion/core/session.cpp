@@ -14,6 +14,8 @@ namespace kivo::conversion {
 TgxXMLProcessSessionItemValue& TgxXMLProcessSessionItemValues::AddValue(const QString& source, int part,
                                                                         const Variant& value,
                                                                         TgxXMLValueDataType type) {
+    if (values_.capacity() == 0)
+        values_.reserve(8); // a point's values, and the start of a record's
     auto& added = values_.emplace_back();
     added.PartType = part;
     added.SetValue(value);
@@ -387,8 +389,10 @@ void TgxXMLProcessController::CommitAllSession(bool flushAllBatch, bool upDownDi
         while (active_) {
             TgxXMLProcessSessionItem* committing = active_;
             CommitActiveSession(true);
-            // A destination that keeps the item would have it offered again without end.
-            if (std::ranges::any_of(items_, [&](const auto& held) { return held.get() == committing; }))
+            // A destination that keeps the item would have it offered again without end. An item taken is the last
+            // one committed, unless the destination committed others meanwhile.
+            const bool taken = !committed_.empty() && committed_.back().get() == committing;
+            if (!taken && std::ranges::any_of(items_, [&](const auto& held) { return held.get() == committing; }))
                 throw EgxCommonException(Format("Не удалось записать объект %s в таблицу %s.", committing->KeyString,
                                                 committing->ItemPartType >= 0 && committing->ItemPartType < partCount
                                                     ? tabName(static_cast<TgxXMLPart>(committing->ItemPartType))

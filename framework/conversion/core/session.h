@@ -83,8 +83,9 @@ public:
 
 private:
     TgxXMLProcessSessionItem* item_;
-    // A deque: a value stays where it is while others are added, and a few share an allocation.
-    mutable std::deque<TgxXMLProcessSessionItemValue> values_;
+    // A row's values are made in one room, which most rows fill no further: a value given by AddValue or SetValue
+    // is taken at once, before the next is added.
+    mutable std::vector<TgxXMLProcessSessionItemValue> values_;
 };
 
 enum class TgxXMLProcessSessionItemState { stOpen };
@@ -271,7 +272,8 @@ private:
 
     TgxConvertManager* manager_;
     TgxXMLProcessSessionKeys keys_;
-    std::vector<std::unique_ptr<TgxXMLProcessSessionItem>> items_;
+    // A deque: the items are mostly committed from the first on.
+    std::deque<std::unique_ptr<TgxXMLProcessSessionItem>> items_;
     std::vector<std::unique_ptr<TgxXMLProcessSessionItem>> committed_;
     TgxXMLProcessSessionItem* active_ = nullptr;
     std::unique_ptr<TgxTrace> trace_;

@@ -325,6 +325,7 @@ void TgxRosReestrKad::FillSessionItemFormula(TgxXMLProcessSessionItem& item, Xml
     // The formulas are the process's own tables of literals, which neither move nor change: each is made a text once
     // and kept by where it lies.
     thread_local QHash<const char*, QString> texts;
+    const SharedWalks walks; // the formulas of a record share the first steps of their paths
     QString fullXPath;
     for (int part = 0; part < static_cast<int>(formulas.size()); ++part) {
         const char* bytes = formulas[part];

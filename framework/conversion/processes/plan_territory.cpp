@@ -556,6 +556,11 @@ std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::FullAnalizeSe
 }
 
 bool TgxRosReestrKadPlNew::analysedWhole(XmlNode node, const QString& xpath) {
+    // A record is parsed whole at once, rather than its elements read one by one: see analyseRecord.
+    return kindOf(node) == Kind::record || readWholeAlone(node, xpath);
+}
+
+bool TgxRosReestrKadPlNew::readWholeAlone(XmlNode node, const QString& xpath) {
     static const QStringList readWhole = {"date_formation", "registration_number", "spatial_element"};
     static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath,
                                              quarterAreaMisspeltPath};
@@ -641,8 +646,11 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         }
         break;
     }
-    if (kind == Kind::record && countRecord(name, Stat))
-        return true;
+    if (kind == Kind::record) {
+        analyseRecord(node);
+        if (countRecord(name, Stat))
+            return true;
+    }
     if (name == "spatial_element")
         return analyseSpatialElement(node, info);
     if (name == "sk_id") {
@@ -673,6 +681,27 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         return false;
     }
     return false;
+}
+
+void TgxRosReestrKadPlNew::analyseRecord(XmlNode record) {
+    // Each element as the analysis would meet it read one by one, in document order: whole where readWholeAlone
+    // reads it so, else its header alone and then what it holds. None of a record's elements lies on a path of the
+    // quarter's own, so the path counts for none of them. The elements of no kind tell nothing.
+    for (XmlNode element = record.firstChild(); element; element = element.nextSibling()) {
+        if (kindOf(element) == Kind::none) {
+            analyseRecord(element);
+        } else if (readWholeAlone(element, {})) {
+            FullAnalizeNode(element, {});
+        } else {
+            pugi::xml_document& scratch = header_.raw();
+            scratch.reset();
+            pugi::xml_node header = scratch.append_child(element.raw().name());
+            for (const pugi::xml_attribute attribute : element.raw().attributes())
+                header.append_attribute(attribute.name()).set_value(attribute.value());
+            FullAnalizeNode(XmlNode(header), {});
+            analyseRecord(element);
+        }
+    }
 }
 
 bool TgxRosReestrKadPlNew::analyseSpatialElement(XmlNode node, TgxXMLInfo& info) {

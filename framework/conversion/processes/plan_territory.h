@@ -69,12 +69,17 @@ public:
     QString LastKadNum;
 
 private:
-    /// What the analysis reads whole: by the element's kind and name, or its path.
+    /// What the analysis reads whole: a record, or what readWholeAlone reads so.
     static bool analysedWhole(XmlNode node, const QString& xpath);
+    /// What the analysis would read whole of elements met one by one: by the element's kind and name, or its path.
+    static bool readWholeAlone(XmlNode node, const QString& xpath);
+    /// The analysis of what a record read whole holds, as if its elements were met one by one.
+    void analyseRecord(XmlNode record);
     /// The analysis of a record's spatial element: its extent, and the coordinate system that it is in.
     bool analyseSpatialElement(XmlNode node, TgxXMLInfo& info);
 
     QString lastCoordSysId_; // the system of the spatial data last met in the pre-scan
+    XmlDocument header_;     // the header of a record's element that the analysis meets by its header alone
     bool areaHeld_ = false;  // the plan gives the quarter's area, in either spelling
 };
 

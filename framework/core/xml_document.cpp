@@ -43,17 +43,6 @@ const char* reasonOf(pugi::xml_parse_status status) {
 /// From this size on a document's text and nodes lie in memory of its own; where the document is read with its
 /// verdict later, the judge reads beside the parse. Smaller ones take the heap's, and are judged first.
 constexpr qint64 ownMemoryFrom = 1 << 20;
-/// As much as the judge reads before the parse begins: its declaration decides how the rest is decoded.
-constexpr qsizetype headSize = 1 << 16;
-/// The pieces that the judge is fed.
-constexpr qsizetype pieceSize = 1 << 20;
-
-/// Feeds the judge the bytes from `from` on in the pieces that every reader gives it.
-void feedPieces(XmlJudge& judge, const QByteArray& bytes, qsizetype from) {
-    for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
-        judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
-}
-
 /// The nodes of a text take about twice its size: four times as much is reserved, which costs nothing until used.
 std::size_t roomFor(qint64 textSize) {
     return std::size_t(textSize) * 5 + (std::size_t(4) << 20);
@@ -154,7 +143,7 @@ struct XmlVerdict {
 
     void start(qsizetype from) {
         thread = std::thread([this, from] {
-            feedPieces(judge, bytes, from);
+            feedInPieces(judge, bytes.constData(), std::size_t(bytes.size()), std::size_t(from));
             judge.finish();
         });
     }
@@ -210,7 +199,8 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, std::unique_ptr<XmlMemory
     const auto verdict = std::make_shared<XmlVerdict>(bytes, std::move(raw), origin, reading.undeclared);
     XmlJudge& judge = verdict->judge;
     const bool large = bytes.size() >= ownMemoryFrom;
-    const qsizetype head = large ? headSize : bytes.size();
+    // The judge reads the head before the parse begins: its declaration decides how the rest is decoded.
+    const qsizetype head = large ? qsizetype(judgedHead) : bytes.size();
     judge.feed(bytes.constData(), std::size_t(head));
     if (!large)
         judge.finish();
@@ -269,8 +259,7 @@ XmlDocument XmlDocument::readOwn(const QByteArray& bytes, std::unique_ptr<XmlMem
                                  const XmlReading& reading) {
     // The file is held once: the judge reads it whole first, and the parse then takes the same bytes in place.
     XmlJudge judge(origin, reading.undeclared);
-    judge.feed(bytes.constData(), std::size_t(headSize));
-    feedPieces(judge, bytes, headSize);
+    feedInPieces(judge, bytes.constData(), std::size_t(bytes.size()));
     if (!judge.finish())
         throw EgxCommonException(refusalOf(judge));
     XmlDocument result;
@@ -327,9 +316,7 @@ void XmlDocument::awaitVerdict() {
 QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsigned options) {
     // A part of a container is judged as a file is, in the same pieces.
     XmlJudge judge({});
-    const qsizetype head = std::min<qsizetype>(headSize, bytes.size());
-    judge.feed(bytes.constData(), std::size_t(head));
-    feedPieces(judge, bytes, head);
+    feedInPieces(judge, bytes.constData(), std::size_t(bytes.size()));
     if (!judge.finish())
         return judge.fault();
     std::optional<QByteArray> utf8;

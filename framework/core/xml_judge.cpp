@@ -622,6 +622,16 @@ QString refusalOf(const XmlJudge& judge) {
                             : Format("Файл «%s» не является правильным XML. %s", origin, judge.fault());
 }
 
+void feedInPieces(XmlJudge& judge, const char* data, std::size_t size, std::size_t from,
+                  const std::atomic<bool>* stop) {
+    for (std::size_t at = from; at < size && !judge.failed() && !(stop && *stop);) {
+        const std::size_t end =
+            at < judgedHead ? judgedHead : judgedHead + ((at - judgedHead) / judgedPiece + 1) * judgedPiece;
+        judge.feed(data + at, std::min(end, size) - at);
+        at = end;
+    }
+}
+
 QString judgeXml(const QByteArray& bytes, const QString& origin, const char* undeclared) {
     XmlJudge judge(origin, undeclared);
     constexpr qsizetype piece = qsizetype(1) << 22;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -50,6 +51,16 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+/// The bytes that every reader feeds the judge first, whose declaration decides how the rest is decoded, and the
+/// pieces that it feeds the rest in.
+inline constexpr std::size_t judgedHead = std::size_t(1) << 16;
+inline constexpr std::size_t judgedPiece = std::size_t(1) << 20;
+
+/// Feeds the judge the bytes of [from, size) in those pieces, as every reader of a file or a part feeds it, until it
+/// fails, or until `stop` is set (checked before each piece). Does not finish.
+void feedInPieces(XmlJudge& judge, const char* data, std::size_t size, std::size_t from = 0,
+                  const std::atomic<bool>* stop = nullptr);
 
 /// The message of a refused file: "Файл «f.xml» не является правильным XML. Строка 2, столбец 47: ...".
 QString refusalOf(const XmlJudge& judge);

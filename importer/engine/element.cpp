@@ -1,5 +1,7 @@
 #include "importer/engine/element.h"
 
+#include "importer/engine/long_lists.h"
+
 #include <QDate>
 
 #include <charconv>
@@ -48,6 +50,8 @@ Date XMLStr2Date(Text text) {
 }
 
 int Element::childCount() const {
+    if (const LongList* list = longList())
+        return list->records;
     int count = 0;
     for (Element child = begin(); child; ++child)
         ++count;

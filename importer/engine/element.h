@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,15 @@ struct Date {
 /// Reads day.month.year or year-month-day by position; anything else is no date.
 Date XMLStr2Date(Text text);
 
-/// An element, and the range of its child elements. A null one is empty.
+class Batch;
+class LongList;
+
+/// How the records of a long list are parsed when walked. A copy leaves the file's text as it was, for a later walk;
+/// in place, which a list may be walked so only once, the texts of its records stay valid after them.
+enum class Parse { Copy, InPlace };
+
+/// An element, and the range of its child elements. A null one is empty. The records of a long list come a batch at a
+/// time: each holds its batch, which goes with the last element of it.
 class Element {
 public:
     Element() = default;
@@ -75,6 +84,7 @@ public:
         return value.empty() ? attribute(others...) : value;
     }
 
+    /// Null for a record of a long list.
     Element parent() const { return Element(node_.parent()); }
     int childCount() const;
     /// The first child that `is` so named.
@@ -87,13 +97,28 @@ public:
     /// Visits every element down a path of names.
     void each(std::initializer_list<Text> path, const auto& visit) const { descend(path.begin(), path.end(), visit); }
 
-    Element begin() const { return Element(node_.first_child()); }
+    /// The list whose records come a batch at a time, when this element is one.
+    const LongList* longList() const;
+    /// The first child element; of a long list, its first record parsed so.
+    Element first(Parse parse) const;
+
+    Element begin() const { return first(Parse::Copy); }
     Element end() const { return {}; }
     const Element& operator*() const { return *this; }
-    Element& operator++() { return *this = Element(node_.next_sibling()); }
+    Element& operator++() {
+        Element next(node_.next_sibling());
+        if (batch_)
+            next = next ? Element(next, batch_) : following();
+        return *this = std::move(next);
+    }
     bool operator==(const Element& other) const { return node_ == other.node_; }
 
 private:
+    Element(const Element& record, std::shared_ptr<const Batch> batch) : Element(record) { batch_ = std::move(batch); }
+    friend class Batch;
+    /// The first record of the next batch, or null after the last.
+    Element following() const;
+
     void descend(const Text* step, const Text* last, const auto& visit) const {
         for (const Element& child : *this) {
             if (!child.is(*step))
@@ -107,6 +132,7 @@ private:
 
     pugi::xml_node node_;
     Text name_;
+    std::shared_ptr<const Batch> batch_; ///< for a record of a long list
 };
 
 } // namespace kivo::extract

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
+#include "importer/engine/long_lists.h"
 
 namespace kivo::extract {
 namespace {
@@ -23,6 +24,22 @@ void eachContour(const Element& element, std::span<const Text> path, const auto&
             path.size() == 1 ? visit(child) : eachContour(child, path.subspan(1), visit);
 }
 
+/// The spatial elements of each contour of the list's records. A long list is weighed once: each walk over it parses
+/// it anew.
+std::vector<int> weighContours(const Element& list, std::span<const Text> contours) {
+    const LongList* longList = list.longList();
+    if (longList)
+        if (const auto found = longList->contourElements.find(contours.data());
+            found != longList->contourElements.end())
+            return found->second;
+    std::vector<int> elements;
+    for (const Element& record : list)
+        eachContour(record, contours, [&](const Element& contour) { elements.push_back(contourElements(contour)); });
+    if (longList)
+        longList->contourElements.emplace(contours.data(), elements);
+    return elements;
+}
+
 } // namespace
 
 Feedback::Feedback(Feedback&& other) noexcept
@@ -38,10 +55,7 @@ void Feedback::readList(const Element& list, const char* message, const char* ca
     int steps = count;
     weighing_ = !contours.empty();
     if (weighing_) {
-        std::vector<int> elements;
-        for (const Element& record : list)
-            eachContour(record, contours,
-                        [&](const Element& contour) { elements.push_back(contourElements(contour)); });
+        const std::vector<int> elements = weighContours(list, contours);
         mostElements_ = elements.empty() ? 0 : std::ranges::max(elements);
         for (const int count : elements)
             steps += 1 + int(mostElements_ > 0 ? Round(10.0 * count / mostElements_) : 0);
@@ -49,7 +63,7 @@ void Feedback::readList(const Element& list, const char* message, const char* ca
     context.progress.SetText({}, message);
     context.progress.SetMax(steps);
     int position = 0;
-    for (const Element& item : list) {
+    for (Element item = list.first(keepsTexts ? Parse::InPlace : Parse::Copy); item; ++item) {
         caption_ = caption; // shown with the object's number
         position_ = ++position;
         count_ = count;

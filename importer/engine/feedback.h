@@ -19,6 +19,9 @@ public:
     ~Feedback();
 
     const ImportContext& context;
+    /// Whether what the records of a list say is kept after them, as the rows are written: a long list is then
+    /// parsed in place, and so only once.
+    bool keepsTexts = false;
 
     /// Reads the children of a list, one step of the progress each. `caption` has "%d" for the position and the count.
     /// With `contours` (the path from a record to its contours) the bar also weighs each contour by its elements.

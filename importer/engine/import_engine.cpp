@@ -8,6 +8,7 @@
 #include "framework/core/ui.h"
 #include "framework/core/xml.h"
 #include "importer/engine/extents.h"
+#include "importer/engine/long_lists.h"
 #include "importer/engine/newer/readers.h"
 #include "importer/engine/older/readers.h"
 #include "importer/engine/output/rows.h"
@@ -73,7 +74,9 @@ void readContent(Run& run, const Element& child) {
         Read_ExtraZone(run, child);
 }
 
-ImportResult ParseRootNode(const Element& root, ImportOptions options, const ImportContext& context) {
+/// `judged` waits for the judge of a file that it still reads, before anything is written.
+ImportResult ParseRootNode(const Element& root, ImportOptions options, const ImportContext& context,
+                           const std::function<void()>& judged) {
     Feedback feedback(context);
     const auto announce = [&](const char* step) {
         feedback.protocol(step);
@@ -87,6 +90,7 @@ ImportResult ParseRootNode(const Element& root, ImportOptions options, const Imp
         options.bounds = TestCS(root, options, feedback).value_or(options.bounds);
         feedback.protocol("после TestCS");
     }
+    judged();
     announce("Создаем таблицы");
     Run run(options, std::move(feedback));
     context.progress.SetText("Заполнение узла " + toQString(root.name()));
@@ -109,6 +113,29 @@ ImportResult ParseRootNode(const Element& root, ImportOptions options, const Imp
             .bounds = options.bounds,
             .tables = run.tables.close(),
             .withoutBoundaries = run.withoutBoundaries};
+}
+
+ImportResult importRoot(const Element& root, const ImportOptions& options, const ImportContext& context,
+                        const std::function<void()>& judged) {
+    context.protocol.Print("Перед ParseRootNode");
+    context.progress.SetText({}, "Заполнение данных");
+    const ImportResult result = ParseRootNode(root, options, context, judged);
+    context.protocol.Print("После ParseRootNode");
+    writeLines(resultListPath(), result.tables, TextEncoding::Ansi);
+    return result;
+}
+
+ImportResult importListed(ListedExtract& extract, const ImportOptions& options, const ImportContext& context) {
+    const ListedExtract::Reading reading(extract);
+    try {
+        return importRoot(extract.root(), options, context, [&] { extract.awaitVerdict(); });
+    } catch (const EAbort&) {
+        extract.stopJudge();
+        throw;
+    } catch (...) {
+        extract.awaitVerdict(); // the judge's words go first: the walk fails on what it refuses, if at all
+        throw;
+    }
 }
 
 /// Registry extracts come packed; a user may pick the archive itself.
@@ -134,19 +161,19 @@ ImportResult importExtract(const ImportOptions& options, const ImportContext& co
                 .bounds = options.bounds};
     context.progress.SetText("Открываем XML");
     // The judge refuses a file that is no XML, or has a document type, before anything is written.
+    if (const std::unique_ptr<ListedExtract> listed = ListedExtract::load(options.XMLName)) {
+        try {
+            return importListed(*listed, options, context);
+        } catch (const ListedExtract::ReadWhole&) {
+        }
+    }
     const XmlDocument document = XmlDocument::load(options.XMLName, XmlSpace::Packed);
     if (document.looksMisdeclared())
         context.ReText(Format("Файл %s объявлен в кодировке %s, но записан, по всей видимости, в UTF-8: русские буквы "
                               "прочитаны искажёнными. Исправьте объявление кодировки в первой строке файла и "
                               "импортируйте его снова.",
                               options.XMLName, document.encoding()));
-
-    context.protocol.Print("Перед ParseRootNode");
-    context.progress.SetText({}, "Заполнение данных");
-    const ImportResult result = ParseRootNode(Element(document.root().raw()), options, context);
-    context.protocol.Print("После ParseRootNode");
-    writeLines(resultListPath(), result.tables, TextEncoding::Ansi);
-    return result;
+    return importRoot(Element(document.root().raw()), options, context, [] {});
 }
 
 } // namespace kivo

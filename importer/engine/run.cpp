@@ -8,6 +8,7 @@ namespace kivo::extract {
 
 Run::Run(const ImportOptions& options, Feedback&& feedback)
     : Feedback(std::move(feedback)), options(options), tables(options.OutputFile, options.miCoordSys) {
+    keepsTexts = true;
     for (const QString& number : options.arrCn)
         listed_.push_back(number.toStdString());
 }

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "framework/core/xml_judge.h"
+#include "framework/core/xml_skim.h"
 
 #include <QFile>
 
@@ -429,45 +430,27 @@ void TgxXMLScanner::checkText(size_t from, size_t to) const {
 size_t TgxXMLScanner::skipMarkup(size_t at) const {
     if (!complete_ && size_ - at < 9)
         ranOut(); // too few bytes to tell which it is
-    const std::string_view rest(data_ + at, size_ - at);
-    const auto past = [&](std::string_view start, std::string_view end) {
-        const size_t found = rest.find(end, start.size());
-        if (found == std::string_view::npos)
-            ranOut();
-        return at + found + end.size();
-    };
-    if (rest.starts_with("<?"))
-        return past("<?", "?>");
-    if (rest.starts_with("<!--"))
-        return past("<!--", "-->");
-    if (rest.starts_with("<![CDATA["))
-        return past("<![CDATA[", "]]>");
-    if (rest.starts_with("<!DOCTYPE"))
+    const Skimmed markup = skimMarkup(data_ + at, data_ + size_);
+    if (markup.how == Skimmed::Short)
+        ranOut();
+    if (markup.how == Skimmed::DocumentType)
         throw Unsure{"В документе есть объявление DOCTYPE: такие документы не обрабатываются"};
-    throw Unsure();
+    if (markup.how != Skimmed::Passed)
+        throw Unsure();
+    return static_cast<size_t>(markup.after - data_);
 }
 
 /// After the '>' of the tag that begins at `at`, its quoted values passed over; whether it ends with "/>".
 size_t TgxXMLScanner::tagEnd(size_t at, bool& empty) const {
-    for (size_t i = at + 1; i < size_; ++i) {
-        const char c = data_[i];
-        if (c == '"' || c == '\'') {
-            const void* close = std::memchr(data_ + i + 1, c, size_ - i - 1);
-            if (!close)
-                ranOut();
-            const size_t end = static_cast<size_t>(static_cast<const char*>(close) - data_);
-            if (std::memchr(data_ + i + 1, '<', end - i - 1))
-                throw Unsure();
-            checkText(i + 1, end);
-            i = end;
-        } else if (c == '>') {
-            empty = data_[i - 1] == '/';
-            return i + 1;
-        } else if (c == '<') {
-            throw Unsure();
-        }
-    }
-    ranOut();
+    const Skimmed tag = skimTag(data_ + at, data_ + size_, [this](const char* from, const char* to) {
+        checkText(static_cast<size_t>(from - data_), static_cast<size_t>(to - data_));
+    });
+    if (tag.how == Skimmed::Short)
+        ranOut();
+    if (tag.how != Skimmed::Passed)
+        throw Unsure();
+    empty = tag.empty;
+    return static_cast<size_t>(tag.after - data_);
 }
 
 TgxXMLScanner::Name& TgxXMLScanner::named(std::string_view bytes) {

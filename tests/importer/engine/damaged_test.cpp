@@ -69,6 +69,8 @@ protected:
 
 TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
     const QByteArray plan = planOf("2:2:2");
+    // Its records are measured while the judge still reads it.
+    const QByteArray large = planOf("2:2:2", 5000);
     const std::pair<QByteArray, const char*> cases[] = {
         {"", "файл пуст"},
         {QByteArray("PK\3\4\0\0\xFF", 7), "архив ZIP, а не XML. Распакуйте его"},
@@ -86,6 +88,13 @@ TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
         {"<!DOCTYPE KPT [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + planOf("&e;"), "DOCTYPE не допускается"},
         {"<?xml version='1.0' encoding='x-none'?>" + plan, "кодировка x-none, которой программа не знает"},
         {QByteArray(plan).replace("X='9'", "X='девять'"), "\"девять\" не является числом"},
+        {large + "<x/>", "после корневого элемента стоит лишнее содержимое"},
+        {QByteArray(large).replace("X='9'", "X='девять'") + "<x/>", "после корневого элемента стоит лишнее"},
+        {QByteArray(large).replace(large.lastIndexOf("Её"), 2, "&"), "не является правильным XML"},
+        {QByteArray(large).replace(large.lastIndexOf("X='9'"), 5, "X='девять'"), "\"девять\" не является числом"},
+        // What the quick look at its tags cannot pass over leaves it to the reading as one document.
+        {"<!DOCTYPE KPT>" + large, "DOCTYPE не допускается"},
+        {QByteArray(large).replace(large.lastIndexOf("Её"), 2, "<"), "знак «<» в значении атрибута"},
     };
     for (const auto& [extract, reason] : cases) {
         SCOPED_TRACE(extract.left(60).toStdString());
@@ -111,9 +120,12 @@ TEST_F(DamagedExtract, AFullDiskIsReported) {
 }
 
 TEST_F(DamagedExtract, ACancelEndsTheRunMidway) {
-    ui.cancelAtUpdate = ui.progressUpdates + 50;
-    EXPECT_THROW(failureOf(planOf("2:2:2", 500)), EAbort);
-    expectNothingImported();
+    // The larger one is cancelled while the judge still reads it.
+    for (const int parcels : {500, 5000}) {
+        ui.cancelAtUpdate = ui.progressUpdates + 50;
+        EXPECT_THROW(failureOf(planOf("2:2:2", parcels)), EAbort);
+        expectNothingImported();
+    }
 }
 
 TEST_F(DamagedExtract, EveryEncodingGivesTheSameTables) {

@@ -71,7 +71,11 @@ QString nonFiniteText(double value) {
 
 template <typename Number>
 std::optional<Number> parse(const QString& text) {
-    const QString trimmed = Trim(text);
+    // Trimmed as Trim() trims, by a view: the text is read where it lies.
+    const auto blank = [](QChar c) { return c.unicode() <= u' '; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), blank).base();
+    const QStringView trimmed(first, last);
     std::array<char, 400> latin;
     if (trimmed.isEmpty() || trimmed.size() > std::ssize(latin))
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "framework/core/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -35,7 +36,15 @@ unsigned char traitsOf(const char* element) {
     // Each word that tells a trait, by its first letter: a letter that begins none is passed at once.
     bool applied = false, appliedFiles = false, image = false;
     unsigned char traits = 0;
+    static constexpr auto begins = [] {
+        std::array<bool, 256> letters{};
+        for (const unsigned char letter : {'A', 'D', 'S', 'f', 'n'})
+            letters[letter] = true;
+        return letters;
+    }();
     for (const char* where = element; *where; ++where) {
+        if (!begins[static_cast<unsigned char>(*where)])
+            continue;
         switch (*where) {
         case 'A':
             if (at(where, "AppliedFile")) {

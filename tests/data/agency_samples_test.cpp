@@ -73,12 +73,8 @@ TEST_P(EveryKind, OurSchemaTakesTheAgencysSamplesAsTheAgencysDoes) {
         GTEST_SKIP() << "the agency publishes no schema of this format";
 }
 
-} // namespace kivo::test
-
-namespace kivo::test {
-
 // The registry takes for the declarant's agent only a document that proves who a person is: the check names another
-// by its column, as our schema of the second document now refuses it too.
+// by its column, as our schema of the second document refuses it like the registry's.
 TEST(SecondDocument, AgentShowsADocumentOfIdentity) {
     const QHash<QString, QString> agent = {{"CodeDocument", ""},    {"FamilyName", "Иванов"}, {"FirstName", "Иван"},
                                            {"Number", "123456"},    {"Date", "01.02.2020"},   {"IssueOrgan", "Отделом"},

@@ -7,13 +7,16 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "framework/core/xml_skim.h"
 #include "framework/geometry/coordsys/catalogue_entry.h"
 #include "framework/xml/xml_paths.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -238,8 +241,8 @@ struct KindBytes {
     std::array<std::vector<Named>, 64> byLength;
 };
 
-/// The kind of an element, told from the bytes of its name; other names go the way of the text.
-Kind kindOf(XmlNode node) {
+/// The kind of a plain local name: lower-case ASCII, as plainLocalName gives it.
+Kind plainKind(std::string_view local) {
     static const KindBytes table = [] {
         KindBytes bytes;
         for (auto kind = kinds().constBegin(); kind != kinds().constEnd(); ++kind) {
@@ -249,9 +252,6 @@ Kind kindOf(XmlNode node) {
         }
         return bytes;
     }();
-    const std::string_view local = plainLocalName(node);
-    if (!local.data())
-        return kindOf(node.localName());
     if (local.size() >= table.byLength.size())
         return Kind::none;
     for (const KindBytes::Named& named : table.byLength[local.size()])
@@ -260,10 +260,236 @@ Kind kindOf(XmlNode node) {
     return Kind::none;
 }
 
+/// The kind of an element, told from the bytes of its name; other names go the way of the text.
+Kind kindOf(XmlNode node) {
+    const std::string_view local = plainLocalName(node);
+    return local.data() ? plainKind(local) : kindOf(node.localName());
+}
+
 /// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
 bool surelyNone(XmlNode node) {
     return plainLocalName(node).data() && kindOf(node) == Kind::none;
 }
+
+/// What the analysis reads of a record, made from the record's bytes without parsing all of them: the elements that
+/// it reads whole within the record, in document order, as the record's children; of each spatial element, its
+/// points with the first "x" and the first "y" of each, which are all that it reads of them. The bytes are those that
+/// the scanner found the record's end in and checked the references of. It gives up, for the record to be parsed
+/// whole, at what is neither element nor text, at a name that the analysis would not tell for certain by its bytes,
+/// and at what the parse refuses of the tags: a name it does not take, attributes it does not read, an end tag of
+/// another element.
+class RecordDigest {
+public:
+    explicit RecordDigest(std::string_view bytes) : begin_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    bool make(pugi::xml_node parent) {
+        if (end_ - begin_ < 2 || *begin_ != '<')
+            return false;
+        const std::string_view name = nameAt(begin_ + 1);
+        if (name.empty() || plainKindOf(name) != Kind::record)
+            return false;
+        const char* at = startTagEnd(begin_, name);
+        if (!at || at[-2] == '/')
+            return false;
+        record_ = parent.append_child(named(name));
+        if (walk(at, name))
+            return true;
+        parent.remove_child(record_);
+        return false;
+    }
+
+private:
+    /// What is made of an open element, by where it lies.
+    enum class Role {
+        through, // of the record's elements that the analysis looks into
+        taken,   // taken whole
+        inside,  // within what is taken or passed over
+        spatial, // a spatial element, its groups of points, a point
+        points,
+        point,
+    };
+    struct Open {
+        std::string_view name;
+        Role role;
+        pugi::xml_node node;
+        const char* start;
+        bool x = false, y = false; // of a point: its first of each is taken
+    };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    static bool endsName(char c) {
+        return isSpace(c) || c == '>' || c == '/' || c == '"' || c == '\'' || c == '<' || c == '=';
+    }
+
+    /// The kind of a name without a prefix in lower-case ASCII; none for certain of no other.
+    static std::optional<Kind> plainKindOf(std::string_view name) {
+        for (const char c : name) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == ':' || static_cast<unsigned char>(byte - 'A') < 26 || byte >= 0x80)
+                return std::nullopt;
+        }
+        return plainKind(name);
+    }
+
+    /// The name that begins at `at`; empty when the parse would not take it as one.
+    std::string_view nameAt(const char* at) const {
+        const char* stop = at;
+        while (stop < end_ && !endsName(*stop))
+            ++stop;
+        const std::string_view name(at, static_cast<size_t>(stop - at));
+        const auto symbol = [](char c, bool first) {
+            const auto byte = static_cast<unsigned char>(c);
+            return static_cast<unsigned char>((byte | 0x20) - 'a') < 26 || byte == '_' || byte == ':' || byte >= 0x80 ||
+                   (!first && (static_cast<unsigned char>(byte - '0') < 10 || byte == '-' || byte == '.'));
+        };
+        for (size_t i = 0; i < name.size(); ++i)
+            if (!symbol(name[i], i == 0))
+                return {};
+        return name;
+    }
+
+    const char* named(std::string_view name) {
+        name_.assign(name);
+        return name_.c_str();
+    }
+
+    /// After the start tag at `at`, when its attributes are written as the parse reads them; else null.
+    const char* startTagEnd(const char* at, std::string_view name) const {
+        const Skimmed tag = skimTag(at, end_, [](const char*, const char*) {});
+        if (name.empty() || tag.how != Skimmed::Passed)
+            return nullptr;
+        const char* i = at + 1 + name.size();
+        const char* const last = tag.after - (tag.empty ? 2 : 1);
+        for (;;) {
+            const char* const before = i;
+            while (i < last && isSpace(*i))
+                ++i;
+            if (i >= last)
+                return tag.after;
+            if (i == before)
+                return nullptr; // no space before the attribute
+            const char* const attribute = i;
+            while (i < last && !isSpace(*i) && *i != '=')
+                ++i;
+            if (i == attribute)
+                return nullptr;
+            while (i < last && isSpace(*i))
+                ++i;
+            if (i >= last || *i != '=')
+                return nullptr;
+            ++i;
+            while (i < last && isSpace(*i))
+                ++i;
+            if (i >= last || (*i != '"' && *i != '\''))
+                return nullptr;
+            const char* const close =
+                static_cast<const char*>(std::memchr(i + 1, *i, static_cast<size_t>(last - i - 1)));
+            if (!close)
+                return nullptr;
+            i = close + 1;
+        }
+    }
+
+    /// Appends the element in [from, to) to `parent` as the parse makes it. One that holds a plain text alone, as a
+    /// coordinate or a number does, is made at once: a text of white space alone is none to the parse.
+    bool take(pugi::xml_node parent, const char* from, const char* to, std::string_view name) {
+        const auto length = static_cast<std::ptrdiff_t>(name.size());
+        const char* const content = from + length + 2; // after "<name>"
+        const char* const close = to - length - 3;     // at "</name>"
+        const auto holds = [&](char c) { return std::memchr(content, c, static_cast<size_t>(close - content)); };
+        if (close < content || content[-1] != '>' || std::memcmp(close, "</", 2) != 0 || close[length + 2] != '>' ||
+            holds('<') || holds('&') || holds('\r')) {
+            return parent.append_buffer(from, static_cast<size_t>(to - from), pugi::parse_default,
+                                        pugi::encoding_utf8) &&
+                   parent.last_child().type() == pugi::node_element;
+        }
+        pugi::xml_node element = parent.append_child(named(name));
+        const std::string_view value(content, static_cast<size_t>(close - content));
+        if (std::ranges::any_of(value, [](char c) { return !isSpace(c); }))
+            element.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+        return true;
+    }
+
+    bool walk(const char* at, std::string_view recordName) {
+        std::vector<Open>& open = open_;
+        open.clear();
+        for (;;) {
+            const char* const lt = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end_ - at)));
+            if (!lt || end_ - lt < 2 || lt[1] == '!' || lt[1] == '?')
+                return false;
+            if (lt[1] == '/') {
+                const std::string_view name = nameAt(lt + 2);
+                if (name.empty())
+                    return false;
+                const char* close = lt + 2 + name.size();
+                while (close < end_ && isSpace(*close))
+                    ++close;
+                if (close >= end_ || *close != '>')
+                    return false;
+                at = close + 1;
+                if (open.empty())
+                    return name == recordName && at == end_;
+                const Open& closing = open.back();
+                if (closing.name != name)
+                    return false;
+                if (closing.role == Role::taken && !take(closing.node, closing.start, at, name))
+                    return false;
+                open.pop_back();
+                continue;
+            }
+            const std::string_view name = nameAt(lt + 1);
+            at = startTagEnd(lt, name);
+            if (!at)
+                return false;
+            Open made{name, Role::inside, {}, lt};
+            switch (open.empty() ? Role::through : open.back().role) {
+            case Role::through:
+                switch (plainKindOf(name).value_or(Kind::planRoot)) { // a name not plain is given up as the root
+                case Kind::none:
+                    made.role = Role::through;
+                    break;
+                case Kind::number:
+                case Kind::skId:
+                case Kind::dateFormation:
+                case Kind::registrationNumber:
+                    made = {name, Role::taken, record_, lt};
+                    break;
+                case Kind::spatialElement:
+                    made = {name, Role::spatial, record_.append_child(named(name)), lt};
+                    break;
+                default:
+                    return false; // a record within a record, or a name the analysis tells by its text
+                }
+                break;
+            case Role::spatial:
+            case Role::points:
+                made = {name, open.back().role == Role::spatial ? Role::points : Role::point,
+                        open.back().node.append_child(named(name)), lt};
+                break;
+            case Role::point:
+                if (Open& point = open.back(); (name == "x" && !point.x) || (name == "y" && !point.y)) {
+                    (name == "x" ? point.x : point.y) = true;
+                    made = {name, Role::taken, point.node, lt};
+                }
+                break;
+            default:
+                break;
+            }
+            if (at[-2] != '/')
+                open.push_back(made);
+            else if (made.role == Role::taken && !made.node.append_buffer(lt, static_cast<size_t>(at - lt),
+                                                                          pugi::parse_default, pugi::encoding_utf8))
+                return false;
+        }
+    }
+
+    const char* const begin_;
+    const char* const end_;
+    pugi::xml_node record_;
+    std::string name_;
+    std::vector<Open> open_;
+};
 
 bool anyOf(const QString& name, const QStringList& names) {
     return std::ranges::any_of(names,
@@ -553,6 +779,11 @@ bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString
 
 std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::FullAnalizeSeqReadAllRule() const {
     return &analysedWhole;
+}
+
+std::function<bool(std::string_view, pugi::xml_node)> TgxRosReestrKadPlNew::FullAnalizeSeqDigest() const {
+    // The records, the most of the file, are not parsed whole: analyseRecord meets in the digest what it reads.
+    return [](std::string_view bytes, pugi::xml_node parent) { return RecordDigest(bytes).make(parent); };
 }
 
 bool TgxRosReestrKadPlNew::analysedWhole(XmlNode node, const QString& xpath) {

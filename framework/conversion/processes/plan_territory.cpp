@@ -285,14 +285,14 @@ public:
     bool make(pugi::xml_node parent) {
         if (end_ - begin_ < 2 || *begin_ != '<')
             return false;
-        const std::string_view name = nameAt(begin_ + 1);
-        if (name.empty() || plainKindOf(name) != Kind::record)
+        const Name name = nameAt(begin_ + 1);
+        if (!name.plain || plainKind(name.bytes) != Kind::record)
             return false;
-        const char* at = startTagEnd(begin_, name);
+        const char* at = startTagEnd(begin_, name.bytes);
         if (!at || at[-2] == '/')
             return false;
-        record_ = parent.append_child(named(name));
-        if (walk(at, name))
+        record_ = parent.append_child(named(name.bytes));
+        if (walk(at, name.bytes))
             return true;
         parent.remove_child(record_);
         return false;
@@ -315,38 +315,53 @@ private:
         const char* start;
         bool x = false, y = false; // of a point: its first of each is taken
     };
+    struct Name {
+        std::string_view bytes; // empty when the parse would not take it as a name
+        bool plain = false;     // lower-case ASCII without a prefix, which the analysis tells by its bytes
+    };
 
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    static bool endsName(char c) {
-        return isSpace(c) || c == '>' || c == '/' || c == '"' || c == '\'' || c == '<' || c == '=';
-    }
-
-    /// The kind of a name without a prefix in lower-case ASCII; none for certain of no other.
-    static std::optional<Kind> plainKindOf(std::string_view name) {
-        for (const char c : name) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte == ':' || static_cast<unsigned char>(byte - 'A') < 26 || byte >= 0x80)
-                return std::nullopt;
+    /// What a byte is to a name, as the parse reads names; `unplain` is added for one that the analysis reads only
+    /// as text: a capital, a prefix's colon, a byte beyond ASCII.
+    enum Symbol : unsigned char {
+        foreign, // none that a name holds, nor one that ends it
+        ending,  // white space or markup after a name
+        inner,   // a digit, '-' or '.': in a name, never its first
+        first,   // any other byte of a name
+        unplain = 4,
+    };
+    static constexpr std::array<unsigned char, 256> symbols = [] {
+        std::array<unsigned char, 256> of{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool capital = byte >= 'A' && byte <= 'Z';
+            if ((byte >= 'a' && byte <= 'z') || byte == '_')
+                of[byte] = first;
+            else if (capital || byte == ':' || byte >= 0x80)
+                of[byte] = first | unplain;
+            else if ((byte >= '0' && byte <= '9') || byte == '-' || byte == '.')
+                of[byte] = inner;
         }
-        return plainKind(name);
-    }
+        for (const char c : {' ', '\t', '\n', '\r', '>', '/', '"', '\'', '<', '='})
+            of[static_cast<unsigned char>(c)] = ending;
+        return of;
+    }();
+    static unsigned char symbol(char c) { return symbols[static_cast<unsigned char>(c)]; }
 
-    /// The name that begins at `at`; empty when the parse would not take it as one.
-    std::string_view nameAt(const char* at) const {
-        const char* stop = at;
-        while (stop < end_ && !endsName(*stop))
-            ++stop;
-        const std::string_view name(at, static_cast<size_t>(stop - at));
-        const auto symbol = [](char c, bool first) {
-            const auto byte = static_cast<unsigned char>(c);
-            return static_cast<unsigned char>((byte | 0x20) - 'a') < 26 || byte == '_' || byte == ':' || byte >= 0x80 ||
-                   (!first && (static_cast<unsigned char>(byte - '0') < 10 || byte == '-' || byte == '.'));
-        };
-        for (size_t i = 0; i < name.size(); ++i)
-            if (!symbol(name[i], i == 0))
-                return {};
-        return name;
+    Name nameAt(const char* at) const {
+        if (at >= end_ || (symbol(*at) & 3) != first)
+            return {};
+        unsigned char seen = symbol(*at);
+        const char* stop = at + 1;
+        for (; stop < end_; ++stop) {
+            const unsigned char of = symbol(*stop);
+            if ((of & 3) < inner)
+                break;
+            seen |= of;
+        }
+        if (stop < end_ && symbol(*stop) != ending)
+            return {};
+        return {{at, static_cast<size_t>(stop - at)}, !(seen & unplain)};
     }
 
     const char* named(std::string_view name) {
@@ -356,10 +371,14 @@ private:
 
     /// After the start tag at `at`, when its attributes are written as the parse reads them; else null.
     const char* startTagEnd(const char* at, std::string_view name) const {
+        // Most tags are the name alone.
+        const char* const after = at + 1 + name.size();
+        if (!name.empty() && after < end_ && *after == '>')
+            return after + 1;
         const Skimmed tag = skimTag(at, end_, [](const char*, const char*) {});
         if (name.empty() || tag.how != Skimmed::Passed)
             return nullptr;
-        const char* i = at + 1 + name.size();
+        const char* i = after;
         const char* const last = tag.after - (tag.empty ? 2 : 1);
         for (;;) {
             const char* const before = i;
@@ -391,6 +410,14 @@ private:
         }
     }
 
+    /// After the end tag of `name` that begins at `at`, written as the name alone; else null.
+    const char* plainEndTag(const char* at, std::string_view name) const {
+        const char* const after = at + 2 + name.size();
+        return after < end_ && at[1] == '/' && *after == '>' && std::memcmp(at + 2, name.data(), name.size()) == 0
+                   ? after + 1
+                   : nullptr;
+    }
+
     /// Appends the element in [from, to) to `parent` as the parse makes it. One that holds a plain text alone, as a
     /// coordinate or a number does, is made at once: a text of white space alone is none to the parse.
     bool take(pugi::xml_node parent, const char* from, const char* to, std::string_view name) {
@@ -411,76 +438,102 @@ private:
         return true;
     }
 
+    /// What is made of an element that opens in an element of the role, or null when the digest gives up.
+    std::optional<Open> opened(std::string_view name, bool plain, const char* at) {
+        Open* const parent = open_.empty() ? nullptr : &open_.back();
+        switch (parent ? parent->role : Role::through) {
+        case Role::through:
+            if (!plain)
+                return std::nullopt; // a name that the analysis tells by its text
+            switch (plainKind(name)) {
+            case Kind::none:
+                return Open{name, Role::through, {}, at};
+            case Kind::number:
+            case Kind::skId:
+            case Kind::dateFormation:
+            case Kind::registrationNumber:
+                return Open{name, Role::taken, record_, at};
+            case Kind::spatialElement:
+                return Open{name, Role::spatial, record_.append_child(named(name)), at};
+            default:
+                return std::nullopt; // a record within a record, or the plan's root
+            }
+        case Role::spatial:
+        case Role::points:
+            return Open{name, parent->role == Role::spatial ? Role::points : Role::point,
+                        parent->node.append_child(named(name)), at};
+        case Role::point:
+            if ((name == "x" && !parent->x) || (name == "y" && !parent->y)) {
+                (name == "x" ? parent->x : parent->y) = true;
+                return Open{name, Role::taken, parent->node, at};
+            }
+            return Open{name, Role::inside, {}, at};
+        default:
+            return Open{name, Role::inside, {}, at};
+        }
+    }
+
+    /// Ends the element open last at `after`, its end tag.
+    bool closed(const char* after) {
+        const Open& closing = open_.back();
+        if (closing.role == Role::taken && !take(closing.node, closing.start, after, closing.name))
+            return false;
+        open_.pop_back();
+        return true;
+    }
+
     bool walk(const char* at, std::string_view recordName) {
-        std::vector<Open>& open = open_;
-        open.clear();
+        open_.clear();
         for (;;) {
             const char* const lt = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end_ - at)));
             if (!lt || end_ - lt < 2 || lt[1] == '!' || lt[1] == '?')
                 return false;
             if (lt[1] == '/') {
-                const std::string_view name = nameAt(lt + 2);
-                if (name.empty())
-                    return false;
+                // Most end tags close what is open with its very name.
+                if (!open_.empty()) {
+                    if (const char* const after = plainEndTag(lt, open_.back().name)) {
+                        at = after;
+                        if (!closed(at))
+                            return false;
+                        continue;
+                    }
+                }
+                const std::string_view name = nameAt(lt + 2).bytes;
                 const char* close = lt + 2 + name.size();
                 while (close < end_ && isSpace(*close))
                     ++close;
-                if (close >= end_ || *close != '>')
+                if (name.empty() || close >= end_ || *close != '>')
                     return false;
                 at = close + 1;
-                if (open.empty())
-                    return name == recordName && at == end_;
-                const Open& closing = open.back();
-                if (closing.name != name)
-                    return false;
-                if (closing.role == Role::taken && !take(closing.node, closing.start, at, name))
-                    return false;
-                open.pop_back();
-                continue;
+                if (!open_.empty() && open_.back().name == name) {
+                    if (!closed(at))
+                        return false;
+                    continue;
+                }
+                return open_.empty() && name == recordName && at == end_; // else another element's end
             }
-            const std::string_view name = nameAt(lt + 1);
-            at = startTagEnd(lt, name);
+            const Name name = nameAt(lt + 1);
+            at = startTagEnd(lt, name.bytes);
             if (!at)
                 return false;
-            Open made{name, Role::inside, {}, lt};
-            switch (open.empty() ? Role::through : open.back().role) {
-            case Role::through:
-                switch (plainKindOf(name).value_or(Kind::planRoot)) { // a name not plain is given up as the root
-                case Kind::none:
-                    made.role = Role::through;
-                    break;
-                case Kind::number:
-                case Kind::skId:
-                case Kind::dateFormation:
-                case Kind::registrationNumber:
-                    made = {name, Role::taken, record_, lt};
-                    break;
-                case Kind::spatialElement:
-                    made = {name, Role::spatial, record_.append_child(named(name)), lt};
-                    break;
-                default:
-                    return false; // a record within a record, or a name the analysis tells by its text
-                }
-                break;
-            case Role::spatial:
-            case Role::points:
-                made = {name, open.back().role == Role::spatial ? Role::points : Role::point,
-                        open.back().node.append_child(named(name)), lt};
-                break;
-            case Role::point:
-                if (Open& point = open.back(); (name == "x" && !point.x) || (name == "y" && !point.y)) {
-                    (name == "x" ? point.x : point.y) = true;
-                    made = {name, Role::taken, point.node, lt};
-                }
-                break;
-            default:
-                break;
-            }
-            if (at[-2] != '/')
-                open.push_back(made);
-            else if (made.role == Role::taken && !made.node.append_buffer(lt, static_cast<size_t>(at - lt),
-                                                                          pugi::parse_default, pugi::encoding_utf8))
+            std::optional<Open> made = opened(name.bytes, name.plain, lt);
+            if (!made)
                 return false;
+            open_.push_back(*made);
+            if (at[-2] == '/') {
+                if (!closed(at))
+                    return false;
+                continue;
+            }
+            // Most elements hold a text alone: their end follows at the next tag.
+            const char* const next = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end_ - at)));
+            if (next) {
+                if (const char* const after = plainEndTag(next, name.bytes)) {
+                    at = after;
+                    if (!closed(at))
+                        return false;
+                }
+            }
         }
     }
 

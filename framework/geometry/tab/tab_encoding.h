@@ -11,7 +11,7 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 class OGREnvelope;
 class OGRFeatureDefn;
@@ -22,9 +22,9 @@ namespace kivo {
 
 class FileExchange;
 
-/// UTF-8 to CP1251 for the table's texts and column names. The driver, told the encoding, recodes each value
-/// itself at the price of a converter opened and 32 KB cleared a value, a good part of a large table's writing; so
-/// a table whose rows have nothing else to recode (their styles are ASCII) is made without an encoding, its texts
+/// UTF-8 or UTF-16 to CP1251 for the table's texts and column names. The driver, told the encoding, recodes each
+/// value itself at the price of a converter opened and 32 KB cleared a value, a good part of a large table's writing;
+/// so a table whose rows have nothing else to recode (their styles are ASCII) is made without an encoding, its texts
 /// are given in CP1251 here, and its header then declares the charset. A character that CP1251 lacks is left out,
 /// and so is a byte that is no UTF-8, as the driver does.
 class Cp1251 {
@@ -34,8 +34,13 @@ public:
         for (int byte = 0x80; byte < 0x100; ++byte) {
             const char raw = char(byte);
             const QString character = codec ? codec->toUnicode(&raw, 1) : QString();
-            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
-                bytes_.emplace(character[0].unicode(), raw);
+            if (character.size() != 1 || character[0] == QChar::ReplacementCharacter || character[0].unicode() < 0x80)
+                continue;
+            const size_t code = character[0].unicode();
+            if (code >= bytes_.size())
+                bytes_.resize(code + 1, '\0');
+            if (!bytes_[code]) // the first byte of a character, should two give it
+                bytes_[code] = raw;
         }
     }
 
@@ -44,7 +49,10 @@ public:
         return table;
     }
 
-    /// False when the text is plain ASCII and needs no change.
+    /// The byte of a character beyond ASCII, or 0 when CP1251 lacks it.
+    char byteOf(char32_t code) const { return code < bytes_.size() ? bytes_[code] : '\0'; }
+
+    /// False when the text is plain ASCII and needs no change. The text ends at its first zero byte.
     bool recode(const char* text, std::string& out) const {
         const auto* at = reinterpret_cast<const unsigned char*>(text);
         while (*at && *at < 0x80)
@@ -69,8 +77,8 @@ public:
                 continue;
             }
             at += length;
-            if (const auto found = bytes_.find(code); found != bytes_.end())
-                out += found->second;
+            if (const char byte = byteOf(code))
+                out += byte;
         }
         return true;
     }
@@ -80,8 +88,29 @@ public:
         return recode(text.constData(), out) ? QByteArray(out.data(), qsizetype(out.size())) : text;
     }
 
+    /// Puts the text into `out` in CP1251, as its UTF-8 would be recoded. False, and `out` undefined, when the text
+    /// holds a zero or a surrogate, which its UTF-8 gives otherwise: the caller then recodes that.
+    bool recode(const QString& text, std::string& out) const {
+        out.resize(size_t(text.size()));
+        char* into = out.data();
+        for (const QChar character : text) {
+            const char16_t code = character.unicode();
+            if (code < 0x80) {
+                if (!code)
+                    return false;
+                *into++ = char(code);
+            } else if (const char byte = byteOf(code)) {
+                *into++ = byte;
+            } else if (character.isSurrogate()) {
+                return false;
+            }
+        }
+        out.resize(size_t(into - out.data()));
+        return true;
+    }
+
 private:
-    std::unordered_map<char32_t, char> bytes_;
+    std::vector<char> bytes_; // by the character, from U+0080 to the last that CP1251 has
 };
 
 /// The files of a table without rows as the driver makes them, in CP1251: the header (.tab), the attribute file's

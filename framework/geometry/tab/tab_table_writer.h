@@ -88,7 +88,8 @@ private:
     /// The rows for writeTabRows, once the first row has shown that it serves the columns.
     std::optional<bool> own_;
     bool ownActive_ = false;
-    std::vector<TabCell> ownCells_; // of the active row, packed when it is written
+    std::vector<TabCellView> ownCells_; // of the active row, packed when it is written
+    std::vector<std::string> ownTexts_; // the texts of its cells, by the column; their room serves the next rows
     std::vector<TabObject> ownObjects_;
     std::vector<TabRow> ownRows_;
 };

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace kivo {
@@ -702,15 +703,16 @@ struct IndexTree {
     int keyLength = 0;
 };
 
-/// The entries of one level of the index: their keys one after another, each `length` bytes, and their values.
+/// The entries of one level of the index, in order: where each key lies, `length` bytes, and its value.
 struct IndexLevel {
-    std::string keys;
+    std::vector<const char*> keys;
     std::vector<qint32> values;
 };
 
 /// A B-tree of `length`-byte keys compared as unsigned bytes: full leaves of keys and row numbers, linked in order,
-/// and above them nodes of the first key of each child, the very first key left empty. The entries come in order.
+/// and above them nodes of the first key of each child, the very first key left empty.
 IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
+    static const char none[longestKey] = {};
     IndexTree tree{0, 0, (blockSize - 12) / (length + 4), length};
     const size_t width = size_t(length);
     for (bool leaves = true;; leaves = false) {
@@ -718,7 +720,6 @@ IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
         IndexLevel above;
         const size_t total = entries.values.size();
         const size_t nodes = std::max<size_t>(1, (total + size_t(tree.maxEntries) - 1) / size_t(tree.maxEntries));
-        above.keys.assign(nodes * width, '\0');
         const qint32 firstNode = qint32(file.size());
         file.resize(file.size() + qsizetype(nodes) * blockSize);
         for (size_t node = 0; node < nodes; ++node) {
@@ -731,16 +732,12 @@ IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
             qToLittleEndian(qint32(node + 1 < nodes ? at + blockSize : 0), out + 8);
             out += 12;
             for (size_t i = start; i < start + count; ++i) {
-                if (!leaves && i == 0)
-                    std::memset(out, 0, width);
-                else
-                    std::memcpy(out, entries.keys.data() + i * width, width);
+                std::memcpy(out, !leaves && i == 0 ? none : entries.keys[i], width);
                 qToLittleEndian(entries.values[i], out + width);
                 out += width + 4;
             }
             std::memset(out, 0, size_t(file.data() + at + blockSize - out));
-            if (count)
-                std::memcpy(above.keys.data() + node * width, entries.keys.data() + start * width, width);
+            above.keys.push_back(count ? entries.keys[start] : none);
             above.values.push_back(at);
         }
         if (above.values.size() == 1) {
@@ -749,6 +746,39 @@ IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
         }
         entries = std::move(above);
     }
+}
+
+/// The rows in the order of their keys, `width` bytes a row one after another; equal keys go latest row first, as
+/// the driver adds them. The bytes that every key shares are passed over and the next eight compared as one number.
+std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width) {
+    size_t shared = width;
+    for (size_t row = 1; row < rows && shared; ++row)
+        shared = size_t(std::mismatch(keys, keys + shared, keys + row * width).first - keys);
+    const size_t word = std::min<size_t>(8, width - shared);
+    struct Entry {
+        quint64 word;
+        qint32 row;
+    };
+    std::vector<Entry> entries(rows);
+    for (size_t row = 0; row < rows; ++row) {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, keys + row * width + shared, word);
+        entries[row] = {qFromBigEndian<quint64>(bytes), qint32(row)};
+    }
+    const size_t rest = shared + word;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.word != b.word)
+            return a.word < b.word;
+        const int sign = rest < width ? std::memcmp(keys + size_t(a.row) * width + rest,
+                                                    keys + size_t(b.row) * width + rest, width - rest)
+                                      : 0;
+        return sign < 0 || (sign == 0 && a.row > b.row);
+    });
+    std::vector<qint32> order;
+    order.reserve(rows);
+    for (const Entry& entry : entries)
+        order.push_back(entry.row);
+    return order;
 }
 
 QByteArray writeIndex(const OGRFeatureDefn& columns, const std::vector<int>& widths, const std::vector<TabRow>& rows,
@@ -760,23 +790,16 @@ QByteArray writeIndex(const OGRFeatureDefn& columns, const std::vector<int>& wid
         const int column = columns.GetFieldIndex(qUtf8Printable(name));
         const int length = std::min(widths[size_t(column)], longestKey);
         const size_t width = size_t(length);
-        // Each key is made once; the sort compares them where they lie.
-        std::string keys(rows.size() * width, '\0');
+        // Each key is made once; the sort and the tree take them where they lie.
+        const auto keys = std::make_unique_for_overwrite<char[]>(std::max<size_t>(1, rows.size() * width));
         for (size_t row = 0; row < rows.size(); ++row)
-            putIndexKey(rows[row].cells.at(size_t(column)), keys.data() + row * width, length, buffer);
-        std::vector<qint32> order(rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        // Equal keys go latest row first, as the driver adds them.
-        std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
-            const int sign = std::memcmp(keys.data() + size_t(a) * width, keys.data() + size_t(b) * width, width);
-            return sign < 0 || (sign == 0 && a > b);
-        });
+            putIndexKey(rows[row].cells.at(size_t(column)), keys.get() + row * width, length, buffer);
         IndexLevel leaves;
-        leaves.keys.resize(keys.size());
+        leaves.keys.reserve(rows.size());
         leaves.values.reserve(rows.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            std::memcpy(leaves.keys.data() + i * width, keys.data() + size_t(order[i]) * width, width);
-            leaves.values.push_back(order[i] + 1);
+        for (const qint32 row : keyOrder(keys.get(), rows.size(), width)) {
+            leaves.keys.push_back(keys.get() + size_t(row) * width);
+            leaves.values.push_back(row + 1);
         }
         trees.push_back(writeIndexTree(file, std::move(leaves), length));
     }

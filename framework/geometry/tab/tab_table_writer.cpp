@@ -209,7 +209,8 @@ void TgxMapinfoTable::SetFieldValue(const Variant& value, int index) {
         else if (const auto number = type == OFTReal ? exactNumber(value) : std::nullopt)
             cell = *number;
         else if (type != OFTDate && type != OFTDateTime)
-            cell = textCell(Str(value), type, ownTexts_[size_t(index)]);
+            cell = value.isText() ? textCell(*value.get<QString>(), type, ownTexts_[size_t(index)])
+                                  : textCell(Str(value), type, ownTexts_[size_t(index)]);
         else if (const auto moment = probeTryStrToDate(value))
             cell = moment->date();
         return;

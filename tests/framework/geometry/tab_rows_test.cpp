@@ -3,6 +3,7 @@
 #include "framework/geometry/tab/gdal_support.h"
 #include "framework/geometry/tab/ogr_geometry.h"
 #include "framework/geometry/tab/tab_rows.h"
+#include "framework/geometry/tab/tab_table_writer.h"
 #include "framework/geometry/tab/tab_writer.h"
 #include "tests/framework/geometry/shapes.h"
 #include "tests/support/test.h"
@@ -165,6 +166,79 @@ TEST(TabRows, GdalReadsWhatWasGivenAsFromTheDriversTable) {
     EXPECT_NEAR(first->GetGeometryRef()->toMultiPolygon()->get_Area(), 100 * 100 - 2 * 5 * 5 + 10 * 10, 1e-6);
     EXPECT_THAT(QString::fromUtf8(test::runTool("ogrinfo", {"-al", "-so", folder.path("Наша.tab")}).output),
                 testing::AllOf(HasText("Кадастровый_номер: String (40.0)"), HasText("Feature Count: 9")));
+}
+
+TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
+    // Keys that share their first bytes and differ only beyond the eight after them, equal ones (cut to the width,
+    // or in another letter case), letters above ASCII in CP1251, a key that is all the shared bytes, and an empty
+    // one: as many as one leaf of the driver's holds.
+    OGRFeatureDefn& columns = *new OGRFeatureDefn();
+    columns.Reference();
+    OGRFieldDefn column("Номер", OFTString);
+    column.SetWidth(20);
+    columns.AddFieldDefn(&column);
+    const char* const keys[] = {"11:19:0801020:12",       "11:19:0801020:13",
+                                "11:19:0801020:12",       "11:19:0801020:1",
+                                "11:19:0801020:12a",      "11:19:0801020:12A",
+                                "11:19:080102Я:1",        "11:19:0801020:12345678",
+                                "11:19:0801020:123456XY", "11:19:",
+                                "11:19:0801020:12я",      "11:19:0801020:12Я",
+                                "11:19:0801020:9",        "11:19:0801020:10",
+                                "11:19:0801020:12345677", "11:19:0801020:1234567b",
+                                "11:19:0801020:1234567B", ""};
+    std::vector<TabRow> ours;
+    std::vector<std::unique_ptr<OGRFeature>> driver;
+    for (const char* key : keys) {
+        ours.push_back({{QByteArray(key)}, {}});
+        driver.emplace_back(std::make_unique<OGRFeature>(&columns))->SetField(0, key);
+    }
+    const test::TempFolder folder;
+    const CoordSys plan = CoordSys::fromClause("CoordSys NonEarth Units \"m\"");
+    writeTabFeatures(folder.path("Драйвер.tab"), columns, plan, OGREnvelope(), std::move(driver), {"Номер"});
+    writeTabRows(folder.path("Наша.tab"), columns, plan, OGREnvelope(), ours, {"Номер"});
+    columns.Release();
+    EXPECT_EQ(readFile(folder.path("Наша.ind")), readFile(folder.path("Драйвер.ind")));
+    EXPECT_EQ(readFile(folder.path("Наша.dat")), readFile(folder.path("Драйвер.dat")));
+}
+
+TEST(TabRows, TextsSetAsTheProgramHoldsThemAreStoredAsTheirUtf8Is) {
+    // A text column's text is recoded once, as it is set: what CP1251 lacks, a character beyond the basic plane, a
+    // lone surrogate, a zero and a text longer than its column end as the text's UTF-8 given to the writer does. A
+    // number column reads the text as it is.
+    const QString texts[] = {"11:19:0801020:15",
+                             "Кадастровый квартал ёЁ №5 «лес» – 100 € ™",
+                             "Поле_中 α",
+                             "😀 смайл",
+                             QString("край") + QChar(0xD800) + "х" + QChar(0xDC00),
+                             QString("ab") + QChar(0) + "в",
+                             QString("б") + QChar(0) + "в",
+                             "12☃3",
+                             ""};
+    OGRFeatureDefn& columns = makeColumns();
+    const test::TempFolder folder;
+    TgxMapinfoTable table;
+    table.FileName = folder.path("Наша.tab");
+    table.CoordSysString = "CoordSys NonEarth Units \"m\"";
+    table.CreateTable({{.FieldName = "Кадастровый_номер", .width = 40, .indexed = true},
+                       {.FieldName = "Описание", .width = 12},
+                       {.FieldName = "Номер", .FieldType = TabFieldType::Integer},
+                       {.FieldName = "Площадь", .FieldType = TabFieldType::Float},
+                       {.FieldName = "Дата", .FieldType = TabFieldType::Date}});
+    std::vector<TabRow> given;
+    for (const QString& text : texts) {
+        table.CreateFeature();
+        for (int column = 0; column < 3; ++column)
+            table.SetFieldValue(text, column);
+        table.WriteActiveFeature();
+        given.push_back({{text.toUtf8(), text.toUtf8(), text.toUtf8()}, {}});
+    }
+    table.CloseTable();
+    writeTabRows(folder.path("Данные.tab"), columns, CoordSys::fromClause(table.CoordSysString), OGREnvelope(), given,
+                 {"Кадастровый_номер"});
+    columns.Release();
+    for (const QString extension : {"tab", "dat", "ind"})
+        EXPECT_EQ(readFile(folder.path("Наша." + extension)), readFile(folder.path("Данные." + extension)))
+            << extension.toStdString();
 }
 
 TEST(TabRows, ManyRowsAndLongObjectsKeepTheirIndexes) {

@@ -57,6 +57,28 @@ private:
     QByteArray& bytes_;
 };
 
+/// Puts little-endian values one after another into memory that has room for them.
+class Cursor {
+public:
+    explicit Cursor(char* at) : at_(at) {}
+    Cursor& i8(int value) {
+        *at_++ = char(value);
+        return *this;
+    }
+    Cursor& i16(int value) { return raw(qint16(value)); }
+    Cursor& i32(qint32 value) { return raw(value); }
+    char* at() const { return at_; }
+
+private:
+    template <typename T>
+    Cursor& raw(T value) {
+        qToLittleEndian(value, at_);
+        at_ += sizeof value;
+        return *this;
+    }
+    char* at_;
+};
+
 template <typename T>
 T get(const QByteArray& bytes, qsizetype at) {
     return qFromLittleEndian<T>(bytes.constData() + at);
@@ -81,7 +103,10 @@ struct Box {
         add(other.maxX, other.maxY);
     }
     bool empty() const { return minX > maxX; }
-    void write(Appender& out) const { out.i32(minX).i32(minY).i32(maxX).i32(maxY); }
+    template <typename Out>
+    void write(Out& out) const {
+        out.i32(minX).i32(minY).i32(maxX).i32(maxY);
+    }
 };
 
 struct IntVertex {
@@ -255,12 +280,12 @@ public:
         return qint32(current_ + 8 + used_);
     }
 
-    void append(const QByteArray& bytes) {
-        for (qsizetype done = 0; done < bytes.size();) {
+    void append(const char* bytes, size_t size) {
+        for (size_t done = 0; done < size;) {
             position();
-            const qsizetype part = std::min(bytes.size() - done, qsizetype(coordBlockData - used_));
-            std::memcpy(file_.data() + current_ + 8 + used_, bytes.constData() + done, size_t(part));
-            used_ += size_t(part);
+            const size_t part = std::min(size - done, coordBlockData - used_);
+            std::memcpy(file_.data() + current_ + 8 + used_, bytes + done, part);
+            used_ += part;
             done += part;
             put(file_, current_ + 2, qint16(used_));
         }
@@ -285,10 +310,10 @@ private:
     size_t used_ = 0;
 };
 
-QByteArray coordinates(const MapObject& object) {
-    QByteArray bytes;
-    bytes.reserve(object.coordSize);
-    Appender out(bytes);
+/// The object's coordinates as its chain holds them, into `bytes`: its coordSize of them.
+void coordinates(const MapObject& object, std::vector<char>& bytes) {
+    bytes.resize(size_t(object.coordSize));
+    Cursor out(bytes.data());
     if (object.hasSections()) {
         // A section's offset counts its vertices after the headers as if each header took 28 bytes in the larger
         // kinds, though it takes 26.
@@ -313,10 +338,9 @@ QByteArray coordinates(const MapObject& object) {
     for (const auto& part : object.parts)
         for (const IntVertex& vertex : part)
             out.i32(vertex.x).i32(vertex.y);
-    return bytes;
 }
 
-void writeRecord(Appender& out, const MapObject& object, qint32 coordAt) {
+void writeRecord(Cursor& out, const MapObject& object, qint32 coordAt) {
     out.i8(object.type).i32(object.id);
     switch (object.type) {
     case symbolObject:
@@ -466,30 +490,32 @@ IndexEntry writeObjectBlock(MapFile& map, const std::vector<MapObject>& objects,
     const qint32 block = qint32(map.bytes.size());
     map.bytes.append(blockSize, '\0');
     CoordChain coords(map.bytes);
-    QByteArray records;
-    Appender out(records);
+    char records[objectBlockData];
+    Cursor out(records);
+    std::vector<char> bytes;
     Box box;
-    for (; next < order.size() && records.size() + objects[order[next]].recordSize <= qsizetype(objectBlockData);
+    for (;
+         next < order.size() && size_t(out.at() - records) + size_t(objects[order[next]].recordSize) <= objectBlockData;
          ++next) {
         const MapObject& object = objects[order[next]];
         qint32 coordAt = 0;
         if (object.coordSize) {
             coordAt = coords.position();
-            coords.append(coordinates(object));
+            coordinates(object, bytes);
+            coords.append(bytes.data(), bytes.size());
         }
-        map.offsets[size_t(object.id - 1)] = qint32(block + 20 + records.size());
+        map.offsets[size_t(object.id - 1)] = qint32(block + 20 + (out.at() - records));
         writeRecord(out, object, coordAt);
         box.add(object.box);
         map.large = map.large || object.large();
         totals.add(object);
     }
-    QByteArray blockHeader;
-    Appender head(blockHeader);
-    head.i16(2).i16(int(records.size()));
+    const size_t used = size_t(out.at() - records);
+    Cursor head(map.bytes.data() + block);
+    head.i16(2).i16(int(used));
     head.i32(qint32((qint64(box.minX) + box.maxX) / 2)).i32(qint32((qint64(box.minY) + box.maxY) / 2));
     head.i32(coords.first()).i32(coords.last());
-    std::memcpy(map.bytes.data() + block, blockHeader.constData(), size_t(blockHeader.size()));
-    std::memcpy(map.bytes.data() + block + 20, records.constData(), size_t(records.size()));
+    std::memcpy(map.bytes.data() + block + 20, records, used);
     return {box, block};
 }
 
@@ -859,9 +885,9 @@ void writeTabRows(const QString& path, const OGRFeatureDefn& columns, const Coor
                                                  [&] {
                                                      const MapFile map = writeMap(table.map, rows);
                                                      large = map.large;
-                                                     QByteArray offsets;
-                                                     offsets.reserve(qsizetype(rows.size()) * 4);
-                                                     Appender out(offsets);
+                                                     QByteArray offsets(qsizetype(map.offsets.size()) * 4,
+                                                                        Qt::Uninitialized);
+                                                     Cursor out(offsets.data());
                                                      for (const qint32 offset : map.offsets)
                                                          out.i32(offset);
                                                      writeFile(target.filePath("table.map"), map.bytes);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class OGREnvelope;
@@ -104,6 +105,42 @@ public:
             } else if (character.isSurrogate()) {
                 return false;
             }
+        }
+        out.resize(size_t(into - out.data()));
+        return true;
+    }
+
+    /// Puts UTF-8 into `out` in CP1251, as the text it reads as would be recoded. False, and `out` undefined, unless
+    /// it is plain UTF-8 of the basic plane without a zero: the caller then reads it as a text first.
+    bool recode(std::string_view utf8, std::string& out) const {
+        out.resize(utf8.size());
+        char* into = out.data();
+        const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
+        const auto* end = at + utf8.size();
+        while (at < end) {
+            const unsigned char lead = *at;
+            char32_t code = 0;
+            if (lead < 0x80) {
+                if (!lead)
+                    return false;
+                *into++ = char(lead);
+                ++at;
+                continue;
+            }
+            if (lead >= 0xC2 && lead < 0xE0 && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+                code = char32_t(lead & 0x1F) << 6 | (at[1] & 0x3F);
+                at += 2;
+            } else if (lead >= 0xE0 && lead < 0xF0 && end - at >= 3 && (at[1] & 0xC0) == 0x80 &&
+                       (at[2] & 0xC0) == 0x80) {
+                code = char32_t(lead & 0x0F) << 12 | char32_t(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+                at += 3;
+                if (code < 0x800 || (code >= 0xD800 && code < 0xE000))
+                    return false;
+            } else {
+                return false;
+            }
+            if (const char byte = byteOf(code))
+                *into++ = byte;
         }
         out.resize(size_t(into - out.data()));
         return true;

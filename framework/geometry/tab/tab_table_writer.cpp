@@ -223,6 +223,18 @@ void TgxMapinfoTable::SetFieldValue(const Variant& value, int index) {
         setDate(*active_, index, *moment);
 }
 
+void TgxMapinfoTable::SetFieldText(std::string_view utf8, int index) {
+    if (ownActive_ && index >= 0 && index < columns_->GetFieldCount() &&
+        columns_->GetFieldDefn(index)->GetType() == OFTString) {
+        std::string& bytes = ownTexts_[size_t(index)];
+        if (Cp1251::instance().recode(utf8, bytes)) {
+            ownCells_[size_t(index)] = TabCp1251{bytes};
+            return;
+        }
+    }
+    SetFieldValue(QString::fromUtf8(utf8.data(), int(utf8.size())), index);
+}
+
 void TgxMapinfoTable::SetFieldDateTimeValue(const Variant& value, const QString& column) {
     if (const auto moment = probeTryStrToDate(value))
         SetFieldValue(moment->toString("yyyyMMdd"), column);

@@ -201,6 +201,37 @@ TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
     EXPECT_EQ(readFile(folder.path("Наша.dat")), readFile(folder.path("Драйвер.dat")));
 }
 
+/// The table's files as TgxMapinfoTable writes them with `set` giving each row's first three cells their value.
+QByteArrayList tableFiles(const QString& path, size_t rows, const std::function<void(TgxMapinfoTable&, size_t)>& set) {
+    TgxMapinfoTable table;
+    table.FileName = path + ".tab";
+    table.CoordSysString = "CoordSys NonEarth Units \"m\"";
+    table.CreateTable({{.FieldName = "Кадастровый_номер", .width = 40, .indexed = true},
+                       {.FieldName = "Описание", .width = 12},
+                       {.FieldName = "Номер", .FieldType = TabFieldType::Integer},
+                       {.FieldName = "Площадь", .FieldType = TabFieldType::Float},
+                       {.FieldName = "Дата", .FieldType = TabFieldType::Date}});
+    for (size_t row = 0; row < rows; ++row) {
+        table.CreateFeature();
+        set(table, row);
+        table.WriteActiveFeature();
+    }
+    table.CloseTable();
+    return {readFile(path + ".tab"), readFile(path + ".dat"), readFile(path + ".ind")};
+}
+
+/// The same files as writeTabRows makes them from these texts in UTF-8.
+QByteArrayList givenFiles(const QString& path, const QByteArrayList& texts) {
+    OGRFeatureDefn& columns = makeColumns();
+    std::vector<TabRow> rows;
+    for (const QByteArray& text : texts)
+        rows.push_back({{text, text, text}, {}});
+    writeTabRows(path + ".tab", columns, CoordSys::fromClause("CoordSys NonEarth Units \"m\""), OGREnvelope(), rows,
+                 {"Кадастровый_номер"});
+    columns.Release();
+    return {readFile(path + ".tab"), readFile(path + ".dat"), readFile(path + ".ind")};
+}
+
 TEST(TabRows, TextsSetAsTheProgramHoldsThemAreStoredAsTheirUtf8Is) {
     // A text column's text is recoded once, as it is set: what CP1251 lacks, a character beyond the basic plane, a
     // lone surrogate, a zero and a text longer than its column end as the text's UTF-8 given to the writer does. A
@@ -214,31 +245,34 @@ TEST(TabRows, TextsSetAsTheProgramHoldsThemAreStoredAsTheirUtf8Is) {
                              QString("б") + QChar(0) + "в",
                              "12☃3",
                              ""};
-    OGRFeatureDefn& columns = makeColumns();
     const test::TempFolder folder;
-    TgxMapinfoTable table;
-    table.FileName = folder.path("Наша.tab");
-    table.CoordSysString = "CoordSys NonEarth Units \"m\"";
-    table.CreateTable({{.FieldName = "Кадастровый_номер", .width = 40, .indexed = true},
-                       {.FieldName = "Описание", .width = 12},
-                       {.FieldName = "Номер", .FieldType = TabFieldType::Integer},
-                       {.FieldName = "Площадь", .FieldType = TabFieldType::Float},
-                       {.FieldName = "Дата", .FieldType = TabFieldType::Date}});
-    std::vector<TabRow> given;
-    for (const QString& text : texts) {
-        table.CreateFeature();
-        for (int column = 0; column < 3; ++column)
-            table.SetFieldValue(text, column);
-        table.WriteActiveFeature();
-        given.push_back({{text.toUtf8(), text.toUtf8(), text.toUtf8()}, {}});
-    }
-    table.CloseTable();
-    writeTabRows(folder.path("Данные.tab"), columns, CoordSys::fromClause(table.CoordSysString), OGREnvelope(), given,
-                 {"Кадастровый_номер"});
-    columns.Release();
-    for (const QString extension : {"tab", "dat", "ind"})
-        EXPECT_EQ(readFile(folder.path("Наша." + extension)), readFile(folder.path("Данные." + extension)))
-            << extension.toStdString();
+    QByteArrayList utf8;
+    for (const QString& text : texts)
+        utf8 << text.toUtf8();
+    EXPECT_EQ(tableFiles(folder.path("Наша"), std::size(texts),
+                         [&](TgxMapinfoTable& table, size_t row) {
+                             for (int column = 0; column < 3; ++column)
+                                 table.SetFieldValue(texts[row], column);
+                         }),
+              givenFiles(folder.path("Данные"), utf8));
+
+    // Given in UTF-8, a text is recoded straight from it, or read first when it is no plain UTF-8 of the basic plane.
+    utf8 << "\xff"
+         << "a\xe2\x80"
+         << "\xed\xa0\x80 ю"
+         << "\xc0\x80 я"
+         << "\xe0\x80\xaf"
+         << "б\xd0"
+         << "\xef\xbb\xbfщ" << QByteArray("а\0б", 4);
+    QByteArrayList read;
+    for (const QByteArray& text : utf8)
+        read << QString::fromUtf8(text.constData(), int(text.size())).toUtf8();
+    EXPECT_EQ(tableFiles(folder.path("Байты"), size_t(utf8.size()),
+                         [&](TgxMapinfoTable& table, size_t row) {
+                             for (int column = 0; column < 3; ++column)
+                                 table.SetFieldText(utf8[qsizetype(row)].toStdString(), column);
+                         }),
+              givenFiles(folder.path("Прочитанные"), read));
 }
 
 TEST(TabRows, ManyRowsAndLongObjectsKeepTheirIndexes) {

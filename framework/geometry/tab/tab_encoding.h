@@ -30,18 +30,17 @@ class FileExchange;
 /// and so is a byte that is no UTF-8, as the driver does.
 class Cp1251 {
 public:
-    Cp1251() {
+    Cp1251() : units_(0x10000, '\0') {
+        for (char16_t code = 1; code < 0x80; ++code)
+            units_[code] = char(code);
         QTextCodec* codec = QTextCodec::codecForName("windows-1251");
         for (int byte = 0x80; byte < 0x100; ++byte) {
             const char raw = char(byte);
             const QString character = codec ? codec->toUnicode(&raw, 1) : QString();
             if (character.size() != 1 || character[0] == QChar::ReplacementCharacter || character[0].unicode() < 0x80)
                 continue;
-            const size_t code = character[0].unicode();
-            if (code >= bytes_.size())
-                bytes_.resize(code + 1, '\0');
-            if (!bytes_[code]) // the first byte of a character, should two give it
-                bytes_[code] = raw;
+            if (char& unit = units_[character[0].unicode()]; !unit) // the first byte of a character, should two give it
+                unit = raw;
         }
     }
 
@@ -51,7 +50,7 @@ public:
     }
 
     /// The byte of a character beyond ASCII, or 0 when CP1251 lacks it.
-    char byteOf(char32_t code) const { return code < bytes_.size() ? bytes_[code] : '\0'; }
+    char byteOf(char32_t code) const { return code >= 0x80 && code < 0x10000 ? units_[code] : '\0'; }
 
     /// False when the text is plain ASCII and needs no change. The text ends at its first zero byte.
     bool recode(const char* text, std::string& out) const {
@@ -94,18 +93,20 @@ public:
     bool recode(const QString& text, std::string& out) const {
         out.resize(size_t(text.size()));
         char* into = out.data();
-        for (const QChar character : text) {
-            const char16_t code = character.unicode();
-            if (code < 0x80) {
-                if (!code)
-                    return false;
-                *into++ = char(code);
-            } else if (const char byte = byteOf(code)) {
-                *into++ = byte;
-            } else if (character.isSurrogate()) {
-                return false;
-            }
+        const auto* unit = reinterpret_cast<const char16_t*>(text.constData());
+        const auto* end = unit + text.size();
+        // Without a branch a character: a text mixes ASCII and Cyrillic at every word.
+        bool other = false;
+        const char* const bytes = units_.data(); // held here, as the bytes written could be the table's
+        for (; unit < end; ++unit) {
+            const char16_t code = *unit;
+            const char byte = bytes[code];
+            *into = byte;
+            into += byte != '\0';
+            other |= code == 0 || (code & 0xF800) == 0xD800;
         }
+        if (other)
+            return false;
         out.resize(size_t(into - out.data()));
         return true;
     }
@@ -147,7 +148,7 @@ public:
     }
 
 private:
-    std::vector<char> bytes_; // by the character, from U+0080 to the last that CP1251 has
+    std::vector<char> units_; // by the character of the basic plane: its byte, or 0 for none (and for U+0000)
 };
 
 /// The files of a table without rows as the driver makes them, in CP1251: the header (.tab), the attribute file's

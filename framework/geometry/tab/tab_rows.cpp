@@ -712,14 +712,15 @@ void writeAttributes(PendingFile& file, const QByteArray& empty, const OGRFeatur
 constexpr int longestKey = 128;
 
 /// Puts the key of a text as the index holds it into `key`: its first bytes in CP1251, Latin letters in capitals,
-/// zeros after.
-void putIndexKey(const TabCellView& cell, char* key, int length, std::string& buffer) {
+/// zeros after. Gives the count of the bytes before the zeros.
+size_t putIndexKey(const TabCellView& cell, char* key, int length, std::string& buffer) {
     const std::string_view value = cp1251Of(cell, buffer);
     int i = 0;
     for (; i < std::min(int(value.size()), length) && value[size_t(i)]; ++i)
         key[i] =
             value[size_t(i)] >= 'a' && value[size_t(i)] <= 'z' ? char(value[size_t(i)] - 'a' + 'A') : value[size_t(i)];
     std::memset(key + i, 0, size_t(length - i));
+    return size_t(i);
 }
 
 struct IndexTree {
@@ -774,13 +775,14 @@ IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
     }
 }
 
-/// The rows in the order of their keys, `width` bytes a row one after another; equal keys go latest row first, as
-/// the driver adds them. The bytes that every key shares are passed over and the next eight compared as one number.
-std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width) {
-    size_t shared = width;
+/// The rows in the order of their keys, `width` bytes a row one after another, of which only the first `used` may be
+/// other than zero; equal keys go latest row first, as the driver adds them. The bytes that every key shares are
+/// passed over and the next eight compared as one number.
+std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width, size_t used) {
+    size_t shared = used;
     for (size_t row = 1; row < rows && shared; ++row)
         shared = size_t(std::mismatch(keys, keys + shared, keys + row * width).first - keys);
-    const size_t word = std::min<size_t>(8, width - shared);
+    const size_t word = std::min<size_t>(8, used - shared);
     struct Entry {
         quint64 word;
         qint32 row;
@@ -795,9 +797,9 @@ std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width) {
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         if (a.word != b.word)
             return a.word < b.word;
-        const int sign = rest < width ? std::memcmp(keys + size_t(a.row) * width + rest,
-                                                    keys + size_t(b.row) * width + rest, width - rest)
-                                      : 0;
+        const int sign = rest < used ? std::memcmp(keys + size_t(a.row) * width + rest,
+                                                   keys + size_t(b.row) * width + rest, used - rest)
+                                     : 0;
         return sign < 0 || (sign == 0 && a.row > b.row);
     });
     std::vector<qint32> order;
@@ -818,12 +820,14 @@ QByteArray writeIndex(const OGRFeatureDefn& columns, const std::vector<int>& wid
         const size_t width = size_t(length);
         // Each key is made once; the sort and the tree take them where they lie.
         const auto keys = std::make_unique_for_overwrite<char[]>(std::max<size_t>(1, rows.size() * width));
+        size_t used = 0;
         for (size_t row = 0; row < rows.size(); ++row)
-            putIndexKey(rows[row].cells.at(size_t(column)), keys.get() + row * width, length, buffer);
+            used = std::max(used,
+                            putIndexKey(rows[row].cells.at(size_t(column)), keys.get() + row * width, length, buffer));
         IndexLevel leaves;
         leaves.keys.reserve(rows.size());
         leaves.values.reserve(rows.size());
-        for (const qint32 row : keyOrder(keys.get(), rows.size(), width)) {
+        for (const qint32 row : keyOrder(keys.get(), rows.size(), width, used)) {
             leaves.keys.push_back(keys.get() + size_t(row) * width);
             leaves.values.push_back(row + 1);
         }

@@ -95,7 +95,7 @@ public:
         char* into = out.data();
         const auto* unit = reinterpret_cast<const char16_t*>(text.constData());
         const auto* end = unit + text.size();
-        // Without a branch a character: a text mixes ASCII and Cyrillic at every word.
+        // No branch for each character: a text mixes ASCII and Cyrillic in every word.
         bool other = false;
         const char* const bytes = units_.data(); // held here, as the bytes written could be the table's
         for (; unit < end; ++unit) {

@@ -235,6 +235,17 @@ void PendingFile::write(const QByteArray& bytes) {
             failWriting(target_);
         done += std::max<ssize_t>(written, 0);
     }
+    written_ += bytes.size();
+}
+
+void PendingFile::startSync() {
+    if (written_ == syncStarted_)
+        return;
+    const Descriptor file(path_, O_RDONLY);
+    // Only a start: whatever fails here, the sync that must follow fails too and tells it.
+    if (file.number >= 0)
+        ::sync_file_range(file.number, syncStarted_, written_ - syncStarted_, SYNC_FILE_RANGE_WRITE);
+    syncStarted_ = written_;
 }
 
 void PendingFile::sync() {

@@ -50,6 +50,9 @@ public:
     const QString& target() const { return target_; }
     /// Appends; unbuffered, so pass large pieces.
     void write(const QByteArray& bytes);
+    /// Starts putting what was written since the last call on the disk and returns at once, so that a long file's
+    /// sync() or commit() waits for its last pieces alone.
+    void startSync();
     /// Puts what is written on the disk, which commit() does too: done ahead, on another thread, the commit is quick.
     void sync();
     void commit();
@@ -60,6 +63,8 @@ private:
     QString target_;
     QString path_;
     QString registered_; ///< the path as the cleanup of leftovers compares it
+    qint64 written_ = 0;
+    qint64 syncStarted_ = 0; ///< how much of it startSync() has sent to the disk
 };
 
 /// Removes the temporary files that saves into the folder left when they were killed or the power went; a file that

@@ -228,6 +228,7 @@ private:
             ZipDeflater packed;
             bytes->read([&](const QByteArray& piece) {
                 kept.file->write(piece);
+                kept.file->startSync();
                 packed.add(piece);
             });
             if (bytes->abandoned())

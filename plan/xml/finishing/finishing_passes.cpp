@@ -110,6 +110,8 @@ public:
 
     /// Whether the element stays; one that does is finished by the family's passes told element by element.
     bool clean(XmlNode element) const {
+        if (isTextAlone(element.raw()))
+            return cleanTextAlone(element);
         if (!keeps(element))
             return false;
         if (!finishStaying_)
@@ -128,6 +130,37 @@ public:
     bool settled() const { return settlesStaying_; }
 
 private:
+    /// A text without attributes or other content, which most elements of a large document are.
+    static bool isTextAlone(pugi::xml_node element) {
+        const pugi::xml_node first = element.first_child();
+        return first && first.type() == pugi::node_pcdata && *first.value() && !first.next_sibling() &&
+               !element.first_attribute();
+    }
+
+    /// What clean() does to a text alone, without the walks of what it holds and of what it declares: it has nothing
+    /// below it to name, clean or settle, and declares nothing unless the family's passes renamed it.
+    bool cleanTextAlone(XmlNode element) const {
+        const pugi::xml_node raw = element.raw();
+        if (!namesFirst()) {
+            inheritPrefix(raw);
+            if (keptWhole_.contains(raw.hash_value()) && !std::strchr(raw.name(), ':'))
+                return keptAsItIs(element);
+        }
+        if (own_ && own_->drops && own_->drops(document_, element, false))
+            return false;
+        return cleanTextValue(element) && keptAsItIs(element);
+    }
+
+    /// The family's passes on a text alone that stays.
+    bool keptAsItIs(XmlNode element) const {
+        if (finishStaying_) {
+            finishStaying_(document_, element, true, *constant_);
+            if (settlesStaying_)
+                dropRepeatedDeclarationsOf(element.raw());
+        }
+        return true;
+    }
+
     bool keeps(XmlNode element) const {
         if (!namesFirst()) {
             inheritPrefix(element.raw());
@@ -164,6 +197,11 @@ private:
             }
             return true;
         }
+        return cleanTextValue(element);
+    }
+
+    /// Whether an element that holds a text alone stays; its line breaks are made.
+    bool cleanTextValue(XmlNode element) const {
         const std::string_view text = element.raw().first_child().value();
         if (std::ranges::all_of(text, [](unsigned char c) { return c <= ' '; }))
             return isRequired(element);

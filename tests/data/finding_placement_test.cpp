@@ -73,9 +73,9 @@ const std::map<std::string, std::array<int, 5>> placedCells = {
     {"MapPlanTerritory", {39, 0, 0, 0, 0}},
     {"MapPlanZone", {14, 0, 0, 0, 0}},
     {"SchemeDisp", {2, 0, 0, 0, 0}},
-    // A flat's «Положение» and «Этажи» pick which of its positions the writer files; left blank, the schema asks for
-    // the blank cells of the other position in the same row.
-    {"TPApartHouse", {39, 0, 2, 0, 0}},
+    // A flat's «Положение» picks which of its positions the writer files: left blank, it is named, and not the cells of
+    // the position that it then leaves blank; «Этажи» left blank is named, and not the other position's cells.
+    {"TPApartHouse", {41, 0, 0, 0, 0}},
     {"TPBuilding", {36, 0, 0, 0, 0}},
     {"TPConstruction", {36, 0, 0, 0, 0}},
     {"TPExistBuilding", {36, 0, 0, 0, 0}},

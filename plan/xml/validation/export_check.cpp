@@ -515,6 +515,95 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
     return best;
 }
 
+/// Whether the entry is a column of the table that its control shows, the one of a control without alternatives.
+bool isColumn(const Entry& entry) {
+    const Table* table = entry.control->cntChoice() > 0 ? nullptr : entry.control->table();
+    return table && entry.column >= 0 && entry.column < table->columnCount();
+}
+
+/// The row of the table that a finding on the cell is about, counted from 1; 0 when that cannot be told.
+int rowOf(const Entry& cell, const Told& what) {
+    if (!isColumn(cell))
+        return 0;
+    const Table* table = cell.control->table();
+    const int row = rowNumber(what.numbered, SchemaPathOf(cell.control->XSDPath, {}));
+    if (row == 0 && what.missing)
+        return onlyBlankRow(*table, cell.column);
+    return row <= table->rowCount() ? row : 0;
+}
+
+bool blankIn(const Entry& cell, int row) {
+    return isBlank(cell.control->table()->text(row - 1, cell.column));
+}
+
+bool isUnwritten(const Entry& cell) {
+    return cell.control->table()->column(cell.column).NoXML;
+}
+
+/// A row may choose, by a column that the writer reads and does not write, which alternative of a choice it fills.
+/// Where the schema asks for a blank cell of one alternative while the row fills another, the writer took the
+/// alternative that a blank choice leaves it: the cell to fill is that column, the one of the row that is blank and
+/// holds the choice's element. Null where the row fills no other alternative, or no such column is blank.
+const Entry* blankChoice(const std::vector<Entry>& entries, const SchemaRules& rules, const Entry& cell, int row) {
+    const bool otherFilled = std::ranges::any_of(entries, [&](const Entry& other) {
+        return other.control == cell.control && isColumn(other) && other.column != cell.column && isTested(other) &&
+               !isUnwritten(other) && !blankIn(other, row) && rules.excludeEachOther(cell.path, other.path);
+    });
+    if (!otherFilled)
+        return nullptr;
+    const auto choosing = std::ranges::find_if(entries, [&](const Entry& other) {
+        return other.control == cell.control && isColumn(other) && isTested(other) && isUnwritten(other) &&
+               blankIn(other, row) && startsWithPath(cell.path, other.path.section('/', 0, -2));
+    });
+    return choosing == entries.end() ? nullptr : &*choosing;
+}
+
+/// A missing element whose alternatives the row leaves blank, each of them: the one that the table's other rows fill
+/// where they choose as this row does, by the columns that the writer reads and does not write. Null where no other
+/// row tells, or they tell no single one.
+const Entry* alternativeFilledAlike(const std::vector<Entry>& entries, const SchemaRules& rules, const Told& what,
+                                    const Entry& cell, int row) {
+    if (!what.missing || !startsWithPath(cell.path, what.path) || cell.path.size() == what.path.size())
+        return nullptr;
+    const Table& rows = *cell.control->table();
+    std::vector<const Entry*> blanks, choosing;
+    for (const Entry& other : entries) {
+        if (other.control != cell.control || !isColumn(other) || !isTested(other))
+            continue;
+        if (isUnwritten(other))
+            choosing.push_back(&other);
+        else if (startsWithPath(other.path, what.path) && other.path.size() > what.path.size()) {
+            if (!blankIn(other, row))
+                return nullptr; // the row fills the element in part, and the cell found stands
+            blanks.push_back(&other);
+        }
+    }
+    if (std::ranges::none_of(blanks,
+                             [&](const Entry* other) { return rules.excludeEachOther(cell.path, other->path); }))
+        return nullptr;
+    const auto alike = [&](int other) {
+        return other != row - 1 && std::ranges::all_of(choosing, [&](const Entry* column) {
+                   return rows.text(other, column->column) == rows.text(row - 1, column->column);
+               });
+    };
+    const Entry* best = nullptr;
+    int bestCount = 0;
+    bool single = false;
+    for (const Entry* blank : blanks) {
+        int count = 0;
+        for (int other = 0; other < rows.rowCount(); ++other)
+            count += alike(other) && !isBlank(rows.text(other, blank->column));
+        if (count > bestCount) {
+            best = blank;
+            bestCount = count;
+            single = true;
+        } else if (count == bestCount) {
+            single = false;
+        }
+    }
+    return single ? best : nullptr;
+}
+
 } // namespace
 
 std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, const std::vector<SchemaFinding>& found) {
@@ -541,6 +630,14 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
         const Entry* exact = exactEntry(entries, *what, entry);
         if (const Entry* blank = what->missing ? blankCell(entries, *what, exact) : nullptr)
             exact = blank;
+        if (const int row = exact && rules ? rowOf(*exact, *what) : 0; row > 0 && blankIn(*exact, row)) {
+            if (const Entry* choosing = blankChoice(entries, *rules, *exact, row)) {
+                add(findingAt(*choosing, what->numbered, "не заполнено", true));
+                continue;
+            }
+            if (const Entry* alternative = alternativeFilledAlike(entries, *rules, *what, *exact, row))
+                exact = alternative;
+        }
         if (exact) {
             add(findingAt(*exact, what->numbered, what->words, what->missing));
             continue;

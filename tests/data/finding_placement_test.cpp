@@ -10,21 +10,21 @@
 namespace kivo::test {
 namespace {
 
-/// Where the check puts an emptied cell of a table that the schema then refuses: on its row and column alone, there
-/// and on another cell of the row as well, ...
-enum class Placed { OnRowAndColumn, AlsoOnAnotherCell, OnColumn, OnTable, OnAnotherTable, Elsewhere };
+/// Where the check puts an emptied cell of a table that the schema then refuses: on its row and column once, there
+/// and again in the row (on the same cell or another), ...
+enum class Placed { OnRowAndColumn, AgainInTheRow, OnColumn, OnTable, OnAnotherTable, Elsewhere };
 
 Placed placed(const CheckReport& report, const TComplexControl& table, const QString& column) {
     const QString cell = "Строка 1 колонка " + column + ":";
-    const auto onAnotherCell = [&](const CheckFinding& finding) {
-        return finding.control == &table && finding.text.contains("Строка 1 колонка ") && !finding.text.contains(cell);
+    const auto inTheRow = [&](const CheckFinding& finding) {
+        return finding.control == &table && finding.text.contains("Строка 1 колонка ");
     };
     bool onColumn = false, onTable = false, onAnotherTable = false;
     for (const CheckFinding& finding : report.findings) {
         if (finding.control == &table) {
             if (finding.text.contains(cell))
-                return std::ranges::any_of(report.findings, onAnotherCell) ? Placed::AlsoOnAnotherCell
-                                                                           : Placed::OnRowAndColumn;
+                return std::ranges::count_if(report.findings, inTheRow) > 1 ? Placed::AgainInTheRow
+                                                                            : Placed::OnRowAndColumn;
             onColumn = onColumn || finding.text.contains("Колонка " + column + ":");
             onTable = true;
         } else if (finding.control && finding.control->XSDgr) {
@@ -54,8 +54,8 @@ bool refused(Filing& filing) {
     return result.document.isEmpty() || !filing.complaints(result).isEmpty();
 }
 
-/// Where the check puts the emptied cells of each kind: on the row and column, there and on another cell of the row,
-/// on the column, the table, another table, elsewhere (the document, or a field of the section).
+/// Where the check puts the emptied cells of each kind: on the row and column once, there and again in the row, on the
+/// column, the table, another table, elsewhere (the document, or a field of the section).
 const std::map<std::string, std::array<int, 6>> placedCells = {
     {"ForestDeclaration", {28, 0, 0, 0, 0, 0}},
     {"ForestDeclaration44", {28, 0, 0, 0, 0, 0}},
@@ -92,7 +92,7 @@ const std::map<std::string, std::array<int, 6>> placedCells = {
 } // namespace
 
 // The first row's cells of every table, emptied one at a time: what the schema then refuses, the check names on the
-// table, by its row and column, and on no other cell of the row nor on a field of another table.
+// table, by its row and column once, and on no other cell of the row nor on a field of another table.
 TEST_P(EveryKind, EmptiedCellIsNamedOnItsOwnTable) {
     Filing example(schema());
     if (!example.writesXml())
@@ -117,12 +117,12 @@ TEST_P(EveryKind, EmptiedCellIsNamedOnItsOwnTable) {
                 std::printf("not on its row and column: %s\n", qPrintable(report.lines().join('\n')));
         }
     }
-    const std::array<int, 6> reached = {counts[Placed::OnRowAndColumn], counts[Placed::AlsoOnAnotherCell],
+    const std::array<int, 6> reached = {counts[Placed::OnRowAndColumn], counts[Placed::AgainInTheRow],
                                         counts[Placed::OnColumn],       counts[Placed::OnTable],
                                         counts[Placed::OnAnotherTable], counts[Placed::Elsewhere]};
     EXPECT_EQ(reached, placedCells.at(GetParam()));
-    std::printf("%s: row and column %d, and another cell %d, column %d, table %d, another table %d, elsewhere %d\n",
-                GetParam().c_str(), counts[Placed::OnRowAndColumn], counts[Placed::AlsoOnAnotherCell],
+    std::printf("%s: row and column %d, again in the row %d, column %d, table %d, another table %d, elsewhere %d\n",
+                GetParam().c_str(), counts[Placed::OnRowAndColumn], counts[Placed::AgainInTheRow],
                 counts[Placed::OnColumn], counts[Placed::OnTable], counts[Placed::OnAnotherTable],
                 counts[Placed::Elsewhere]);
 }

@@ -637,6 +637,28 @@ const Entry* alternativeFilledAlike(const std::vector<Entry>& entries, const Sch
     return single ? best : nullptr;
 }
 
+/// The cells of its table that a finding names, each as "row → column" by the table's own caption, which may hold a
+/// colon.
+QStringList namedCells(const CheckFinding& finding) {
+    QStringList cells;
+    const Table* table = finding.control ? finding.control->table() : nullptr;
+    if (!table)
+        return cells;
+    static const QRegularExpression cell(R"((?:^|\n)Строка (\d+) колонка )");
+    for (QRegularExpressionMatchIterator found = cell.globalMatch(finding.text); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        const QStringView rest = QStringView(finding.text).mid(match.capturedEnd());
+        QString caption;
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (const QString& own = table->column(column).Caption;
+                own.size() > caption.size() && rest.startsWith(own + ':'))
+                caption = own;
+        if (!caption.isEmpty())
+            cells << match.captured(1) + " → " + caption;
+    }
+    return cells;
+}
+
 } // namespace
 
 std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, const std::vector<SchemaFinding>& found) {
@@ -698,24 +720,22 @@ CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress) {
     const SchemaScope schema(document, missingPaths(rehearsal.found), rehearsal.written);
     CheckReport report = TestControls(document, progress);
     // What the form's own check found is told in its words; the schema would only say it again: of a field, any
-    // finding; of a table, one on the same cell.
+    // finding; of a table, one on the same cells.
     std::set<std::pair<const TComplexControl*, QString>> failed;
-    static const QRegularExpression cell(R"((?:^|\n)Строка (\d+) колонка ([^:\n]*):)");
     for (const CheckFinding& finding : report.findings) {
         failed.insert({finding.control, QString()});
-        for (QRegularExpressionMatchIterator cells = cell.globalMatch(finding.text); cells.hasNext();) {
-            const QRegularExpressionMatch match = cells.next();
-            failed.insert({finding.control, match.captured(1) + " → " + match.captured(2)});
-        }
+        for (const QString& named : namedCells(finding))
+            failed.insert({finding.control, named});
     }
-    static const QRegularExpression placedCell(R"(, строка (\d+) → (.*)$)");
     const auto toldAlready = [&](const CheckFinding& finding) {
         if (!finding.control)
             return false;
         if (!finding.control->XSDgr)
             return failed.contains({finding.control, QString()});
-        const QRegularExpressionMatch match = placedCell.match(finding.place);
-        return match.hasMatch() && failed.contains({finding.control, match.captured(1) + " → " + match.captured(2)});
+        const QStringList cells = namedCells(finding);
+        return !cells.isEmpty() && std::ranges::all_of(cells, [&](const QString& named) {
+            return failed.contains({finding.control, named});
+        });
     };
     const auto tell = [&](CheckFinding finding) {
         if (finding.control)

@@ -105,21 +105,22 @@ TEST(SecondDocument, AgentShowsADocumentOfIdentity) {
         }
 }
 
-// A second document that its schema refuses is named by the one value it refuses, in every kind that writes one: the
-// cells that the writers fill themselves, in either document, are not asked of the user.
-TEST(SecondDocument, RefusedForOneValueNamesThatValueAlone) {
-    for (const auto& [kind, root] : {std::pair{"MapPlanZone", "/ZoneToGKN"}, std::pair{"MapPlanBoundary", "/BoundToGKN"},
-                                     std::pair{"Territory", "/ZoneToGKN"}}) {
-        SCOPED_TRACE(kind);
-        Filing filing(kind);
-        fillAgent(filing, root, "558101060000");
-        const QStringList found = filing.check();
-        EXPECT_EQ(found.size(), 1) << found.join('\n').toStdString();
-        EXPECT_TRUE(!found.isEmpty() &&
-                    found.front().contains("Представитель: Строка 1 колонка Вид документа: Значение «558101060000» "
-                                           "не входит в список"))
-            << found.join('\n').toStdString();
-    }
+// A second document that its schema refuses is named by the one value it refuses: the cells that the writers fill
+// themselves, in either document, are not asked of the user.
+TEST_P(EveryKind, RefusedSecondDocumentNamesTheRefusedValueAlone) {
+    Filing filing(schema());
+    const QString root = '/' + FindNodeWithAttribute(filing.document().description().Xde, "SecondXSDNodeName")
+                                   .attr("SecondXSDNodeName")
+                                   .remove('/');
+    if (chosenSchemas(filing.document()).second.isEmpty())
+        GTEST_SKIP() << "the kind writes no second document";
+    ASSERT_NE(filing.document().tableByXSDPath(root + "/Declarant/Agent"), nullptr);
+    fillAgent(filing, root, "558101060000");
+    const QStringList found = filing.check();
+    EXPECT_EQ(found.size(), 1) << found.join('\n').toStdString();
+    EXPECT_TRUE(!found.isEmpty() && found.front().contains("Представитель: Строка 1 колонка Вид документа: Значение "
+                                                           "«558101060000» не входит в список"))
+        << found.join('\n').toStdString();
 }
 
 } // namespace kivo::test

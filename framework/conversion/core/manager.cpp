@@ -58,7 +58,8 @@ void TgxXMLFileAnalizer::Close() {
     }
 }
 
-void TgxXMLFileAnalizer::open(bool judgedWhole, TgxXMLReadAhead::Rule whole, size_t batches) {
+void TgxXMLFileAnalizer::open(bool judgedWhole, TgxXMLReadAhead::Rule whole, size_t batches,
+                              TgxXMLScanner::Digest digest) {
     Close();
     if (manager_.Filename.isEmpty())
         return;
@@ -66,7 +67,7 @@ void TgxXMLFileAnalizer::open(bool judgedWhole, TgxXMLReadAhead::Rule whole, siz
     auto scanner = std::make_unique<TgxXMLScanner>();
     scanner->open(manager_.Filename, judgedWhole);
     if (whole)
-        ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), batches);
+        ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), batches, std::move(digest));
     else
         scanner_ = std::move(scanner);
 }
@@ -140,7 +141,7 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     // the reading thread, and its answer comes with the element.
     TgxXMLReadAhead::Rule rule = process->FullAnalizeSeqReadAllRule();
     const bool ahead = rule != nullptr;
-    open(false, std::move(rule), headerBatches);
+    open(false, std::move(rule), headerBatches, process->FullAnalizeSeqDigest());
     if (ahead)
         return analyse(*process, [this](XmlNode, const QString&) { return ahead_->HeldWhole(); });
     return analyse(*process,

@@ -66,7 +66,8 @@ public:
 
 private:
     /// Opens the file with the scanner, judged whole or at its start; ahead of the reader by `whole` when there is one.
-    void open(bool judgedWhole, std::function<bool(XmlNode, const QString&)> whole, size_t batches);
+    void open(bool judgedWhole, std::function<bool(XmlNode, const QString&)> whole, size_t batches,
+              TgxXMLScanner::Digest digest = {});
     /// Opens the file for the conversion that CleanUp made ready for.
     void openForConversion();
     /// The analysis loop; `readsWhole` tells whether an open element is read whole, as the process's rule does.

@@ -4,6 +4,7 @@
 #include "framework/xml/xsd_library.h"
 
 #include <functional>
+#include <string_view>
 
 namespace kivo {
 class TgxCoordSystemManager;
@@ -39,6 +40,10 @@ public:
     /// FullAnalizeSeqReadAllNode as a rule that may be asked on another thread: the analysis then reads ahead.
     /// Empty where the process needs more to decide.
     virtual std::function<bool(XmlNode, const QString&)> FullAnalizeSeqReadAllRule() const { return {}; }
+    /// Beside that rule, what the analysis needs of an element that it reads whole, made from the element's bytes on
+    /// the reading thread in place of the whole element where it makes anything (as TgxXMLScanner::Digest). Empty
+    /// where the analysis takes every element whole.
+    virtual std::function<bool(std::string_view, pugi::xml_node)> FullAnalizeSeqDigest() const { return {}; }
     /// Whether the element changed what is shown of the file.
     virtual bool FullAnalizeNode(XmlNode, const QString&) { return false; }
     virtual void UpdateStringInfo(NameValueList& lines);

@@ -44,8 +44,9 @@ struct TgxXMLReadAhead::Batch {
 /// The thread that reads, and the batches on their way.
 class TgxXMLReadAhead::Reading {
 public:
-    Reading(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued)
-        : scanner_(std::move(scanner)), whole_(std::move(whole)), batches_(queued), thread_([this] { run(); }) {}
+    Reading(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued, TgxXMLScanner::Digest digest)
+        : scanner_(std::move(scanner)), whole_(std::move(whole)), digest_(std::move(digest)), batches_(queued),
+          thread_([this] { run(); }) {}
 
     ~Reading() {
         batches_.stop();
@@ -91,7 +92,7 @@ private:
                 item.path = &scanner_->NodePath();
                 item.headerEnd = item.wholeEnd = scanner_->StreamPosition();
                 if (open && whole_(node, *item.path)) {
-                    item.whole = scanner_->AppendAllChildNodes(batch.nodes.raw()).raw();
+                    item.whole = scanner_->AppendDigestOfChildNodes(batch.nodes.raw(), digest_).raw();
                     item.wholeEnd = scanner_->StreamPosition();
                 }
             }
@@ -103,12 +104,14 @@ private:
 
     std::unique_ptr<TgxXMLScanner> scanner_;
     Rule whole_;
+    TgxXMLScanner::Digest digest_;
     BatchQueue<Batch> batches_;
     std::thread thread_;
 };
 
-TgxXMLReadAhead::TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued)
-    : reading_(std::make_unique<Reading>(std::move(scanner), std::move(whole), queued)) {}
+TgxXMLReadAhead::TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued,
+                                 TgxXMLScanner::Digest digest)
+    : reading_(std::make_unique<Reading>(std::move(scanner), std::move(whole), queued, std::move(digest))) {}
 
 TgxXMLReadAhead::~TgxXMLReadAhead() = default;
 

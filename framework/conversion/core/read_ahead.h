@@ -16,7 +16,9 @@ public:
 
     /// At most `queued` batches wait for the reader: enough to hold a while's reading, as on a busy machine a thread
     /// that waited is woken late, and few enough for the memory that they take.
-    TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued);
+    /// With a digest, an element that the rule reads whole is given as the digest makes it where it makes anything.
+    TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued,
+                    TgxXMLScanner::Digest digest = {});
     ~TgxXMLReadAhead();
     TgxXMLReadAhead(const TgxXMLReadAhead&) = delete;
     TgxXMLReadAhead& operator=(const TgxXMLReadAhead&) = delete;

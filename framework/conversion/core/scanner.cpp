@@ -825,10 +825,16 @@ XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& byte
 }
 
 XmlNode TgxXMLScanner::AppendAllChildNodes(pugi::xml_node parent) {
+    return AppendDigestOfChildNodes(parent, {});
+}
+
+XmlNode TgxXMLScanner::AppendDigestOfChildNodes(pugi::xml_node parent, const Digest& digest) {
     try {
         const size_t end = elementEnd();
-        if (!parent.append_buffer(data_ + lastStart_, end - lastStart_, pugi::parse_default, pugi::encoding_utf8) ||
-            !parent.last_child() || parent.last_child().type() != pugi::node_element)
+        const std::string_view bytes(data_ + lastStart_, end - lastStart_);
+        if (!(digest && digest(bytes, parent)) &&
+            (!parent.append_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8) ||
+             !parent.last_child() || parent.last_child().type() != pugi::node_element))
             throw Unsure();
         passElement(end);
         return XmlNode(parent.last_child());

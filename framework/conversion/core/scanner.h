@@ -45,6 +45,12 @@ public:
     XmlNode ReadAllChildNodes(XmlDocument& document, QByteArray& bytes);
     /// The same, parsed as the last child of `parent`, whose document keeps a copy of the bytes.
     XmlNode AppendAllChildNodes(pugi::xml_node parent);
+    /// Makes what a reader needs of an element from its bytes, which it is given whole, its start tag first: true when
+    /// it appended that to `parent` as an element of its own, false when it appended nothing and the element is to be
+    /// parsed whole instead. It may be called on any thread.
+    using Digest = std::function<bool(std::string_view bytes, pugi::xml_node parent)>;
+    /// AppendAllChildNodes, with what `digest` makes of the element in its place where it makes anything.
+    XmlNode AppendDigestOfChildNodes(pugi::xml_node parent, const Digest& digest);
     bool Eof() const { return eof_; }
     /// "/a/b" of the open elements, with their prefixes.
     QString NodePathAsString() const { return NodePath(); }

@@ -121,6 +121,26 @@ TgxXMLProcessSessionItemValue& TgxXMLProcessSessionItem::GetKey() {
     return KeyValue;
 }
 
+void TgxXMLProcessSessionItem::Reopen(TgxXMLProcessSessionItem* parent) {
+    Geometry = TgxGeometry();
+    ItemPartType = -1;
+    KeyValue = {};
+    KeyValue.SessionItem = this;
+    Values.Clear();
+    ItemState = TgxXMLProcessSessionItemState::stOpen;
+    KeyString.clear();
+    ParentSession = parent;
+    PartTypeString.clear();
+    ItemFinded = false;
+    KeyValueFinded = {};
+    KeyValueFinded.SessionItem = this;
+    SQLText.clear();
+    GeometryFindIsNull = false;
+    NodeAnnotation.clear();
+    ExPartTypeString.clear();
+    Tag = 0;
+}
+
 void TgxXMLProcessSessionKeys::SetKey(int typeUnit, double key) {
     for (TgxXMLProcessSessionKey& existing : keys_)
         if (existing.TypeUnit == typeUnit) {
@@ -291,6 +311,12 @@ void TgxXMLProcessDestination::DoError(const QString& error) const {
 
 // ---- controller
 
+namespace {
+
+constexpr size_t spareItems = 4096;
+
+} // namespace
+
 TgxXMLProcessController::~TgxXMLProcessController() = default;
 
 TgxFileProcess* TgxXMLProcessController::Process() const {
@@ -304,6 +330,7 @@ TgxXMLProcessDestination* TgxXMLProcessController::Destination() const {
 void TgxXMLProcessController::Clean() {
     items_.clear();
     committed_.clear();
+    spare_.clear();
     active_ = nullptr;
     keys_.Clear();
 }
@@ -332,7 +359,15 @@ TgxXMLProcessSessionItem& TgxXMLProcessController::open(bool getKeyFirst, TgxXML
             destination->BeginTransaction();
         InTransaction = true;
     }
-    auto& item = *items_.emplace_back(std::make_unique<TgxXMLProcessSessionItem>(*this, parent));
+    std::unique_ptr<TgxXMLProcessSessionItem> made;
+    if (spare_.empty()) {
+        made = std::make_unique<TgxXMLProcessSessionItem>(*this, parent);
+    } else {
+        made = std::move(spare_.back()); // emptied when it went there
+        spare_.pop_back();
+        made->ParentSession = parent;
+    }
+    auto& item = *items_.emplace_back(std::move(made));
     active_ = &item;
     if (getKeyFirst)
         item.GetKey();
@@ -402,6 +437,13 @@ void TgxXMLProcessController::CommitAllSession(bool flushAllBatch, bool upDownDi
         }
         if (TgxXMLProcessDestination* destination = Destination())
             destination->CommitAllSession(flushAllBatch);
+        // What they hold goes now; the items themselves wait to be opened again, as many as a large record has.
+        for (auto& item : committed_) {
+            if (spare_.size() >= spareItems)
+                break;
+            item->Reopen(nullptr);
+            spare_.push_back(std::move(item));
+        }
         committed_.clear();
         // The transaction stays open: the conversion's end commits it, or rolls it back.
     } catch (EgxException& error) {

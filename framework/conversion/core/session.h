@@ -79,6 +79,8 @@ public:
 
     int Count() const { return static_cast<int>(values_.size()); }
     TgxXMLProcessSessionItemValue& GetItems(int index) const { return values_.at(index); }
+    /// No value any more; the room they took is kept for the next.
+    void Clear() { values_.clear(); }
     TgxXMLProcessSessionItem* SessionItem() const { return item_; }
 
 private:
@@ -97,6 +99,8 @@ public:
 
     /// The row's key, fetched from the destination the first time.
     TgxXMLProcessSessionItemValue& GetKey();
+    /// As if made afresh under `parent`, keeping only the room that its values took.
+    void Reopen(TgxXMLProcessSessionItem* parent);
 
     /// A value of the row, for a part by its number or for a field by its name.
     template <typename PartOrField>
@@ -275,6 +279,8 @@ private:
     // A deque: the items are mostly committed from the first on.
     std::deque<std::unique_ptr<TgxXMLProcessSessionItem>> items_;
     std::vector<std::unique_ptr<TgxXMLProcessSessionItem>> committed_;
+    // Committed items whose commit of all ended, opened again rather than made: a record's points are many rows.
+    std::vector<std::unique_ptr<TgxXMLProcessSessionItem>> spare_;
     TgxXMLProcessSessionItem* active_ = nullptr;
     std::unique_ptr<TgxTrace> trace_;
     TgxTrace* externalTrace_ = nullptr;

@@ -50,6 +50,7 @@ public:
 
     bool FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) override;
     std::function<bool(XmlNode, const QString&)> FullAnalizeSeqReadAllRule() const override;
+    std::function<bool(std::string_view, pugi::xml_node)> FullAnalizeSeqDigest() const override;
     bool FullAnalizeNode(XmlNode node, const QString& xpath) override;
     void UpdateStringInfo(NameValueList& lines) override;
     bool ProcessXmlReadAllNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) override;

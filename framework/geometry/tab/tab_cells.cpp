@@ -46,8 +46,8 @@ void collect(const TgxGeometry& geometry, TabShapes& shapes) {
 
 namespace {
 
-enum class PackedKind : quint32 { empty = 0, text = 1, date = 2, number = 3 };
-constexpr int kindShift = 30;
+enum class PackedKind : quint32 { empty = 0, text = 1, date = 2, number = 3, cp1251 = 4 };
+constexpr int kindShift = 29;
 constexpr quint32 endMask = (1u << kindShift) - 1;
 
 quint32 packedWord(const QByteArray& bytes, size_t index) {
@@ -56,15 +56,45 @@ quint32 packedWord(const QByteArray& bytes, size_t index) {
     return word;
 }
 
+bool isText(PackedKind kind) {
+    return kind == PackedKind::text || kind == PackedKind::cp1251;
+}
+
+/// The bytes of a text cell of either kind.
+const std::string_view* textOf(const TabCellView& cell) {
+    if (const auto* text = std::get_if<std::string_view>(&cell))
+        return text;
+    if (const auto* text = std::get_if<TabCp1251>(&cell))
+        return &text->bytes;
+    return nullptr;
+}
+
+std::vector<TabCellView> viewsOf(const std::vector<TabCell>& cells) {
+    std::vector<TabCellView> views;
+    views.reserve(cells.size());
+    for (const TabCell& cell : cells)
+        if (const QByteArray* text = std::get_if<QByteArray>(&cell))
+            views.emplace_back(std::string_view(text->constData(), size_t(text->size())));
+        else if (const QDate* date = std::get_if<QDate>(&cell))
+            views.emplace_back(*date);
+        else if (const double* number = std::get_if<double>(&cell))
+            views.emplace_back(*number);
+        else
+            views.emplace_back();
+    return views;
+}
+
 } // namespace
 
-TabCells::TabCells(const std::vector<TabCell>& cells) {
+TabCells::TabCells(const std::vector<TabCell>& cells) : TabCells(std::span<const TabCellView>(viewsOf(cells))) {}
+
+TabCells::TabCells(std::span<const TabCellView> cells) {
     // The count, then a word a cell (its kind above its end), then the cells' bytes; a text is followed by a zero byte.
     const size_t header = 4 * (cells.size() + 1);
     size_t data = 0;
-    for (const TabCell& cell : cells)
-        if (const QByteArray* text = std::get_if<QByteArray>(&cell))
-            data += size_t(text->size()) + 1;
+    for (const TabCellView& cell : cells)
+        if (const std::string_view* text = textOf(cell))
+            data += text->size() + 1;
         else if (std::holds_alternative<QDate>(cell) || std::holds_alternative<double>(cell))
             data += sizeof(qint64);
     if (header + data > endMask)
@@ -76,10 +106,10 @@ TabCells::TabCells(const std::vector<TabCell>& cells) {
     size_t at = header;
     for (size_t index = 0; index < cells.size(); ++index) {
         PackedKind kind = PackedKind::empty;
-        if (const QByteArray* text = std::get_if<QByteArray>(&cells[index])) {
-            kind = PackedKind::text;
-            std::memcpy(out + at, text->constData(), size_t(text->size()));
-            at += size_t(text->size());
+        if (const std::string_view* text = textOf(cells[index])) {
+            kind = std::holds_alternative<TabCp1251>(cells[index]) ? PackedKind::cp1251 : PackedKind::text;
+            std::memcpy(out + at, text->data(), text->size());
+            at += text->size();
             out[at] = '\0';
             word(index + 1, quint32(at) | quint32(kind) << kindShift);
             ++at;
@@ -104,19 +134,24 @@ size_t TabCells::size() const {
 }
 
 TabCellView TabCells::at(size_t index) const {
-    if (index >= size())
+    const size_t count = size();
+    if (index >= count)
         return {};
     const quint32 word = packedWord(bytes_, index + 1);
     const auto kind = PackedKind(word >> kindShift);
     const size_t end = word & endMask;
     switch (kind) {
-    case PackedKind::text: {
-        size_t start = 4 * (size() + 1);
+    case PackedKind::text:
+    case PackedKind::cp1251: {
+        size_t start = 4 * (count + 1);
         if (index > 0) {
             const quint32 before = packedWord(bytes_, index);
-            start = (before & endMask) + (PackedKind(before >> kindShift) == PackedKind::text ? 1 : 0);
+            start = (before & endMask) + (isText(PackedKind(before >> kindShift)) ? 1 : 0);
         }
-        return std::string_view(bytes_.constData() + start, end - start);
+        const std::string_view text(bytes_.constData() + start, end - start);
+        if (kind == PackedKind::cp1251)
+            return TabCp1251{text};
+        return text;
     }
     case PackedKind::date: {
         qint64 day;

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace kivo {
@@ -56,6 +57,28 @@ private:
     QByteArray& bytes_;
 };
 
+/// Puts little-endian values one after another into memory that has room for them.
+class Cursor {
+public:
+    explicit Cursor(char* at) : at_(at) {}
+    Cursor& i8(int value) {
+        *at_++ = char(value);
+        return *this;
+    }
+    Cursor& i16(int value) { return raw(qint16(value)); }
+    Cursor& i32(qint32 value) { return raw(value); }
+    char* at() const { return at_; }
+
+private:
+    template <typename T>
+    Cursor& raw(T value) {
+        qToLittleEndian(value, at_);
+        at_ += sizeof value;
+        return *this;
+    }
+    char* at_;
+};
+
 template <typename T>
 T get(const QByteArray& bytes, qsizetype at) {
     return qFromLittleEndian<T>(bytes.constData() + at);
@@ -80,7 +103,10 @@ struct Box {
         add(other.maxX, other.maxY);
     }
     bool empty() const { return minX > maxX; }
-    void write(Appender& out) const { out.i32(minX).i32(minY).i32(maxX).i32(maxY); }
+    template <typename Out>
+    void write(Out& out) const {
+        out.i32(minX).i32(minY).i32(maxX).i32(maxY);
+    }
 };
 
 struct IntVertex {
@@ -254,12 +280,12 @@ public:
         return qint32(current_ + 8 + used_);
     }
 
-    void append(const QByteArray& bytes) {
-        for (qsizetype done = 0; done < bytes.size();) {
+    void append(const char* bytes, size_t size) {
+        for (size_t done = 0; done < size;) {
             position();
-            const qsizetype part = std::min(bytes.size() - done, qsizetype(coordBlockData - used_));
-            std::memcpy(file_.data() + current_ + 8 + used_, bytes.constData() + done, size_t(part));
-            used_ += size_t(part);
+            const size_t part = std::min(size - done, coordBlockData - used_);
+            std::memcpy(file_.data() + current_ + 8 + used_, bytes + done, part);
+            used_ += part;
             done += part;
             put(file_, current_ + 2, qint16(used_));
         }
@@ -284,10 +310,10 @@ private:
     size_t used_ = 0;
 };
 
-QByteArray coordinates(const MapObject& object) {
-    QByteArray bytes;
-    bytes.reserve(object.coordSize);
-    Appender out(bytes);
+/// The object's coordinates as its chain holds them, into `bytes`: its coordSize of them.
+void coordinates(const MapObject& object, std::vector<char>& bytes) {
+    bytes.resize(size_t(object.coordSize));
+    Cursor out(bytes.data());
     if (object.hasSections()) {
         // A section's offset counts its vertices after the headers as if each header took 28 bytes in the larger
         // kinds, though it takes 26.
@@ -312,10 +338,9 @@ QByteArray coordinates(const MapObject& object) {
     for (const auto& part : object.parts)
         for (const IntVertex& vertex : part)
             out.i32(vertex.x).i32(vertex.y);
-    return bytes;
 }
 
-void writeRecord(Appender& out, const MapObject& object, qint32 coordAt) {
+void writeRecord(Cursor& out, const MapObject& object, qint32 coordAt) {
     out.i8(object.type).i32(object.id);
     switch (object.type) {
     case symbolObject:
@@ -340,24 +365,33 @@ void writeRecord(Appender& out, const MapObject& object, qint32 coordAt) {
 
 /// The objects in an order that keeps neighbours in one block: slices by x, each ordered by y.
 std::vector<size_t> spatialOrder(const std::vector<MapObject>& objects) {
-    std::vector<size_t> order(objects.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto centre = [&](size_t i, bool x) {
-        const Box& box = objects[i].box;
-        return x ? qint64(box.minX) + box.maxX : qint64(box.minY) + box.maxY;
+    // Twice each centre, made once for the sorts to compare in place.
+    struct Centre {
+        qint64 x;
+        qint64 y;
+        size_t object;
     };
+    std::vector<Centre> centres;
+    centres.reserve(objects.size());
     size_t bytes = 0;
-    for (const MapObject& object : objects)
-        bytes += size_t(object.recordSize);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Box& box = objects[i].box;
+        centres.push_back({qint64(box.minX) + box.maxX, qint64(box.minY) + box.maxY, i});
+        bytes += size_t(objects[i].recordSize);
+    }
     const size_t blocks = bytes / objectBlockData + 1;
     const size_t slices = size_t(std::ceil(std::sqrt(double(blocks))));
     const size_t perSlice = (objects.size() + slices - 1) / slices;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centre(a, true) < centre(b, true); });
-    for (size_t start = 0; start < order.size(); start += perSlice) {
-        const auto end = order.begin() + qsizetype(std::min(order.size(), start + perSlice));
-        std::stable_sort(order.begin() + qsizetype(start), end,
-                         [&](size_t a, size_t b) { return centre(a, false) < centre(b, false); });
+    std::stable_sort(centres.begin(), centres.end(), [](const Centre& a, const Centre& b) { return a.x < b.x; });
+    for (size_t start = 0; start < centres.size(); start += perSlice) {
+        const auto end = centres.begin() + qsizetype(std::min(centres.size(), start + perSlice));
+        std::stable_sort(centres.begin() + qsizetype(start), end,
+                         [](const Centre& a, const Centre& b) { return a.y < b.y; });
     }
+    std::vector<size_t> order;
+    order.reserve(centres.size());
+    for (const Centre& centre : centres)
+        order.push_back(centre.object);
     return order;
 }
 
@@ -456,30 +490,32 @@ IndexEntry writeObjectBlock(MapFile& map, const std::vector<MapObject>& objects,
     const qint32 block = qint32(map.bytes.size());
     map.bytes.append(blockSize, '\0');
     CoordChain coords(map.bytes);
-    QByteArray records;
-    Appender out(records);
+    char records[objectBlockData];
+    Cursor out(records);
+    std::vector<char> bytes;
     Box box;
-    for (; next < order.size() && records.size() + objects[order[next]].recordSize <= qsizetype(objectBlockData);
+    for (;
+         next < order.size() && size_t(out.at() - records) + size_t(objects[order[next]].recordSize) <= objectBlockData;
          ++next) {
         const MapObject& object = objects[order[next]];
         qint32 coordAt = 0;
         if (object.coordSize) {
             coordAt = coords.position();
-            coords.append(coordinates(object));
+            coordinates(object, bytes);
+            coords.append(bytes.data(), bytes.size());
         }
-        map.offsets[size_t(object.id - 1)] = qint32(block + 20 + records.size());
+        map.offsets[size_t(object.id - 1)] = qint32(block + 20 + (out.at() - records));
         writeRecord(out, object, coordAt);
         box.add(object.box);
         map.large = map.large || object.large();
         totals.add(object);
     }
-    QByteArray blockHeader;
-    Appender head(blockHeader);
-    head.i16(2).i16(int(records.size()));
+    const size_t used = size_t(out.at() - records);
+    Cursor head(map.bytes.data() + block);
+    head.i16(2).i16(int(used));
     head.i32(qint32((qint64(box.minX) + box.maxX) / 2)).i32(qint32((qint64(box.minY) + box.maxY) / 2));
     head.i32(coords.first()).i32(coords.last());
-    std::memcpy(map.bytes.data() + block, blockHeader.constData(), size_t(blockHeader.size()));
-    std::memcpy(map.bytes.data() + block + 20, records.constData(), size_t(records.size()));
+    std::memcpy(map.bytes.data() + block + 20, records, used);
     return {box, block};
 }
 
@@ -545,16 +581,34 @@ CellKind kindOf(const OGRFieldDefn& column) {
     }
 }
 
+/// The bytes of a text cell of either kind: a number or a date read from a text in CP1251 is read from its bytes.
+const std::string_view* textOf(const TabCellView& cell) {
+    if (const auto* text = std::get_if<std::string_view>(&cell))
+        return text;
+    if (const auto* text = std::get_if<TabCp1251>(&cell))
+        return &text->bytes;
+    return nullptr;
+}
+
 std::optional<QDate> dateOf(const TabCellView& cell) {
     if (const QDate* date = std::get_if<QDate>(&cell))
         return date->isValid() ? std::optional(*date) : std::nullopt;
-    if (const std::string_view* text = std::get_if<std::string_view>(&cell)) {
+    if (const std::string_view* text = textOf(cell)) {
         const QString value = QString::fromUtf8(text->data(), int(text->size()));
         for (const char* format : {"yyyyMMdd", "yyyy-MM-dd", "yyyy/MM/dd"})
             if (const QDate date = QDate::fromString(value, format); date.isValid())
                 return date;
     }
     return std::nullopt;
+}
+
+/// The text of a text cell in CP1251: as it was given, or recoded into `buffer`.
+std::string_view cp1251Of(const TabCellView& cell, std::string& buffer) {
+    if (const auto* text = std::get_if<TabCp1251>(&cell))
+        return text->bytes;
+    if (const auto* text = std::get_if<std::string_view>(&cell))
+        return Cp1251::instance().recode(text->data(), buffer) ? std::string_view(buffer) : *text;
+    return {};
 }
 
 /// The width of each column in the empty table's attribute file, checked against its header.
@@ -582,58 +636,66 @@ void writeAttributes(PendingFile& file, const QByteArray& empty, const OGRFeatur
     const int recordSize = get<quint16>(empty, 10);
     const int count = columns.GetFieldCount();
     std::vector<CellKind> kinds;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         kinds.push_back(kindOf(*columns.GetFieldDefn(i)));
+        const int least = kinds.back() == CellKind::Float ? 8 : kinds.back() == CellKind::Text ? 0 : 4;
+        if (widths[size_t(i)] < least)
+            throw EgxException("Не удалось подготовить таблицу MapInfo: неожиданный заголовок файла данных.");
+    }
 
+    // Each record is written once, into the piece that goes to the file: a cell's bytes, then zeros to its width.
     constexpr qsizetype piece = 4 << 20;
     QByteArray bytes = empty.left(headerSize);
     put(bytes, 4, qint32(rows.size()));
     bytes.reserve(piece + recordSize + 1);
-    const Cp1251& cp1251 = Cp1251::instance();
     std::string recoded;
-    QByteArray record(recordSize, '\0');
     for (const TabRow& row : rows) {
-        record.fill('\0');
+        const qsizetype start = bytes.size();
+        bytes.resize(start + recordSize);
+        char* record = bytes.data() + start;
         record[0] = ' ';
-        int at = 1;
+        char* at = record + 1;
         for (int i = 0; i < count; ++i) {
             const TabCellView cell = row.cells.at(size_t(i));
-            const std::string_view* text = std::get_if<std::string_view>(&cell);
+            const std::string_view* text = textOf(cell);
+            const size_t width = size_t(widths[size_t(i)]);
+            size_t written = 0;
             switch (kinds[size_t(i)]) {
             case CellKind::Text:
                 if (text) {
-                    const char* value = text->data();
-                    size_t length = text->size();
-                    if (cp1251.recode(value, recoded)) {
-                        value = recoded.data();
-                        length = recoded.size();
-                    }
-                    std::memcpy(record.data() + at, value, std::min(length, size_t(widths[size_t(i)])));
+                    const std::string_view value = cp1251Of(cell, recoded);
+                    written = std::min(value.size(), width);
+                    std::memcpy(at, value.data(), written);
                 }
                 break;
             case CellKind::Integer:
                 if (text) { // as the driver reads a number given as text
                     const long long value = std::strtoll(text->data(), nullptr, 10);
-                    put(record, at, qint32(std::clamp<long long>(value, INT_MIN, INT_MAX)));
+                    qToLittleEndian(qint32(std::clamp<long long>(value, INT_MIN, INT_MAX)), at);
+                    written = sizeof(qint32);
                 }
                 break;
             case CellKind::Float:
-                if (const double* number = std::get_if<double>(&cell))
-                    put(record, at, *number);
-                else if (text)
-                    put(record, at, CPLStrtod(text->data(), nullptr));
+                if (const double* number = std::get_if<double>(&cell)) {
+                    qToLittleEndian(*number, at);
+                    written = sizeof(double);
+                } else if (text) {
+                    qToLittleEndian(CPLStrtod(text->data(), nullptr), at);
+                    written = sizeof(double);
+                }
                 break;
             case CellKind::Date:
                 if (const auto date = dateOf(cell)) {
-                    put(record, at, qint16(date->year()));
-                    record[at + 2] = char(date->month());
-                    record[at + 3] = char(date->day());
+                    qToLittleEndian(qint16(date->year()), at);
+                    at[2] = char(date->month());
+                    at[3] = char(date->day());
+                    written = 4;
                 }
                 break;
             }
-            at += widths[size_t(i)];
+            std::memset(at + written, 0, width - std::min(written, width));
+            at += width;
         }
-        bytes.append(record);
         if (bytes.size() >= piece) {
             file.write(bytes);
             bytes.resize(0);
@@ -649,19 +711,16 @@ void writeAttributes(PendingFile& file, const QByteArray& empty, const OGRFeatur
 /// A longer text is indexed by its first bytes.
 constexpr int longestKey = 128;
 
-/// The key of a text as the index holds it: its first bytes in CP1251, Latin letters in capitals, zeros after.
-QByteArray indexKey(const TabCellView& cell, int length) {
-    QByteArray key(length, '\0');
-    if (const std::string_view* text = std::get_if<std::string_view>(&cell)) {
-        std::string recoded;
-        std::string_view value = *text;
-        if (Cp1251::instance().recode(text->data(), recoded))
-            value = recoded;
-        for (int i = 0; i < std::min(int(value.size()), length) && value[size_t(i)]; ++i)
-            key[i] = value[size_t(i)] >= 'a' && value[size_t(i)] <= 'z' ? char(value[size_t(i)] - 'a' + 'A')
-                                                                        : value[size_t(i)];
-    }
-    return key;
+/// Puts the key of a text as the index holds it into `key`: its first bytes in CP1251, Latin letters in capitals,
+/// zeros after. Gives the count of the bytes before the zeros.
+size_t putIndexKey(const TabCellView& cell, char* key, int length, std::string& buffer) {
+    const std::string_view value = cp1251Of(cell, buffer);
+    int i = 0;
+    for (; i < std::min(int(value.size()), length) && value[size_t(i)]; ++i)
+        key[i] =
+            value[size_t(i)] >= 'a' && value[size_t(i)] <= 'z' ? char(value[size_t(i)] - 'a' + 'A') : value[size_t(i)];
+    std::memset(key + i, 0, size_t(length - i));
+    return size_t(i);
 }
 
 struct IndexTree {
@@ -671,57 +730,108 @@ struct IndexTree {
     int keyLength = 0;
 };
 
+/// The entries of one level of the index, in order: where each key lies, `length` bytes, and its value.
+struct IndexLevel {
+    std::vector<const char*> keys;
+    std::vector<qint32> values;
+};
+
 /// A B-tree of `length`-byte keys compared as unsigned bytes: full leaves of keys and row numbers, linked in order,
 /// and above them nodes of the first key of each child, the very first key left empty.
-IndexTree writeIndexTree(QByteArray& file, std::vector<std::pair<QByteArray, qint32>> entries, int length) {
+IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
+    static const char none[longestKey] = {};
     IndexTree tree{0, 0, (blockSize - 12) / (length + 4), length};
-    // Equal keys go latest row first, as the driver adds them.
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        const int order = std::memcmp(a.first.constData(), b.first.constData(), size_t(a.first.size()));
-        return order < 0 || (order == 0 && a.second > b.second);
-    });
+    const size_t width = size_t(length);
     for (bool leaves = true;; leaves = false) {
         ++tree.depth;
-        std::vector<std::pair<QByteArray, qint32>> above;
-        const size_t nodes =
-            std::max<size_t>(1, (entries.size() + size_t(tree.maxEntries) - 1) / size_t(tree.maxEntries));
+        IndexLevel above;
+        const size_t total = entries.values.size();
+        const size_t nodes = std::max<size_t>(1, (total + size_t(tree.maxEntries) - 1) / size_t(tree.maxEntries));
         const qint32 firstNode = qint32(file.size());
+        file.resize(file.size() + qsizetype(nodes) * blockSize);
         for (size_t node = 0; node < nodes; ++node) {
             const size_t start = node * size_t(tree.maxEntries);
-            const size_t count = std::min(size_t(tree.maxEntries), entries.size() - std::min(entries.size(), start));
+            const size_t count = std::min(size_t(tree.maxEntries), total - std::min(total, start));
             const qint32 at = firstNode + qint32(node) * blockSize;
-            QByteArray bytes;
-            Appender out(bytes);
-            out.i32(qint32(count)).i32(node ? at - blockSize : 0).i32(node + 1 < nodes ? at + blockSize : 0);
+            char* out = file.data() + at;
+            qToLittleEndian(qint32(count), out);
+            qToLittleEndian(qint32(node ? at - blockSize : 0), out + 4);
+            qToLittleEndian(qint32(node + 1 < nodes ? at + blockSize : 0), out + 8);
+            out += 12;
             for (size_t i = start; i < start + count; ++i) {
-                bytes.append(!leaves && i == 0 ? QByteArray(length, '\0') : entries[i].first);
-                out.i32(entries[i].second);
+                std::memcpy(out, !leaves && i == 0 ? none : entries.keys[i], width);
+                qToLittleEndian(entries.values[i], out + width);
+                out += width + 4;
             }
-            bytes.append(blockSize - bytes.size(), '\0');
-            file.append(bytes);
-            above.emplace_back(count ? entries[start].first : QByteArray(length, '\0'), at);
+            std::memset(out, 0, size_t(file.data() + at + blockSize - out));
+            above.keys.push_back(count ? entries.keys[start] : none);
+            above.values.push_back(at);
         }
-        if (above.size() == 1) {
-            tree.root = above.front().second;
+        if (above.values.size() == 1) {
+            tree.root = above.values.front();
             return tree;
         }
         entries = std::move(above);
     }
 }
 
+/// The rows in the order of their keys, `width` bytes a row one after another, of which only the first `used` may be
+/// other than zero; equal keys go latest row first, as the driver adds them. The bytes that every key shares are
+/// passed over and the next eight compared as one number.
+std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width, size_t used) {
+    size_t shared = used;
+    for (size_t row = 1; row < rows && shared; ++row)
+        shared = size_t(std::mismatch(keys, keys + shared, keys + row * width).first - keys);
+    const size_t word = std::min<size_t>(8, used - shared);
+    struct Entry {
+        quint64 word;
+        qint32 row;
+    };
+    std::vector<Entry> entries(rows);
+    for (size_t row = 0; row < rows; ++row) {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, keys + row * width + shared, word);
+        entries[row] = {qFromBigEndian<quint64>(bytes), qint32(row)};
+    }
+    const size_t rest = shared + word;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.word != b.word)
+            return a.word < b.word;
+        const int sign = rest < used ? std::memcmp(keys + size_t(a.row) * width + rest,
+                                                   keys + size_t(b.row) * width + rest, used - rest)
+                                     : 0;
+        return sign < 0 || (sign == 0 && a.row > b.row);
+    });
+    std::vector<qint32> order;
+    order.reserve(rows);
+    for (const Entry& entry : entries)
+        order.push_back(entry.row);
+    return order;
+}
+
 QByteArray writeIndex(const OGRFeatureDefn& columns, const std::vector<int>& widths, const std::vector<TabRow>& rows,
                       const QStringList& indexed) {
     QByteArray file(blockSize, '\0');
     std::vector<IndexTree> trees;
+    std::string buffer;
     for (const QString& name : indexed) {
         const int column = columns.GetFieldIndex(qUtf8Printable(name));
         const int length = std::min(widths[size_t(column)], longestKey);
-        std::vector<std::pair<QByteArray, qint32>> entries;
-        entries.reserve(rows.size());
-        for (size_t row = 0; row < rows.size(); ++row) {
-            entries.emplace_back(indexKey(rows[row].cells.at(size_t(column)), length), qint32(row + 1));
+        const size_t width = size_t(length);
+        // Each key is made once; the sort and the tree take them where they lie.
+        const auto keys = std::make_unique_for_overwrite<char[]>(std::max<size_t>(1, rows.size() * width));
+        size_t used = 0;
+        for (size_t row = 0; row < rows.size(); ++row)
+            used = std::max(used,
+                            putIndexKey(rows[row].cells.at(size_t(column)), keys.get() + row * width, length, buffer));
+        IndexLevel leaves;
+        leaves.keys.reserve(rows.size());
+        leaves.values.reserve(rows.size());
+        for (const qint32 row : keyOrder(keys.get(), rows.size(), width, used)) {
+            leaves.keys.push_back(keys.get() + size_t(row) * width);
+            leaves.values.push_back(row + 1);
         }
-        trees.push_back(writeIndexTree(file, std::move(entries), length));
+        trees.push_back(writeIndexTree(file, std::move(leaves), length));
     }
     QByteArray header;
     Appender out(header);
@@ -779,9 +889,9 @@ void writeTabRows(const QString& path, const OGRFeatureDefn& columns, const Coor
                                                  [&] {
                                                      const MapFile map = writeMap(table.map, rows);
                                                      large = map.large;
-                                                     QByteArray offsets;
-                                                     offsets.reserve(qsizetype(rows.size()) * 4);
-                                                     Appender out(offsets);
+                                                     QByteArray offsets(qsizetype(map.offsets.size()) * 4,
+                                                                        Qt::Uninitialized);
+                                                     Cursor out(offsets.data());
                                                      for (const qint32 offset : map.offsets)
                                                          out.i32(offset);
                                                      writeFile(target.filePath("table.map"), map.bytes);

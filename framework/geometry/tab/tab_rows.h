@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -48,8 +49,12 @@ std::vector<TabObject> tabObjects(const TgxGeometry& geometry);
 
 /// A cell: empty, a text in UTF-8 (a number's too), a date, or the number of a floating column as its text reads.
 using TabCell = std::variant<std::monostate, QByteArray, QDate, double>;
+/// A text column's text already in CP1251, as the table holds it: recoded once, when the cell was set.
+struct TabCp1251 {
+    std::string_view bytes;
+};
 /// A cell as a row holds it: its text's bytes, followed in memory by a zero byte, stay the row's.
-using TabCellView = std::variant<std::monostate, std::string_view, QDate, double>;
+using TabCellView = std::variant<std::monostate, std::string_view, QDate, double, TabCp1251>;
 
 /// A row's cells packed into one buffer, which rows of the same cells share: a table of many rows then holds one
 /// allocation a row rather than one a cell.
@@ -58,6 +63,8 @@ public:
     TabCells() = default;
     TabCells(const std::vector<TabCell>& cells);
     TabCells(std::initializer_list<TabCell> cells) : TabCells(std::vector<TabCell>(cells)) {}
+    /// Copies the cells' texts.
+    explicit TabCells(std::span<const TabCellView> cells);
 
     size_t size() const;
     /// Empty beyond the last cell.

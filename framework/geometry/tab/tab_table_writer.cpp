@@ -83,6 +83,15 @@ std::optional<double> exactNumber(const Variant& value) {
     return count <= 15 ? std::optional(*number) : std::nullopt;
 }
 
+/// The cell of a text, its bytes put into `bytes`: for a text column in CP1251 at once, else in UTF-8 to be read.
+TabCellView textCell(const QString& text, OGRFieldType type, std::string& bytes) {
+    if (type == OFTString && Cp1251::instance().recode(text, bytes))
+        return TabCp1251{bytes};
+    const QByteArray utf8 = text.toUtf8();
+    bytes.assign(utf8.constData(), size_t(utf8.size()));
+    return std::string_view(bytes);
+}
+
 void setDate(OGRFeature& feature, int column, const QDateTime& moment) {
     const QDate date = moment.date();
     const QTime time = moment.time();
@@ -158,7 +167,8 @@ void TgxMapinfoTable::CreateFeature() {
         ownObjects_.clear();
         if (*own_) {
             ownActive_ = true;
-            ownCells_.assign(size_t(columns_->GetFieldCount()), TabCell());
+            ownCells_.assign(size_t(columns_->GetFieldCount()), TabCellView());
+            ownTexts_.resize(ownCells_.size());
         } else {
             active_ = std::make_unique<OGRFeature>(columns_.get());
         }
@@ -193,13 +203,14 @@ void TgxMapinfoTable::SetFieldValue(const Variant& value, int index) {
     const OGRFeatureDefn& columns = *columns_;
     const OGRFieldType type = columns.GetFieldDefn(index)->GetType();
     if (ownActive_) {
-        TabCell& cell = ownCells_[size_t(index)];
+        TabCellView& cell = ownCells_[size_t(index)];
         if (value.isNothing())
             cell = {};
         else if (const auto number = type == OFTReal ? exactNumber(value) : std::nullopt)
             cell = *number;
         else if (type != OFTDate && type != OFTDateTime)
-            cell = Str(value).toUtf8();
+            cell = value.isText() ? textCell(*value.get<QString>(), type, ownTexts_[size_t(index)])
+                                  : textCell(Str(value), type, ownTexts_[size_t(index)]);
         else if (const auto moment = probeTryStrToDate(value))
             cell = moment->date();
         return;
@@ -210,6 +221,18 @@ void TgxMapinfoTable::SetFieldValue(const Variant& value, int index) {
         active_->SetField(index, qUtf8Printable(Str(value)));
     else if (const auto moment = probeTryStrToDate(value))
         setDate(*active_, index, *moment);
+}
+
+void TgxMapinfoTable::SetFieldText(std::string_view utf8, int index) {
+    if (ownActive_ && index >= 0 && index < columns_->GetFieldCount() &&
+        columns_->GetFieldDefn(index)->GetType() == OFTString) {
+        std::string& bytes = ownTexts_[size_t(index)];
+        if (Cp1251::instance().recode(utf8, bytes)) {
+            ownCells_[size_t(index)] = TabCp1251{bytes};
+            return;
+        }
+    }
+    SetFieldValue(QString::fromUtf8(utf8.data(), int(utf8.size())), index);
 }
 
 void TgxMapinfoTable::SetFieldDateTimeValue(const Variant& value, const QString& column) {
@@ -234,6 +257,7 @@ void TgxMapinfoTable::DestroyActiveFeature() {
     active_.reset();
     ownActive_ = false;
     ownCells_.clear();
+    ownTexts_.clear();
     ownObjects_.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "framework/geometry/tab/dictionary_table.h"
 #include "framework/geometry/tab/tab_rows.h"
 
+#include <string_view>
 #include <unordered_map>
 
 class OGRFeature;
@@ -61,6 +62,8 @@ public:
     void SetFieldValue(const Variant& value, const QString& column);
     /// The same by the column's position, as ColumnIndex gives it.
     void SetFieldValue(const Variant& value, int column);
+    /// A text in UTF-8, as SetFieldValue takes the text it reads as; a text column's is recoded straight from it.
+    void SetFieldText(std::string_view utf8, int column);
     /// The position of the column that SetFieldValue takes by this name, or -1. The same for every row of the table.
     int ColumnIndex(const QString& column) const;
     /// Ignores what is no date.
@@ -88,7 +91,8 @@ private:
     /// The rows for writeTabRows, once the first row has shown that it serves the columns.
     std::optional<bool> own_;
     bool ownActive_ = false;
-    std::vector<TabCell> ownCells_; // of the active row, packed when it is written
+    std::vector<TabCellView> ownCells_; // of the active row, packed when it is written
+    std::vector<std::string> ownTexts_; // the texts of its cells, by the column; their room serves the next rows
     std::vector<TabObject> ownObjects_;
     std::vector<TabRow> ownRows_;
 };

@@ -349,6 +349,84 @@ TEST(Conversion, TheAnalysisSaysTheSameOfAPlanInEveryEncoding) {
     EXPECT_EQ(counted[2], counted[0]);
 }
 
+/// The plan's process with its records parsed whole in the analysis, as they were before it made digests of them.
+class WholeRecords : public TgxRosReestrKadPlNew {
+public:
+    using TgxRosReestrKadPlNew::TgxRosReestrKadPlNew;
+    std::function<bool(std::string_view, pugi::xml_node)> FullAnalizeSeqDigest() const override { return {}; }
+};
+
+/// What the analysis tells of a file, by its digests of the records or by their whole parse: its lines and the
+/// process as it is stored, or its refusal.
+QString analysed(const QString& file, bool digests) {
+    TgxConvertManager manager;
+    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+    manager.SetFilename(file);
+    try {
+        manager.UpdateInfo(false);
+        if (!digests) {
+            auto whole = std::make_unique<WholeRecords>(&manager);
+            whole->FileName = file;
+            whole->Clean(true);
+            whole->Initialize(true);
+            whole->InitXMLInfo(manager.XmlInfo());
+            whole->Initialize(false);
+            manager.Process = std::move(whole);
+        }
+        manager.UpdateFullInfo();
+    } catch (const std::exception& failure) {
+        return "refused: " + errorText(failure);
+    }
+    QStringList shown;
+    for (const auto& [name, value] : manager.StringInfo.lines())
+        shown << name + ": " + value;
+    const QString stored = file + ".inf";
+    manager.Process->WriteFileXML(stored);
+    return shown.join('\n') + '\n' + QString::fromUtf8(readFile(stored)).remove("WholeRecords");
+}
+
+TEST(Conversion, TheAnalysisOfARecordByItsBytesSaysWhatItsWholeParseSays) {
+    const TempFolder folder;
+    // Each changes the parcel's record where it first has the text. The extent of the parcel's last spatial element
+    // is what the analysis tells of it: the first point of that element moves it.
+    const std::pair<const char*, const char*> changes[] = {
+        {"", ""},
+        {"<land_record>", "<land_record note='a > b' n=\"2\">"},
+        {"<params>", "<params><!-- a comment --><?note?>"},
+        {"<x>200.00</x>", "<x unit=\"m\">-5.00</x>"},
+        {"<x>200.00</x>", "<x>-&#55;.5</x>"},
+        {"<x>200.00</x>", "<x>\r\n -9.25 \r\n</x>"},
+        {"<x>200.00</x>", "<x><![CDATA[-4]]></x>"},
+        {"<x>200.00</x>", "<x/><x>-3</x>"},
+        {"<x>200.00</x>", "<x>   </x><x>-3</x>"},
+        {"<x>200.00</x><y>0.00</y>", "<x>-1</x><y></y ><y>-2</y>"},
+        {"<x>200.00</x>", "<p><x>-6</x></p><x>-1</x>"},
+        {"<cad_number>50:21:0100101:25</cad_number>", "<p:cad_number>50:21:0100101:77</p:cad_number>"},
+        {"<cad_number>50:21:0100101:25</cad_number>", "<Cad_Number>50:21:0100101:78</Cad_Number>"},
+        {"<cad_number>50:21:0100101:25</cad_number>", "<cad_number a=\"1\">50:21:&#48;100101:79</cad_number>"},
+        {"<sk_id>МСК-50</sk_id>", "<sk_id>МСК-&amp;50</sk_id >"},
+        {"<spatial_element>", "<spatial_element><ordinates/>"},
+        {"<spatial_element>", "<spatial_element kind=\"1\"><empty></empty>"},
+        {"<type><value>Земельный", "<land_record><value>Земельный"},
+        {"</params>", "</param>"},
+        {"<params>", "<params a=\"1\"b=\"2\">"},
+        {"<params>", "<params><1a>x</1a><b$c/>"},
+    };
+    int number = 0;
+    for (const auto& [from, to] : changes) {
+        QString plan = QString::fromUtf8(inventedPlan());
+        const int record = plan.indexOf("<land_record>");
+        if (*from)
+            plan.replace(plan.indexOf(from, record), int(strlen(from)), to);
+        const QString file = folder.write(Format("plan %d.xml", ++number), plan.toUtf8());
+        const QString whole = analysed(file, false);
+        EXPECT_EQ(analysed(file, true), whole) << to;
+        if (!*from) {
+            EXPECT_THAT(whole, HasText("50:21:0100101:25/МСК-50=200, 210, 0, 10")) << whole;
+        }
+    }
+}
+
 TEST(Conversion, InformationLinesKeepTheirOrderAndOneLineAName) {
     NameValueList lines;
     lines.set("a", "1");

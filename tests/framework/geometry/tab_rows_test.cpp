@@ -3,6 +3,7 @@
 #include "framework/geometry/tab/gdal_support.h"
 #include "framework/geometry/tab/ogr_geometry.h"
 #include "framework/geometry/tab/tab_rows.h"
+#include "framework/geometry/tab/tab_table_writer.h"
 #include "framework/geometry/tab/tab_writer.h"
 #include "tests/framework/geometry/shapes.h"
 #include "tests/support/test.h"
@@ -165,6 +166,113 @@ TEST(TabRows, GdalReadsWhatWasGivenAsFromTheDriversTable) {
     EXPECT_NEAR(first->GetGeometryRef()->toMultiPolygon()->get_Area(), 100 * 100 - 2 * 5 * 5 + 10 * 10, 1e-6);
     EXPECT_THAT(QString::fromUtf8(test::runTool("ogrinfo", {"-al", "-so", folder.path("Наша.tab")}).output),
                 testing::AllOf(HasText("Кадастровый_номер: String (40.0)"), HasText("Feature Count: 9")));
+}
+
+TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
+    // Keys that share their first bytes and differ only beyond the eight after them, equal ones (cut to the width,
+    // or in another letter case), letters above ASCII in CP1251, a key that is all the shared bytes, and an empty
+    // one: as many as one leaf of the driver's holds.
+    OGRFeatureDefn& columns = *new OGRFeatureDefn();
+    columns.Reference();
+    OGRFieldDefn column("Номер", OFTString);
+    column.SetWidth(20);
+    columns.AddFieldDefn(&column);
+    const char* const keys[] = {"11:19:0801020:12",       "11:19:0801020:13",
+                                "11:19:0801020:12",       "11:19:0801020:1",
+                                "11:19:0801020:12a",      "11:19:0801020:12A",
+                                "11:19:080102Я:1",        "11:19:0801020:12345678",
+                                "11:19:0801020:123456XY", "11:19:",
+                                "11:19:0801020:12я",      "11:19:0801020:12Я",
+                                "11:19:0801020:9",        "11:19:0801020:10",
+                                "11:19:0801020:12345677", "11:19:0801020:1234567b",
+                                "11:19:0801020:1234567B", ""};
+    std::vector<TabRow> ours;
+    std::vector<std::unique_ptr<OGRFeature>> driver;
+    for (const char* key : keys) {
+        ours.push_back({{QByteArray(key)}, {}});
+        driver.emplace_back(std::make_unique<OGRFeature>(&columns))->SetField(0, key);
+    }
+    const test::TempFolder folder;
+    const CoordSys plan = CoordSys::fromClause("CoordSys NonEarth Units \"m\"");
+    writeTabFeatures(folder.path("Драйвер.tab"), columns, plan, OGREnvelope(), std::move(driver), {"Номер"});
+    writeTabRows(folder.path("Наша.tab"), columns, plan, OGREnvelope(), ours, {"Номер"});
+    columns.Release();
+    EXPECT_EQ(readFile(folder.path("Наша.ind")), readFile(folder.path("Драйвер.ind")));
+    EXPECT_EQ(readFile(folder.path("Наша.dat")), readFile(folder.path("Драйвер.dat")));
+}
+
+/// The table's files as TgxMapinfoTable writes them with `set` giving each row's first three cells their value.
+QByteArrayList tableFiles(const QString& path, size_t rows, const std::function<void(TgxMapinfoTable&, size_t)>& set) {
+    TgxMapinfoTable table;
+    table.FileName = path + ".tab";
+    table.CoordSysString = "CoordSys NonEarth Units \"m\"";
+    table.CreateTable({{.FieldName = "Кадастровый_номер", .width = 40, .indexed = true},
+                       {.FieldName = "Описание", .width = 12},
+                       {.FieldName = "Номер", .FieldType = TabFieldType::Integer},
+                       {.FieldName = "Площадь", .FieldType = TabFieldType::Float},
+                       {.FieldName = "Дата", .FieldType = TabFieldType::Date}});
+    for (size_t row = 0; row < rows; ++row) {
+        table.CreateFeature();
+        set(table, row);
+        table.WriteActiveFeature();
+    }
+    table.CloseTable();
+    return {readFile(path + ".tab"), readFile(path + ".dat"), readFile(path + ".ind")};
+}
+
+/// The same files as writeTabRows makes them from these texts in UTF-8.
+QByteArrayList givenFiles(const QString& path, const QByteArrayList& texts) {
+    OGRFeatureDefn& columns = makeColumns();
+    std::vector<TabRow> rows;
+    for (const QByteArray& text : texts)
+        rows.push_back({{text, text, text}, {}});
+    writeTabRows(path + ".tab", columns, CoordSys::fromClause("CoordSys NonEarth Units \"m\""), OGREnvelope(), rows,
+                 {"Кадастровый_номер"});
+    columns.Release();
+    return {readFile(path + ".tab"), readFile(path + ".dat"), readFile(path + ".ind")};
+}
+
+TEST(TabRows, TextsSetAsTheProgramHoldsThemAreStoredAsTheirUtf8Is) {
+    // A text column's text is recoded once, as it is set: what CP1251 lacks, a character beyond the basic plane, a
+    // lone surrogate, a zero and a text longer than its column end as the text's UTF-8 given to the writer does. A
+    // number column reads the text as it is.
+    const QString texts[] = {"11:19:0801020:15",
+                             "Кадастровый квартал ёЁ №5 «лес» – 100 € ™",
+                             "Поле_中 α",
+                             "😀 смайл",
+                             QString("край") + QChar(0xD800) + "х" + QChar(0xDC00),
+                             QString("ab") + QChar(0) + "в",
+                             QString("б") + QChar(0) + "в",
+                             "12☃3",
+                             ""};
+    const test::TempFolder folder;
+    QByteArrayList utf8;
+    for (const QString& text : texts)
+        utf8 << text.toUtf8();
+    EXPECT_EQ(tableFiles(folder.path("Наша"), std::size(texts),
+                         [&](TgxMapinfoTable& table, size_t row) {
+                             for (int column = 0; column < 3; ++column)
+                                 table.SetFieldValue(texts[row], column);
+                         }),
+              givenFiles(folder.path("Данные"), utf8));
+
+    // Given in UTF-8, a text is recoded straight from it, or read first when it is no plain UTF-8 of the basic plane.
+    utf8 << "\xff"
+         << "a\xe2\x80"
+         << "\xed\xa0\x80 ю"
+         << "\xc0\x80 я"
+         << "\xe0\x80\xaf"
+         << "б\xd0"
+         << "\xef\xbb\xbfщ" << QByteArray("а\0б", 4);
+    QByteArrayList read;
+    for (const QByteArray& text : utf8)
+        read << QString::fromUtf8(text.constData(), int(text.size())).toUtf8();
+    EXPECT_EQ(tableFiles(folder.path("Байты"), size_t(utf8.size()),
+                         [&](TgxMapinfoTable& table, size_t row) {
+                             for (int column = 0; column < 3; ++column)
+                                 table.SetFieldText(utf8[qsizetype(row)].toStdString(), column);
+                         }),
+              givenFiles(folder.path("Прочитанные"), read));
 }
 
 TEST(TabRows, ManyRowsAndLongObjectsKeepTheirIndexes) {

@@ -573,7 +573,13 @@ bool isUnwritten(const Entry& cell) {
     return cell.control->table()->column(cell.column).NoXML;
 }
 
-/// A row may choose, by a column that the writer reads and does not write, which alternative of a choice it fills.
+/// Whether the column picks from a fixed list what the writer is to do, and is not written itself.
+bool isChooser(const Entry& cell) {
+    return isUnwritten(cell) && !cell.control->table()->column(cell.column).items.isEmpty();
+}
+
+/// A row may choose, by a column of a fixed list that the writer reads and does not write, which alternative of a
+/// choice it fills.
 /// Where the schema asks for a blank cell of one alternative while the row fills another, the writer took the
 /// alternative that a blank choice leaves it: the cell to fill is that column, the one of the row that is blank and
 /// holds the choice's element. Null where the row fills no other alternative, or no such column is blank.
@@ -585,15 +591,15 @@ const Entry* blankChoice(const std::vector<Entry>& entries, const SchemaRules& r
     if (!otherFilled)
         return nullptr;
     const auto choosing = std::ranges::find_if(entries, [&](const Entry& other) {
-        return other.control == cell.control && isColumn(other) && isTested(other) && isUnwritten(other) &&
+        return other.control == cell.control && isColumn(other) && isTested(other) && isChooser(other) &&
                blankIn(other, row) && startsWithPath(cell.path, other.path.section('/', 0, -2));
     });
     return choosing == entries.end() ? nullptr : &*choosing;
 }
 
 /// A missing element whose alternatives the row leaves blank, each of them: the one that the table's other rows fill
-/// where they choose as this row does, by the columns that the writer reads and does not write. Null where no other
-/// row tells, or they tell no single one.
+/// where they choose as this row does, by the columns of a fixed list that the writer reads and does not write. Null
+/// where no other row tells, or they tell no single one.
 const Entry* alternativeFilledAlike(const std::vector<Entry>& entries, const SchemaRules& rules, const Told& what,
                                     const Entry& cell, int row) {
     if (!what.missing || !startsWithPath(cell.path, what.path) || cell.path.size() == what.path.size())
@@ -603,8 +609,10 @@ const Entry* alternativeFilledAlike(const std::vector<Entry>& entries, const Sch
     for (const Entry& other : entries) {
         if (other.control != cell.control || !isColumn(other) || !isTested(other))
             continue;
-        if (isUnwritten(other))
+        if (isChooser(other))
             choosing.push_back(&other);
+        else if (isUnwritten(other))
+            continue;
         else if (startsWithPath(other.path, what.path) && other.path.size() > what.path.size()) {
             if (!blankIn(other, row))
                 return nullptr; // the row fills the element in part, and the cell found stands

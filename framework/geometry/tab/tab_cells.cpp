@@ -178,6 +178,8 @@ std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
     TabShapes kinds = tabShapes(geometry);
     std::erase_if(kinds.lines, [](const Ring& line) { return line.empty(); });
     std::vector<TabObject> objects;
+    // A quarter's points are most of its rows: each costs its object and its one part, and nothing more.
+    objects.reserve((kinds.polygons.empty() ? 0 : 1) + (kinds.lines.empty() ? 0 : 1) + kinds.points.size());
     if (!kinds.polygons.empty()) {
         TabObject& region = objects.emplace_back(TabObject{TabObject::Region, {}, {}});
         for (auto& polygon : kinds.polygons)
@@ -189,7 +191,7 @@ std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
     if (!kinds.lines.empty())
         objects.push_back(TabObject{TabObject::Lines, std::move(kinds.lines), {}});
     for (const TabVertex& point : kinds.points)
-        objects.push_back(TabObject{TabObject::Point, {{point}}, {}});
+        objects.emplace_back().parts.emplace_back(1, point);
     return objects;
 }
 

@@ -776,36 +776,45 @@ IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
 }
 
 /// The rows in the order of their keys, `width` bytes a row one after another, of which only the first `used` may be
-/// other than zero; equal keys go latest row first, as the driver adds them. The bytes that every key shares are
+/// other than zero; equal keys go latest row first, as the driver adds them. Neighbouring rows of one key, such as the
+/// points of one object, are sorted as one run and put out from their last row. The bytes that every key shares are
 /// passed over and the next eight compared as one number.
 std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width, size_t used) {
     size_t shared = used;
     for (size_t row = 1; row < rows && shared; ++row)
         shared = size_t(std::mismatch(keys, keys + shared, keys + row * width).first - keys);
     const size_t word = std::min<size_t>(8, used - shared);
-    struct Entry {
+    struct Run {
         quint64 word;
-        qint32 row;
+        qint32 first;
+        qint32 last;
     };
-    std::vector<Entry> entries(rows);
+    std::vector<Run> runs;
     for (size_t row = 0; row < rows; ++row) {
+        const char* key = keys + row * width;
+        if (row > 0 && std::memcmp(key - width, key, used) == 0) {
+            runs.back().last = qint32(row);
+            continue;
+        }
         unsigned char bytes[8] = {};
-        std::memcpy(bytes, keys + row * width + shared, word);
-        entries[row] = {qFromBigEndian<quint64>(bytes), qint32(row)};
+        std::memcpy(bytes, key + shared, word);
+        runs.push_back({qFromBigEndian<quint64>(bytes), qint32(row), qint32(row)});
     }
     const size_t rest = shared + word;
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    // Runs of one key apart go as their rows do: each run's rows lie all above or all below another's.
+    std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
         if (a.word != b.word)
             return a.word < b.word;
-        const int sign = rest < used ? std::memcmp(keys + size_t(a.row) * width + rest,
-                                                   keys + size_t(b.row) * width + rest, used - rest)
+        const int sign = rest < used ? std::memcmp(keys + size_t(a.first) * width + rest,
+                                                   keys + size_t(b.first) * width + rest, used - rest)
                                      : 0;
-        return sign < 0 || (sign == 0 && a.row > b.row);
+        return sign < 0 || (sign == 0 && a.first > b.first);
     });
     std::vector<qint32> order;
     order.reserve(rows);
-    for (const Entry& entry : entries)
-        order.push_back(entry.row);
+    for (const Run& run : runs)
+        for (qint32 row = run.last; row >= run.first; --row)
+            order.push_back(row);
     return order;
 }
 

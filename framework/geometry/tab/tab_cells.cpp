@@ -175,6 +175,18 @@ TabShapes tabShapes(const TgxGeometry& geometry) {
 }
 
 std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
+    // Most rows of a quarter are its points, each a shape of one point: those go straight to their objects.
+    if (geometry.Collection.size() == 1) {
+        const auto& only = *geometry.Collection.front();
+        const TgxGeometryType type = only.GetGeometryType();
+        if ((type == gtPoint || type == gtMultiPoint) && !nestedGeometry(only)) {
+            std::vector<TabObject> points;
+            points.reserve(only.Coords.size());
+            for (const auto& vertex : only.Coords)
+                points.emplace_back().parts.emplace_back(1, TabVertex{vertex.Y, vertex.X});
+            return points;
+        }
+    }
     TabShapes kinds = tabShapes(geometry);
     std::erase_if(kinds.lines, [](const Ring& line) { return line.empty(); });
     std::vector<TabObject> objects;

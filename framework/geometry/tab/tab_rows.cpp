@@ -138,7 +138,7 @@ struct MapObject {
     Box box;
     std::vector<std::vector<IntVertex>> parts;
     std::vector<int> holes;
-    IntVertex label{};
+    IntVertex label{}; ///< where the label of a line or region goes; a point is its own
     int recordSize = 0;
     qint32 coordSize = 0;
     bool hasSections() const { return type != polylineObject && type != symbolObject && type != lineObject; }
@@ -222,12 +222,21 @@ MapObject mapObject(const TabObject& object, qint32 id, const Grid& grid) {
     MapObject result;
     result.id = id;
     size_t vertices = 0;
+    // A point's record holds its first vertex, kept as its label: it needs no parts of its own.
+    const bool point = object.kind == TabObject::Point && !object.parts.empty() && !object.parts.front().empty();
+    if (point)
+        result.label = grid.toGrid(object.parts.front().front());
+    else
+        result.parts.reserve(object.parts.size());
     for (const Ring& part : object.parts) {
-        auto& converted = result.parts.emplace_back();
-        converted.reserve(part.size());
+        std::vector<IntVertex>* converted = point ? nullptr : &result.parts.emplace_back();
+        if (converted)
+            converted->reserve(part.size());
         for (const TabVertex& vertex : part) {
-            converted.push_back(grid.toGrid(vertex));
-            result.box.add(converted.back().x, converted.back().y);
+            const IntVertex at = grid.toGrid(vertex);
+            result.box.add(at.x, at.y);
+            if (converted)
+                converted->push_back(at);
         }
         vertices += part.size();
     }
@@ -344,7 +353,7 @@ void writeRecord(Cursor& out, const MapObject& object, qint32 coordAt) {
     out.i8(object.type).i32(object.id);
     switch (object.type) {
     case symbolObject:
-        out.i32(object.parts[0][0].x).i32(object.parts[0][0].y).i8(1);
+        out.i32(object.label.x).i32(object.label.y).i8(1);
         return;
     case lineObject:
         out.i32(object.parts[0][0].x).i32(object.parts[0][0].y).i32(object.parts[0][1].x).i32(object.parts[0][1].y);

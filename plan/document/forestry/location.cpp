@@ -20,9 +20,9 @@ int cellRank(Part part) {
 }
 
 /// A reference as the agency's location names it: "code=name", the code empty for a text without "=", "=" for none.
+/// A text with "=" is that already, and is taken as it stands.
 QString reference(const QString& text) {
-    const CodeName value(text);
-    return CodeName::join(value.paired() ? value.code() : QString(), value.nameOrText());
+    return text.contains('=') ? text : CodeName::join(QString(), text);
 }
 
 /// The units of each quarter, "12(3,5),14(1)", read back in the quarters' order; none where the text is not that.
@@ -106,12 +106,22 @@ const QString& Place::operator[](Part part) const {
 }
 
 ForestLocation ForestLocation::fromCell(const QString& text, std::span<const std::optional<Part>> parts) {
+    // Read as a nested list is read, each field where it lies: a large table reads a cell a row.
     ForestLocation location;
-    for (const QStringList& fields : parseNestedList(text, int(parts.size()))) {
+    const QString trimmed = Trim(text);
+    const QStringView cell(trimmed);
+    for (qsizetype start = 0, end; (end = cell.indexOf(';', start)) >= 0; start = end + 1) {
+        const QStringView record = cell.mid(start, end - start);
         Place& place = location.places.emplace_back();
-        for (std::size_t field = 0; field < parts.size(); ++field)
+        qsizetype from = 0;
+        for (std::size_t field = 0; field < parts.size() && from <= record.size(); ++field) {
+            qsizetype to = record.indexOf('#', from);
+            if (to < 0)
+                to = record.size();
             if (parts[field])
-                place[*parts[field]] = fields[qsizetype(field)];
+                place[*parts[field]] = record.mid(from, to - from).toString();
+            from = to + 1;
+        }
     }
     return location;
 }
@@ -154,7 +164,7 @@ Place ForestLocation::folded() const {
         if (!place.subforestry.isEmpty())
             one.subforestry = reference(place.subforestry);
         if (!place.tract.isEmpty())
-            one.tract = CodeName(place.tract).nameOrText().isEmpty() ? QString() : reference(place.tract);
+            one.tract = place.tract.indexOf('=') == place.tract.size() - 1 ? QString() : reference(place.tract);
         if (!place.quarter.isEmpty())
             stands.emplace_back(place.quarter, QString());
         if (!place.taxationUnit.isEmpty() && !stands.empty())

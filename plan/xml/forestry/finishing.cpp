@@ -195,8 +195,10 @@ void finishStaying(const Document& document, XmlNode element, bool whole, const 
     const pugi::xml_node raw = element.raw();
     // Most elements are a text alone, or were walked below already: they are neither a location nor hold one.
     const auto holdsElements = [&] {
-        return std::ranges::any_of(raw.children(),
-                                   [](pugi::xml_node child) { return child.type() == pugi::node_element; });
+        for (pugi::xml_node child = raw.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element)
+                return true;
+        return false;
     };
     if ((!isLocation(raw) && !(whole && holdsElements())) || !forestryOf(document.kind()).developmentProject)
         return;

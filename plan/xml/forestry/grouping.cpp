@@ -16,7 +16,9 @@ std::vector<Group> groupBy(const Rows& rows, const std::function<QString(int row
         const QString text = key(row);
         if (skipEmpty && text.isEmpty())
             continue;
-        const QString folded = UpperCase(text);
+        // A key without small Latin letters, as nearly every key of Cyrillic names is, is its own folded key.
+        const bool small = std::any_of(text.begin(), text.end(), [](QChar c) { return c >= 'a' && c <= 'z'; });
+        const QString folded = small ? UpperCase(text) : text;
         const auto found = byKey.constFind(folded);
         if (found != byKey.constEnd()) {
             groups[*found].rows.push_back(row);
@@ -218,7 +220,9 @@ private:
             const QString text = keyText(column, record);
             if (first && text.isEmpty() && level.skipEmpty)
                 return {};
-            key += (first ? QString() : QString(QChar(0x1f))) + text;
+            if (!first)
+                key += QChar(0x1f);
+            key += text;
             first = false;
         }
         return key;

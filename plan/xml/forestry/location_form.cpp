@@ -115,8 +115,10 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 }
 
 void writeFolded(const Document& document, const ForestLocation& places, XmlNode location) {
-    writePlace(document, {.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty},
-               places.folded(), location);
+    // Made once, as a large table folds a location a row.
+    static const LocationForm form{
+        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty};
+    writePlace(document, form, places.folded(), location);
 }
 
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {

@@ -7,10 +7,9 @@
 #include "framework/core/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace kivo {
 namespace {
@@ -23,41 +22,62 @@ enum NameTraits : unsigned char {
     SpeaksOfFile = 8,
 };
 
-unsigned char traitsOf(const char* element) {
-    constexpr const char* images[] = {"DiagramParcelsSubParcels", "SchemeDisposition", "AgreementDocument",
-                                      "DiagramContour", "SchemeGeodesicPlotting"};
-    const bool byAttribute =
-        std::strstr(element, "AppliedFile")
-            ? !std::strstr(element, "AppliedFiles")
-            : std::strcmp(element, "Plan") == 0 ||
-                  std::ranges::any_of(images, [&](const char* image) { return std::strstr(element, image); });
-    return (byAttribute ? NamesFileByAttribute : 0) |
-           (std::strstr(element, "fileID") || std::strstr(element, "fileURI") ? NamesFileByText : 0) |
-           (std::strstr(element, "name") ? NamesFileInFile : 0) | (std::strstr(element, "file") ? SpeaksOfFile : 0);
+/// Whether the word stands at `where`, whose first letter is the word's: a name ends before a longer word does.
+template <std::size_t size>
+bool at(const char* where, const char (&word)[size]) {
+    for (std::size_t letter = 1; letter + 1 < size; ++letter)
+        if (where[letter] != word[letter])
+            return false;
+    return true;
 }
 
-/// What each name tells is worked out once: a document has few names, each asked of many elements.
-class Traits {
-public:
-    unsigned char of(const char* name) {
-        const auto known = traits_.find(std::string_view(name));
-        return known != traits_.end() ? known->second : traits_.emplace(name, traitsOf(name)).first->second;
+/// The traits of a name, read in one pass over it: every element is asked, and a lookup of the name would cost more.
+unsigned char traitsOf(const char* element) {
+    // Each word that tells a trait, by its first letter: a letter that begins none is passed at once.
+    bool applied = false, appliedFiles = false, image = false;
+    unsigned char traits = 0;
+    static constexpr auto begins = [] {
+        std::array<bool, 256> letters{};
+        for (const unsigned char letter : {'A', 'D', 'S', 'f', 'n'})
+            letters[letter] = true;
+        return letters;
+    }();
+    for (const char* where = element; *where; ++where) {
+        if (!begins[static_cast<unsigned char>(*where)])
+            continue;
+        switch (*where) {
+        case 'A':
+            if (at(where, "AppliedFile")) {
+                applied = true;
+                appliedFiles = appliedFiles || where[11] == 's';
+            }
+            image = image || at(where, "AgreementDocument");
+            break;
+        case 'D':
+            image = image || at(where, "DiagramParcelsSubParcels") || at(where, "DiagramContour");
+            break;
+        case 'S':
+            image = image || at(where, "SchemeDisposition") || at(where, "SchemeGeodesicPlotting");
+            break;
+        case 'f':
+            if (at(where, "file")) {
+                traits |= SpeaksOfFile;
+                if (at(where + 3, "eID") || at(where + 3, "eURI"))
+                    traits |= NamesFileByText;
+            }
+            break;
+        case 'n':
+            if (at(where, "name"))
+                traits |= NamesFileInFile;
+            break;
+        default:
+            break;
+        }
     }
-
-    /// Those of the element's parent; the root is its own.
-    unsigned char ofParent(pugi::xml_node element) {
-        const pugi::xml_node parent = element.parent();
-        return of(parent.type() == pugi::node_element ? parent.name() : element.name());
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    };
-    /// Copies of the names, for those of a part go with it.
-    std::unordered_map<std::string, unsigned char, Hash, std::equal_to<>> traits_;
-};
+    const bool plan = element[0] == 'P' && at(element, "Plan") && element[4] == '\0';
+    const bool byAttribute = applied ? !appliedFiles : image || plan;
+    return traits | (byAttribute ? NamesFileByAttribute : 0);
+}
 
 /// Whether the walk for named files stops at the element, having read its name there.
 bool namesItself(XmlNode element, unsigned char traits, unsigned char parent) {
@@ -65,37 +85,39 @@ bool namesItself(XmlNode element, unsigned char traits, unsigned char parent) {
            ((traits & NamesFileInFile) && (parent & SpeaksOfFile));
 }
 
+/// Those of the element's parent; the root is its own.
+unsigned char parentTraits(pugi::xml_node element) {
+    const pugi::xml_node parent = element.parent();
+    return traitsOf(parent.type() == pugi::node_element ? parent.name() : element.name());
+}
+
 /// Walks a document's elements for the files they name.
-void find(XmlNode element, unsigned char parent, Traits& traits, const KeptWhole& kept, QStringList& names) {
-    if (leftWhole(element.raw(), kept))
+void find(pugi::xml_node element, unsigned char parent, const KeptWhole& kept, QStringList& names) {
+    if (leftWhole(element, kept))
         return;
-    const unsigned char own = traits.of(element.raw().name());
-    if ((own & NamesFileByAttribute) && element.hasAttr("Name"))
-        names << element.attr("Name");
-    else if (namesItself(element, own, parent))
-        names << element.text();
+    const unsigned char own = traitsOf(element.name());
+    if ((own & NamesFileByAttribute) && element.attribute("Name"))
+        names << XmlNode(element).attr("Name");
+    else if (namesItself(XmlNode(element), own, parent))
+        names << XmlNode(element).text();
     else
-        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-            find(child, own, traits, kept, names);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element)
+                find(child, own, kept, names);
 }
 
 } // namespace
 
-struct NamedFiles::State {
-    Traits traits;
-};
-
-NamedFiles::NamedFiles(const KeptWhole& kept) : kept_(kept), state_(std::make_unique<State>()) {}
-
-NamedFiles::~NamedFiles() = default;
+NamedFiles::NamedFiles(const KeptWhole& kept) : kept_(kept) {}
 
 bool NamedFiles::opens(XmlNode element) const {
     return !leftWhole(element.raw(), kept_) &&
-           !namesItself(element, state_->traits.of(element.raw().name()), state_->traits.ofParent(element.raw()));
+           !namesItself(element, traitsOf(element.raw().name()), parentTraits(element.raw()));
 }
 
 void NamedFiles::read(XmlNode part) {
-    find(part, state_->traits.ofParent(part.raw()), state_->traits, kept_, names_);
+    if (part)
+        find(part.raw(), parentTraits(part.raw()), kept_, names_);
 }
 
 namespace {

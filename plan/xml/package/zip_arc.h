@@ -20,7 +20,6 @@ QStringList namedFiles(XmlNode root, const KeptWhole& kept = {});
 class NamedFiles : public PartReader {
 public:
     explicit NamedFiles(const KeptWhole& kept);
-    ~NamedFiles() override;
 
     /// An element that names a file is read whole.
     bool opens(XmlNode element) const override;
@@ -28,9 +27,7 @@ public:
     const QStringList& names() const { return names_; }
 
 private:
-    struct State;
     const KeptWhole& kept_;
-    std::unique_ptr<State> state_; ///< changes as the names are read, which opens() does too
     QStringList names_;
 };
 

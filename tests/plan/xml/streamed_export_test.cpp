@@ -167,6 +167,19 @@ TEST(StreamedExport, AnElementIsWrittenOutOnlyOnceWhatBecomesOfItIsTold) {
     EXPECT_THROW(stream.end(), EgxException);
 }
 
+TEST(StreamedExport, ThePackageTakesTheFilesThatAnElementNamesByItsName) {
+    // Each line: an element whose name tells that it names a file, or one that only looks like it.
+    const XmlDocument document = XmlDocument::parse(
+        "<R><g:AppliedFile Kind='01' Name='a.pdf'/><AppliedFiles Name='не.pdf'/><Plan Name='plan.pdf'/>"
+        "<Planet Name='не.pdf'/><SchemeDisposition Name='s.pdf'/><g:DiagramContour Name='d.pdf'/>"
+        "<AgreementDocument Name='ag.pdf'/><AppliedFilesAgreementDocument Name='не.pdf'/><Other Name='не.pdf'/>"
+        "<fileURI>u.pdf</fileURI><ns5:fileID>i.pdf</ns5:fileID><fileId>не.pdf</fileId>"
+        "<ns5:file><ns5:name>n.pdf</ns5:name></ns5:file><filesAttached><name>f.pdf</name></filesAttached>"
+        "<other><name>не.pdf</name></other><nam>не.pdf</nam></R>");
+    EXPECT_EQ(namedFiles(document.root()),
+              QStringList({"a.pdf", "plan.pdf", "s.pdf", "d.pdf", "ag.pdf", "u.pdf", "i.pdf", "n.pdf", "f.pdf"}));
+}
+
 /// The shipped declaration with `objects` objects of twenty points each in its coordinate table.
 class LargeDeclaration : public Example {
 public:

@@ -165,11 +165,13 @@ public:
             if (!validator.ParseXmlBytes(output.bytes->whole()))
                 rehearsal.stops.push_back(
                     {nullptr, "Документ XML не прочитан: " + validator.Errors().join(QChar(' '))});
-            else if (!validator.Valid()) {
+            else if (!validator.Valid())
                 rehearsal.found.insert(rehearsal.found.end(), validator.Found().begin(), validator.Found().end());
-                addWrittenPaths(output.bytes->whole(), rehearsal.written);
-            }
         }
+        // The form holds the cells of both documents, so what the writers filled in counts in each of them.
+        if (!rehearsal.found.empty())
+            for (const Output& output : outputs_)
+                addWrittenPaths(output.bytes->whole(), rehearsal.written);
         return rehearsal;
     }
 

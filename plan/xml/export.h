@@ -48,8 +48,8 @@ class TComplexControl;
 /// from being written or checked at all.
 struct Rehearsal {
     std::vector<SchemaFinding> found;
-    /// Every element and attribute of a refused document, by its path of local names in lower case, without numbers:
-    /// what a writer filled in itself is not asked of the user.
+    /// Once a document is refused, every element and attribute of each of them, by its path of local names in lower
+    /// case, without numbers: what a writer filled in itself is not asked of the user.
     std::set<QString> written;
     struct Stop {
         const TComplexControl* control = nullptr; ///< the value that its writer cannot write; null for the document

@@ -19,6 +19,21 @@ QString refusal(const QString& schema, const QString& file) {
     return verdict.exitCode == 0 ? QString() : QString::fromUtf8(verdict.errors).left(3000);
 }
 
+/// Gives the second document at `root` an agent who shows a document of the code.
+void fillAgent(Filing& filing, const QString& root, const QString& code) {
+    const QHash<QString, QString> agent = {{"CodeDocument", ""},    {"FamilyName", "Иванов"}, {"FirstName", "Иван"},
+                                           {"Number", "123456"},    {"Date", "01.02.2020"},   {"IssueOrgan", "Отделом"},
+                                           {"Appointment", "Юрист"}};
+    Table& table = *filing.document().tableByXSDPath(root + "/Declarant/Agent");
+    Row row(table.columnCount());
+    for (int column = 0; column < table.columnCount(); ++column) {
+        const QString leaf = table.column(column).XSDPath.section('/', -1);
+        if (agent.contains(leaf))
+            row[column] = leaf == "CodeDocument" ? code + "=Документ" : agent[leaf];
+    }
+    table.setRows({row});
+}
+
 } // namespace
 
 TEST_P(EveryKind, OurSchemaTakesTheAgencysSamplesAsTheAgencysDoes) {
@@ -76,21 +91,11 @@ TEST_P(EveryKind, OurSchemaTakesTheAgencysSamplesAsTheAgencysDoes) {
 // The registry takes for the declarant's agent only a document that proves who a person is: the check names another
 // by its column, as our schema of the second document refuses it like the registry's.
 TEST(SecondDocument, AgentShowsADocumentOfIdentity) {
-    const QHash<QString, QString> agent = {{"CodeDocument", ""},    {"FamilyName", "Иванов"}, {"FirstName", "Иван"},
-                                           {"Number", "123456"},    {"Date", "01.02.2020"},   {"IssueOrgan", "Отделом"},
-                                           {"Appointment", "Юрист"}};
     for (const QString root : {"/ZoneToGKN", "/BoundToGKN"})
         for (const auto& [code, taken] : {std::pair{"008001001000", true}, std::pair{"558101060000", false}}) {
             SCOPED_TRACE((root + " " + code).toStdString());
             Filing filing(root == "/ZoneToGKN" ? "MapPlanZone" : "MapPlanBoundary");
-            Table& table = *filing.document().tableByXSDPath(root + "/Declarant/Agent");
-            Row row(table.columnCount());
-            for (int column = 0; column < table.columnCount(); ++column) {
-                const QString leaf = table.column(column).XSDPath.section('/', -1);
-                if (agent.contains(leaf))
-                    row[column] = leaf == "CodeDocument" ? QString(code) + "=Документ" : agent[leaf];
-            }
-            table.setRows({row});
+            fillAgent(filing, root, code);
             const bool named = filing.check().join('\n').contains(
                 "Представитель: Строка 1 колонка Вид документа: Значение «" + QString(code) + "» не входит в список");
             EXPECT_EQ(named, !taken);
@@ -98,6 +103,24 @@ TEST(SecondDocument, AgentShowsADocumentOfIdentity) {
             ASSERT_FALSE(result.secondDocument.isEmpty());
             EXPECT_EQ(filing.complaints(result).isEmpty(), taken) << filing.complaints(result).toStdString();
         }
+}
+
+// A second document that its schema refuses is named by the one value it refuses: the cells that the writers fill
+// themselves, in either document, are not asked of the user.
+TEST_P(EveryKind, RefusedSecondDocumentNamesTheRefusedValueAlone) {
+    Filing filing(schema());
+    const QString root = '/' + FindNodeWithAttribute(filing.document().description().Xde, "SecondXSDNodeName")
+                                   .attr("SecondXSDNodeName")
+                                   .remove('/');
+    if (chosenSchemas(filing.document()).second.isEmpty())
+        GTEST_SKIP() << "the kind writes no second document";
+    ASSERT_NE(filing.document().tableByXSDPath(root + "/Declarant/Agent"), nullptr);
+    fillAgent(filing, root, "558101060000");
+    const QStringList found = filing.check();
+    EXPECT_EQ(found.size(), 1) << found.join('\n').toStdString();
+    EXPECT_TRUE(!found.isEmpty() && found.front().contains("Представитель: Строка 1 колонка Вид документа: Значение "
+                                                           "«558101060000» не входит в список"))
+        << found.join('\n').toStdString();
 }
 
 } // namespace kivo::test

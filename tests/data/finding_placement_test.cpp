@@ -10,15 +10,21 @@
 namespace kivo::test {
 namespace {
 
-/// Where the check puts an emptied cell of a table that the schema then refuses.
-enum class Placed { OnRowAndColumn, OnColumn, OnTable, OnAnotherTable, Elsewhere };
+/// Where the check puts an emptied cell of a table that the schema then refuses: on its row and column once, there
+/// and again in the row (on the same cell or another), ...
+enum class Placed { OnRowAndColumn, AgainInTheRow, OnColumn, OnTable, OnAnotherTable, Elsewhere };
 
 Placed placed(const CheckReport& report, const TComplexControl& table, const QString& column) {
+    const QString cell = "Строка 1 колонка " + column + ":";
+    const auto inTheRow = [&](const CheckFinding& finding) {
+        return finding.control == &table && finding.text.contains("Строка 1 колонка ");
+    };
     bool onColumn = false, onTable = false, onAnotherTable = false;
     for (const CheckFinding& finding : report.findings) {
         if (finding.control == &table) {
-            if (finding.text.contains("Строка 1 колонка " + column + ":"))
-                return Placed::OnRowAndColumn;
+            if (finding.text.contains(cell))
+                return std::ranges::count_if(report.findings, inTheRow) > 1 ? Placed::AgainInTheRow
+                                                                            : Placed::OnRowAndColumn;
             onColumn = onColumn || finding.text.contains("Колонка " + column + ":");
             onTable = true;
         } else if (finding.control && finding.control->XSDgr) {
@@ -48,45 +54,45 @@ bool refused(Filing& filing) {
     return result.document.isEmpty() || !filing.complaints(result).isEmpty();
 }
 
-/// Where the check puts the emptied cells of each kind: on the row and column, the column, the table, another table,
-/// elsewhere (the document, or a field of the section).
-const std::map<std::string, std::array<int, 5>> placedCells = {
-    {"ForestDeclaration", {28, 0, 0, 0, 0}},
-    {"ForestDeclaration44", {28, 0, 0, 0, 0}},
-    {"ForestDevelopmentProject", {182, 0, 0, 0, 0}},
-    {"ForestDevelopmentProject46", {42, 0, 0, 0, 0}},
-    {"ForestFireSecurity", {7, 0, 0, 0, 0}},
-    {"ForestPlotDesignDocumentation", {33, 0, 0, 0, 0}},
-    {"ForestProtection", {7, 0, 0, 0, 0}},
-    {"ForestReforestation", {3, 0, 0, 0, 0}},
-    {"ForestReproduction", {7, 0, 0, 0, 0}},
-    {"ForestTaxationDescriptionCuttingArea", {2, 0, 0, 0, 0}},
-    {"ForestUsageReport", {18, 0, 0, 0, 0}},
-    {"InteractEntryRealty", {3, 0, 0, 0, 0}},
-    {"MPFormParcels_v06", {29, 0, 0, 0, 0}},
-    {"MPFormParcels_v08", {39, 0, 0, 0, 0}},
-    {"MPSpecifyParcels_v06", {33, 0, 0, 0, 0}},
-    {"MPSpecifyParcels_v08", {43, 0, 0, 0, 0}},
-    {"MPSubParcels_v06", {34, 0, 0, 0, 0}},
-    {"MPSubParcels_v08", {44, 0, 0, 0, 0}},
-    {"MapPlanBoundary", {14, 0, 0, 0, 0}},
-    {"MapPlanTerritory", {39, 0, 0, 0, 0}},
-    {"MapPlanZone", {14, 0, 0, 0, 0}},
-    {"SchemeDisp", {2, 0, 0, 0, 0}},
-    // A flat's «Положение» and «Этажи» pick which of its positions the writer files; left blank, the schema asks for
-    // the blank cells of the other position in the same row.
-    {"TPApartHouse", {39, 0, 2, 0, 0}},
-    {"TPBuilding", {36, 0, 0, 0, 0}},
-    {"TPConstruction", {36, 0, 0, 0, 0}},
-    {"TPExistBuilding", {36, 0, 0, 0, 0}},
-    {"TPExistConstruction", {36, 0, 0, 0, 0}},
-    {"Territory", {10, 0, 0, 0, 0}},
+/// Where the check puts the emptied cells of each kind: on the row and column once, there and again in the row, on the
+/// column, the table, another table, elsewhere (the document, or a field of the section).
+const std::map<std::string, std::array<int, 6>> placedCells = {
+    {"ForestDeclaration", {28, 0, 0, 0, 0, 0}},
+    {"ForestDeclaration44", {28, 0, 0, 0, 0, 0}},
+    {"ForestDevelopmentProject", {182, 0, 0, 0, 0, 0}},
+    {"ForestDevelopmentProject46", {42, 0, 0, 0, 0, 0}},
+    {"ForestFireSecurity", {7, 0, 0, 0, 0, 0}},
+    {"ForestPlotDesignDocumentation", {33, 0, 0, 0, 0, 0}},
+    {"ForestProtection", {7, 0, 0, 0, 0, 0}},
+    {"ForestReforestation", {3, 0, 0, 0, 0, 0}},
+    {"ForestReproduction", {7, 0, 0, 0, 0, 0}},
+    {"ForestTaxationDescriptionCuttingArea", {2, 0, 0, 0, 0, 0}},
+    {"ForestUsageReport", {18, 0, 0, 0, 0, 0}},
+    {"InteractEntryRealty", {3, 0, 0, 0, 0, 0}},
+    {"MPFormParcels_v06", {29, 0, 0, 0, 0, 0}},
+    {"MPFormParcels_v08", {39, 0, 0, 0, 0, 0}},
+    {"MPSpecifyParcels_v06", {33, 0, 0, 0, 0, 0}},
+    {"MPSpecifyParcels_v08", {43, 0, 0, 0, 0, 0}},
+    {"MPSubParcels_v06", {34, 0, 0, 0, 0, 0}},
+    {"MPSubParcels_v08", {44, 0, 0, 0, 0, 0}},
+    {"MapPlanBoundary", {14, 0, 0, 0, 0, 0}},
+    {"MapPlanTerritory", {39, 0, 0, 0, 0, 0}},
+    {"MapPlanZone", {14, 0, 0, 0, 0, 0}},
+    {"SchemeDisp", {2, 0, 0, 0, 0, 0}},
+    // A flat's «Положение» picks which of its positions the writer files: left blank, it is named, and not the cells of
+    // the position that it then leaves blank; «Этажи» left blank is named, and not the other position's cells.
+    {"TPApartHouse", {41, 0, 0, 0, 0, 0}},
+    {"TPBuilding", {36, 0, 0, 0, 0, 0}},
+    {"TPConstruction", {36, 0, 0, 0, 0, 0}},
+    {"TPExistBuilding", {36, 0, 0, 0, 0, 0}},
+    {"TPExistConstruction", {36, 0, 0, 0, 0, 0}},
+    {"Territory", {10, 0, 0, 0, 0, 0}},
 };
 
 } // namespace
 
 // The first row's cells of every table, emptied one at a time: what the schema then refuses, the check names on the
-// table, by its row and column, and never on a field of another table.
+// table, by its row and column once, and on no other cell of the row nor on a field of another table.
 TEST_P(EveryKind, EmptiedCellIsNamedOnItsOwnTable) {
     Filing example(schema());
     if (!example.writesXml())
@@ -111,13 +117,14 @@ TEST_P(EveryKind, EmptiedCellIsNamedOnItsOwnTable) {
                 std::printf("not on its row and column: %s\n", qPrintable(report.lines().join('\n')));
         }
     }
-    const std::array<int, 5> reached = {counts[Placed::OnRowAndColumn], counts[Placed::OnColumn],
-                                        counts[Placed::OnTable], counts[Placed::OnAnotherTable],
-                                        counts[Placed::Elsewhere]};
+    const std::array<int, 6> reached = {counts[Placed::OnRowAndColumn], counts[Placed::AgainInTheRow],
+                                        counts[Placed::OnColumn],       counts[Placed::OnTable],
+                                        counts[Placed::OnAnotherTable], counts[Placed::Elsewhere]};
     EXPECT_EQ(reached, placedCells.at(GetParam()));
-    std::printf("%s: row and column %d, column %d, table %d, another table %d, elsewhere %d\n", GetParam().c_str(),
-                counts[Placed::OnRowAndColumn], counts[Placed::OnColumn], counts[Placed::OnTable],
-                counts[Placed::OnAnotherTable], counts[Placed::Elsewhere]);
+    std::printf("%s: row and column %d, again in the row %d, column %d, table %d, another table %d, elsewhere %d\n",
+                GetParam().c_str(), counts[Placed::OnRowAndColumn], counts[Placed::AgainInTheRow],
+                counts[Placed::OnColumn], counts[Placed::OnTable], counts[Placed::OnAnotherTable],
+                counts[Placed::Elsewhere]);
 }
 
 } // namespace kivo::test

@@ -132,6 +132,41 @@ bool SchemaRules::isRepeated(const QString& path) const {
     return element && element->maxOccurs != 1;
 }
 
+namespace {
+
+/// The compositors between a declaration and the element that holds it, nearest first.
+std::vector<const TXSDCustomObject*> compositorsAbove(const TXSDObject& declaration) {
+    std::vector<const TXSDCustomObject*> found;
+    for (const TXSDCustomObject* above = declaration.parent(); above && !dynamic_cast<const TXSDElement*>(above);
+         above = above->parent())
+        found.push_back(above);
+    return found;
+}
+
+} // namespace
+
+bool SchemaRules::excludeEachOther(const QString& one, const QString& other) const {
+    const QStringList first = steps(one), second = steps(other);
+    qsizetype same = 0;
+    while (same < first.size() && same < second.size() && EqualText(first[same], second[same]))
+        ++same;
+    if (same == 0 || same == first.size() || same == second.size())
+        return false;
+    const QString holder = '/' + first.mid(0, same).join('/');
+    const std::lock_guard lock(schemas_->guard);
+    const TXSDObject* mine = declarationAt(*schemas_, holder + '/' + first[same]);
+    const TXSDObject* theirs = declarationAt(*schemas_, holder + '/' + second[same]);
+    if (!mine || !theirs)
+        return false;
+    const std::vector<const TXSDCustomObject*> myCompositors = compositorsAbove(*mine);
+    for (const TXSDCustomObject* shared : compositorsAbove(*theirs))
+        if (std::ranges::find(myCompositors, shared) != myCompositors.end()) {
+            const auto* compositor = dynamic_cast<const TXSDElementObjectCollection*>(shared);
+            return compositor && compositor->CollectionType == TXSDCollectionType::choice;
+        }
+    return false;
+}
+
 QString SchemaRules::documentation(const QString& path) const {
     const std::lock_guard lock(schemas_->guard);
     const TXSDObject* declaration = declarationAt(*schemas_, path);

@@ -33,6 +33,9 @@ public:
     std::optional<Rule> rule(const QString& path) const;
     /// Whether the element at the path is repeated, as the rows of a table are.
     bool isRepeated(const QString& path) const;
+    /// Whether the values at the two paths lie below different alternatives of one choice, so that a document holds
+    /// the one or the other.
+    bool excludeEachOther(const QString& one, const QString& other) const;
     /// What the schema's annotation says the element or attribute at the path is; empty when it says nothing.
     QString documentation(const QString& path) const;
 

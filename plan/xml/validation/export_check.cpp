@@ -44,15 +44,27 @@ std::vector<Entry> entriesOf(const Document& document) {
     return entries;
 }
 
-/// The entry at the path; else the first below it, as a section holds the element that it fills; else the nearest
-/// above it.
-const Entry* entryFor(const std::vector<Entry>& entries, const QString& path) {
+/// Whether the schema requires the value at the path wherever the element `holder` above it is.
+bool requiredWithin(const SchemaRules& rules, const QString& path, const QString& holder) {
+    const std::optional<SchemaRules::Rule> rule = rules.rule(path);
+    return rule && !rule->anchor.startsWith(holder + '/', Qt::CaseInsensitive);
+}
+
+/// The entry at the path; else the first below it that the schema requires there, or the first below it, as a section
+/// holds the element that it fills; else the nearest above it.
+const Entry* entryFor(const std::vector<Entry>& entries, const QString& path, const SchemaRules* rules) {
     for (const Entry& entry : entries)
         if (entry.path.compare(path, Qt::CaseInsensitive) == 0)
             return &entry;
+    const Entry* below = nullptr;
     for (const Entry& entry : entries)
-        if (entry.path.startsWith(path + '/', Qt::CaseInsensitive))
-            return &entry;
+        if (entry.path.startsWith(path + '/', Qt::CaseInsensitive)) {
+            if (!rules || requiredWithin(*rules, entry.path, path))
+                return &entry;
+            below = below ? below : &entry;
+        }
+    if (below)
+        return below;
     const Entry* nearest = nullptr;
     for (const Entry& entry : entries)
         if (startsWithPath(path, entry.path) && (!nearest || entry.path.size() > nearest->path.size()))
@@ -264,6 +276,19 @@ std::optional<Told> told(const SchemaFinding& finding) {
     return Told{plain + attribute, plain, finding.path + attribute, valueWords(finding.message), false};
 }
 
+/// Of the names that the schema would take where one is missing, the one that it requires there is the one missing,
+/// as those listed before it may be left out: it becomes the told path, and the others its alternatives.
+void requiredFirst(const SchemaRules& rules, Told& what) {
+    const QString parent = what.path.section('/', 0, -2);
+    for (qsizetype other = what.others.size() - 1; other >= 0; --other)
+        if (rules.rule(parent + '/' + what.others[other])) {
+            const QString first = lastStep(what.path);
+            what.path = parent + '/' + what.others.takeAt(other);
+            what.others.prepend(first);
+            return;
+        }
+}
+
 /// The elements that the documents lack, as the schema names them.
 std::set<QString> missingPaths(const std::vector<SchemaFinding>& found) {
     static const QRegularExpression expected(R"(Expected is (?:one of )?\( (.*) \))");
@@ -458,7 +483,7 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
         return nullptr;
     const QStringList steps = what.path.split('/', Qt::SkipEmptyParts);
     const Entry* best = nullptr;
-    using Rank = std::tuple<bool, bool, bool, int, int>;
+    using Rank = std::tuple<bool, bool, bool, bool, int, int>;
     Rank bestRank;
     for (const Entry* table : {ownTable(entries, what.path), foundTable}) {
         if (!table)
@@ -483,10 +508,17 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
                     wanted, [&](const QString& one) { return namesAlike(name, one) || namesAlike(one, name); });
             return same;
         };
+        // The element that stands where the missing one should holds the columns whose paths pass through it where
+        // the missing one would stand.
+        const qsizetype nextStep = at >= 0 ? table->path.count('/') - 1 + steps.size() - 1 - at : -1;
+        const auto standsNext = [&](const Entry& cell) {
+            const QStringList own = cell.path.split('/', Qt::SkipEmptyParts);
+            return EqualText(lastStep(cell.path), what.next) ||
+                   (nextStep > 0 && nextStep < own.size() - 1 && EqualText(own[nextStep], what.next));
+        };
         int next = rows.columnCount();
         for (const Entry& cell : entries)
-            if (cell.control == table->control && cell.column >= 0 && !what.next.isEmpty() &&
-                EqualText(lastStep(cell.path), what.next))
+            if (cell.control == table->control && cell.column >= 0 && !what.next.isEmpty() && standsNext(cell))
                 next = std::min(next, cell.column);
         // A writer may write a column under a name that ends its own, as the forestry of a subforestry.
         const auto leafAlike = [&](const Entry& cell) {
@@ -505,7 +537,8 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
             if (same == 0 && foundTable)
                 continue;
             const bool before = cell.column < next;
-            const Rank rank{same > 0, leafAlike(cell), before, before ? cell.column : -cell.column, same};
+            const bool required = cell.column < rows.columnCount() && rows.column(cell.column).required == "true";
+            const Rank rank{same > 0, leafAlike(cell), before, required, before ? cell.column : -cell.column, same};
             if (!best || rank > bestRank) {
                 best = &cell;
                 bestRank = rank;
@@ -513,6 +546,125 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
         }
     }
     return best;
+}
+
+/// Whether the entry is a column of the table that its control shows, the one of a control without alternatives.
+bool isColumn(const Entry& entry) {
+    const Table* table = entry.control->cntChoice() > 0 ? nullptr : entry.control->table();
+    return table && entry.column >= 0 && entry.column < table->columnCount();
+}
+
+/// The row of the table that a finding on the cell is about, counted from 1; 0 when that cannot be told.
+int rowOf(const Entry& cell, const Told& what) {
+    if (!isColumn(cell))
+        return 0;
+    const Table* table = cell.control->table();
+    const int row = rowNumber(what.numbered, SchemaPathOf(cell.control->XSDPath, {}));
+    if (row == 0 && what.missing)
+        return onlyBlankRow(*table, cell.column);
+    return row <= table->rowCount() ? row : 0;
+}
+
+bool blankIn(const Entry& cell, int row) {
+    return isBlank(cell.control->table()->text(row - 1, cell.column));
+}
+
+bool isUnwritten(const Entry& cell) {
+    return cell.control->table()->column(cell.column).NoXML;
+}
+
+/// Whether the column picks from a fixed list what the writer is to do, and is not written itself.
+bool isChooser(const Entry& cell) {
+    return isUnwritten(cell) && !cell.control->table()->column(cell.column).items.isEmpty();
+}
+
+/// A row may choose, by a column of a fixed list that the writer reads and does not write, which alternative of a
+/// choice it fills.
+/// Where the schema asks for a blank cell of one alternative while the row fills another, the writer took the
+/// alternative that a blank choice leaves it: the cell to fill is that column, the one of the row that is blank and
+/// holds the choice's element. Null where the row fills no other alternative, or no such column is blank.
+const Entry* blankChoice(const std::vector<Entry>& entries, const SchemaRules& rules, const Entry& cell, int row) {
+    const bool otherFilled = std::ranges::any_of(entries, [&](const Entry& other) {
+        return other.control == cell.control && isColumn(other) && other.column != cell.column && isTested(other) &&
+               !isUnwritten(other) && !blankIn(other, row) && rules.excludeEachOther(cell.path, other.path);
+    });
+    if (!otherFilled)
+        return nullptr;
+    const auto choosing = std::ranges::find_if(entries, [&](const Entry& other) {
+        return other.control == cell.control && isColumn(other) && isTested(other) && isChooser(other) &&
+               blankIn(other, row) && startsWithPath(cell.path, other.path.section('/', 0, -2));
+    });
+    return choosing == entries.end() ? nullptr : &*choosing;
+}
+
+/// A missing element whose alternatives the row leaves blank, each of them: the one that the table's other rows fill
+/// where they choose as this row does, by the columns of a fixed list that the writer reads and does not write. Null
+/// where no other row tells, or they tell no single one.
+const Entry* alternativeFilledAlike(const std::vector<Entry>& entries, const SchemaRules& rules, const Told& what,
+                                    const Entry& cell, int row) {
+    if (!what.missing || !startsWithPath(cell.path, what.path) || cell.path.size() == what.path.size())
+        return nullptr;
+    const Table& rows = *cell.control->table();
+    std::vector<const Entry*> blanks, choosing;
+    for (const Entry& other : entries) {
+        if (other.control != cell.control || !isColumn(other) || !isTested(other))
+            continue;
+        if (isChooser(other))
+            choosing.push_back(&other);
+        else if (isUnwritten(other))
+            continue;
+        else if (startsWithPath(other.path, what.path) && other.path.size() > what.path.size()) {
+            if (!blankIn(other, row))
+                return nullptr; // the row fills the element in part, and the cell found stands
+            blanks.push_back(&other);
+        }
+    }
+    if (std::ranges::none_of(blanks,
+                             [&](const Entry* other) { return rules.excludeEachOther(cell.path, other->path); }))
+        return nullptr;
+    const auto alike = [&](int other) {
+        return other != row - 1 && std::ranges::all_of(choosing, [&](const Entry* column) {
+                   return rows.text(other, column->column) == rows.text(row - 1, column->column);
+               });
+    };
+    const Entry* best = nullptr;
+    int bestCount = 0;
+    bool single = false;
+    for (const Entry* blank : blanks) {
+        int count = 0;
+        for (int other = 0; other < rows.rowCount(); ++other)
+            count += alike(other) && !isBlank(rows.text(other, blank->column));
+        if (count > bestCount) {
+            best = blank;
+            bestCount = count;
+            single = true;
+        } else if (count == bestCount) {
+            single = false;
+        }
+    }
+    return single ? best : nullptr;
+}
+
+/// The cells of its table that a finding names, each as "row → column" by the table's own caption, which may hold a
+/// colon.
+QStringList namedCells(const CheckFinding& finding) {
+    QStringList cells;
+    const Table* table = finding.control ? finding.control->table() : nullptr;
+    if (!table)
+        return cells;
+    static const QRegularExpression cell(R"((?:^|\n)Строка (\d+) колонка )");
+    for (QRegularExpressionMatchIterator found = cell.globalMatch(finding.text); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        const QStringView rest = QStringView(finding.text).mid(match.capturedEnd());
+        QString caption;
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (const QString& own = table->column(column).Caption;
+                own.size() > caption.size() && rest.startsWith(own + ':'))
+                caption = own;
+        if (!caption.isEmpty())
+            cells << match.captured(1) + " → " + caption;
+    }
+    return cells;
 }
 
 } // namespace
@@ -534,13 +686,23 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
             add(noFormatFinding(document));
             continue;
         }
-        const std::optional<Told> what = told(finding);
+        std::optional<Told> what = told(finding);
         if (!what)
             continue;
-        const Entry* entry = entryFor(entries, what->path);
+        if (rules && what->missing)
+            requiredFirst(*rules, *what);
+        const Entry* entry = entryFor(entries, what->path, rules.get());
         const Entry* exact = exactEntry(entries, *what, entry);
         if (const Entry* blank = what->missing ? blankCell(entries, *what, exact) : nullptr)
             exact = blank;
+        if (const int row = exact && rules ? rowOf(*exact, *what) : 0; row > 0 && blankIn(*exact, row)) {
+            if (const Entry* choosing = blankChoice(entries, *rules, *exact, row)) {
+                add(findingAt(*choosing, what->numbered, "не заполнено", true));
+                continue;
+            }
+            if (const Entry* alternative = alternativeFilledAlike(entries, *rules, *what, *exact, row))
+                exact = alternative;
+        }
         if (exact) {
             add(findingAt(*exact, what->numbered, what->words, what->missing));
             continue;
@@ -566,24 +728,22 @@ CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress) {
     const SchemaScope schema(document, missingPaths(rehearsal.found), rehearsal.written);
     CheckReport report = TestControls(document, progress);
     // What the form's own check found is told in its words; the schema would only say it again: of a field, any
-    // finding; of a table, one on the same cell.
+    // finding; of a table, one on the same cells.
     std::set<std::pair<const TComplexControl*, QString>> failed;
-    static const QRegularExpression cell(R"((?:^|\n)Строка (\d+) колонка ([^:\n]*):)");
     for (const CheckFinding& finding : report.findings) {
         failed.insert({finding.control, QString()});
-        for (QRegularExpressionMatchIterator cells = cell.globalMatch(finding.text); cells.hasNext();) {
-            const QRegularExpressionMatch match = cells.next();
-            failed.insert({finding.control, match.captured(1) + " → " + match.captured(2)});
-        }
+        for (const QString& named : namedCells(finding))
+            failed.insert({finding.control, named});
     }
-    static const QRegularExpression placedCell(R"(, строка (\d+) → (.*)$)");
     const auto toldAlready = [&](const CheckFinding& finding) {
         if (!finding.control)
             return false;
         if (!finding.control->XSDgr)
             return failed.contains({finding.control, QString()});
-        const QRegularExpressionMatch match = placedCell.match(finding.place);
-        return match.hasMatch() && failed.contains({finding.control, match.captured(1) + " → " + match.captured(2)});
+        const QStringList cells = namedCells(finding);
+        return !cells.isEmpty() && std::ranges::all_of(cells, [&](const QString& named) {
+            return failed.contains({finding.control, named});
+        });
     };
     const auto tell = [&](CheckFinding finding) {
         if (finding.control)

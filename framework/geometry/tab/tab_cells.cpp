@@ -60,15 +60,6 @@ bool isText(PackedKind kind) {
     return kind == PackedKind::text || kind == PackedKind::cp1251;
 }
 
-/// The bytes of a text cell of either kind.
-const std::string_view* textOf(const TabCellView& cell) {
-    if (const auto* text = std::get_if<std::string_view>(&cell))
-        return text;
-    if (const auto* text = std::get_if<TabCp1251>(&cell))
-        return &text->bytes;
-    return nullptr;
-}
-
 std::vector<TabCellView> viewsOf(const std::vector<TabCell>& cells) {
     std::vector<TabCellView> views;
     views.reserve(cells.size());
@@ -85,6 +76,14 @@ std::vector<TabCellView> viewsOf(const std::vector<TabCell>& cells) {
 }
 
 } // namespace
+
+const std::string_view* textOf(const TabCellView& cell) {
+    if (const auto* text = std::get_if<std::string_view>(&cell))
+        return text;
+    if (const auto* text = std::get_if<TabCp1251>(&cell))
+        return &text->bytes;
+    return nullptr;
+}
 
 TabCells::TabCells(const std::vector<TabCell>& cells) : TabCells(std::span<const TabCellView>(viewsOf(cells))) {}
 

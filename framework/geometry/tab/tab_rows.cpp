@@ -581,15 +581,6 @@ CellKind kindOf(const OGRFieldDefn& column) {
     }
 }
 
-/// The bytes of a text cell of either kind: a number or a date read from a text in CP1251 is read from its bytes.
-const std::string_view* textOf(const TabCellView& cell) {
-    if (const auto* text = std::get_if<std::string_view>(&cell))
-        return text;
-    if (const auto* text = std::get_if<TabCp1251>(&cell))
-        return &text->bytes;
-    return nullptr;
-}
-
 std::optional<QDate> dateOf(const TabCellView& cell) {
     if (const QDate* date = std::get_if<QDate>(&cell))
         return date->isValid() ? std::optional(*date) : std::nullopt;

@@ -99,11 +99,15 @@ bool leftOver(const QFileInfo& file) {
 } // namespace
 
 void removeLeftoverFiles(const QString& folder) {
-    for (QDirIterator it(resolvePath(folder), {".kivo-*.tmp", ".kivo-*.tmp.*"},
-                         QDir::Files | QDir::Hidden | QDir::System);
-         it.hasNext();)
-        if (it.next(); leftOver(it.fileInfo()))
+    // The names are told apart by hand: a filter of names would make its patterns anew for every folder, which costs
+    // more than the rest of a small save.
+    for (QDirIterator it(resolvePath(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+         it.hasNext();) {
+        it.next();
+        if (it.fileName().startsWith(QLatin1String(".kivo-"), Qt::CaseInsensitive) && !it.fileInfo().isDir() &&
+            leftOver(it.fileInfo()))
             QFile::remove(it.filePath());
+    }
 }
 
 bool FileExists(const QString& path) {

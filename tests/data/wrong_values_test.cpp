@@ -1,6 +1,7 @@
 // One wrong value for each kind of facet that the agency's schema or ours puts on a value of the form (a pattern, a
 // length, a list, digits, bounds, a date), typed into the window's cell and read from a data file: the check names the
 // field by its caption whenever a schema refuses what the export writes, and otherwise only by the form's own rules.
+// A map-plan's second document is held to its own schemas, ours and the registry's, as the first is.
 
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -102,7 +103,15 @@ std::vector<Wrong> wrongValues(Document& document, const Facets& facets) {
                               const QString& written, const QString& text) {
         if (isBlank(text) || field.type_ == TControlType::ctCheckBox)
             return;
-        const auto known = facets.find(plainPath(written));
+        auto known = facets.find(plainPath(written));
+        // A step of the form that the writer does not write, as a choice's own name or a row's element named again
+        // below its table's: the value stands where the path without that step leads.
+        const QStringList steps = plainPath(written).split('/', Qt::SkipEmptyParts);
+        for (int skipped = 1; known == facets.end() && skipped + 1 < steps.size(); ++skipped) {
+            QStringList shorter = steps;
+            shorter.removeAt(skipped);
+            known = facets.find('/' + shorter.join('/'));
+        }
         if (known == facets.end())
             return;
         for (const QJsonObject& bySchema : known->second) {
@@ -112,8 +121,9 @@ std::vector<Wrong> wrongValues(Document& document, const Facets& facets) {
                 all["date"] = "";
             for (auto facet = all.begin(); facet != all.end(); ++facet) {
                 const QString wrong = breaking(facet.key(), facet.value(), type, text);
-                const QString restriction =
-                    facet.key() + '=' + QJsonDocument(QJsonArray{facet.value()}).toJson(QJsonDocument::Compact);
+                // Once in each document: the second's values are filed apart from the first's.
+                const QString restriction = written.section('/', 1, 1) + ' ' + facet.key() + '=' +
+                                            QJsonDocument(QJsonArray{facet.value()}).toJson(QJsonDocument::Compact);
                 if (wrong.isEmpty() || done.contains(restriction))
                     continue;
                 done.insert(restriction);
@@ -203,13 +213,23 @@ TEST_P(EveryKind, CheckNamesAWrongValueExactlyWhenASchemaRefusesIt) {
     if (!example.writesXml())
         GTEST_SKIP() << "the kind is only printed";
     const TStorage& description = example.document().description();
-    const QString ours = normalPath(joinPath(description.fSchemaPath, chosenSchemas(example.document()).primary));
-    const QString root = description.Xde.attr("PrimaryXSDNodeName").remove('/');
+    const DocumentSchemas chosen = chosenSchemas(example.document());
+    // A map-plan's second document goes to the registry with it: its values are judged by its own schemas. Each
+    // document's root leads the paths of its values, so one map holds the facets of both.
+    const std::vector<std::pair<QString, QString>> documents = {
+        {chosen.primary, description.Xde.attr("PrimaryXSDNodeName").remove('/')},
+        {chosen.second,
+         FindNodeWithAttribute(description.Xde, "SecondXSDNodeName").attr("SecondXSDNodeName").remove('/')}};
     const TempFolder folder;
     Facets facets;
-    addFacets(facets, ours, root);
-    if (const QString official = agencySchema(ours, folder); FileExists(official))
-        addFacets(facets, official, root);
+    for (const auto& [file, root] : documents) {
+        if (file.isEmpty())
+            continue;
+        const QString ours = normalPath(joinPath(description.fSchemaPath, file));
+        addFacets(facets, ours, root);
+        if (const QString official = agencySchema(ours, folder); FileExists(official))
+            addFacets(facets, official, root);
+    }
     const std::vector<Wrong> wrongs = wrongValues(example.document(), facets);
     for (const Wrong& wrong : wrongs) {
         SCOPED_TRACE((wrong.facet + " " + wrong.path + " «" + wrong.value + "»").toStdString());

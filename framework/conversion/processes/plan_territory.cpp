@@ -544,9 +544,21 @@ private:
     std::vector<Open> open_;
 };
 
+/// The two names are one in any letter case. Only names of one length can be, and most that are have the same
+/// bytes: those are told apart without folding either.
+bool sameName(const QString& name, const QString& other) {
+    return name.size() == other.size() && (name == other || CText(name, other));
+}
+
 bool anyOf(const QString& name, const QStringList& names) {
-    return std::ranges::any_of(names,
-                               [&](const QString& one) { return name.size() == one.size() && CText(name, one); });
+    return std::ranges::any_of(names, [&](const QString& one) { return sameName(name, one); });
+}
+
+/// The element's name after its prefix is `name`, a lower-case ASCII one, in any letter case. A name as files write
+/// it is compared in place; only another is made a text.
+bool localNameIs(XmlNode node, const char* name) {
+    const std::string_view local = plainLocalName(node);
+    return local.data() ? local == name : CText(node.localName(), QString::fromLatin1(name));
 }
 
 std::optional<double> number(const QString& text) {
@@ -675,12 +687,12 @@ bool TgxRosReestrKadNew::readSpatialInfo(XmlNode node) {
 void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session, int tag, const QString& key,
                                                XmlNode element, TgxCustomGeometry& ring,
                                                TgxXMLProcessSessionItem* objectRow) {
-    static const QString ordinatesName = "ordinates", keyName = "key", numberName = "num", xName = "X", yName = "Y",
-                         fixingName = "Zacrep", deltaName = "Delta";
+    static const QString keyName = "key", numberName = "num", xName = "X", yName = "Y", fixingName = "Zacrep",
+                         deltaName = "Delta";
     const bool pointRows = session && objectRow && GetDestination() && GetDestination()->Config().ProcessCoord;
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
         SetStatusMessage({});
-        if (!CText(child.localName(), ordinatesName))
+        if (!localNameIs(child, "ordinates"))
             continue;
         bool firstPoint = true;
         const TgxCoordSystem* system = nullptr;
@@ -739,7 +751,7 @@ void TgxRosReestrKadNew::FillSpatialDataNew(TgxXMLProcessController* session, in
         return;
     const size_t first = geometry.Collection.size();
     for (XmlNode element = elements.firstChild(); element; element = element.nextSibling()) {
-        if (!CText(element.localName(), QString("spatial_element")))
+        if (!localNameIs(element, "spatial_element"))
             continue;
         SetStatusMessage({});
         FillSpatialElementNew(session, tag, key, element, geometry.AddGeometryObject(), objectRow);
@@ -879,7 +891,7 @@ bool countRecord(const QString& name, TgxRosReestrStat& stat) {
         {"oms_point", &TgxRosReestrStat::Oms_PointCount},
     };
     for (const auto& [record, counter] : counted)
-        if (name.size() == record.size() && CText(name, record)) {
+        if (sameName(name, record)) {
             ++(stat.*counter);
             return true;
         }
@@ -901,7 +913,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
     case Kind::number:
         LastKadNum = node.text();
         KadNumList << LastKadNum;
-        if (xpath.size() == quarterNumberPath.size() && CText(xpath, quarterNumberPath)) {
+        if (sameName(xpath, quarterNumberPath)) {
             KadNum = LastKadNum;
             info.KeyString = KadNum;
             return true;
@@ -923,7 +935,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
     case Kind::record:
         break;
     default:
-        if (xpath.size() == quarterNumberPath.size() && CText(xpath, quarterNumberPath)) {
+        if (sameName(xpath, quarterNumberPath)) {
             KadNum = node.text();
             info.KeyString = KadNum;
             return true;
@@ -1047,7 +1059,7 @@ bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlN
                                        "inhabited_locality_boundary_record", "coastline_record"};
     const QString name = node.localName();
     const TgxXMLParts& disabled = ProcessConfig.DisableParts;
-    if (CText(name, planRoot)) {
+    if (sameName(name, planRoot)) {
         TgxXMLProcessSessionItem& quarter =
             session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpKvartal), true, nullptr);
         quarter.KeyString = KadNum;
@@ -1151,7 +1163,7 @@ void TgxRosReestrKadPlNew::ProcessBound(TgxXMLProcessController& session, XmlNod
     session.PrintTrace("Обработка границы: " + title);
     const QString name = node.localName();
     for (const BoundKind& kind : boundKinds)
-        if (CText(name, QString(kind.record))) {
+        if (sameName(name, QString(kind.record))) {
             FillSessionItemFormula(bound, node, kind.formulas, xpath);
             break;
         }

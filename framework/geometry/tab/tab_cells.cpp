@@ -60,15 +60,6 @@ bool isText(PackedKind kind) {
     return kind == PackedKind::text || kind == PackedKind::cp1251;
 }
 
-/// The bytes of a text cell of either kind.
-const std::string_view* textOf(const TabCellView& cell) {
-    if (const auto* text = std::get_if<std::string_view>(&cell))
-        return text;
-    if (const auto* text = std::get_if<TabCp1251>(&cell))
-        return &text->bytes;
-    return nullptr;
-}
-
 std::vector<TabCellView> viewsOf(const std::vector<TabCell>& cells) {
     std::vector<TabCellView> views;
     views.reserve(cells.size());
@@ -85,6 +76,14 @@ std::vector<TabCellView> viewsOf(const std::vector<TabCell>& cells) {
 }
 
 } // namespace
+
+const std::string_view* textOf(const TabCellView& cell) {
+    if (const auto* text = std::get_if<std::string_view>(&cell))
+        return text;
+    if (const auto* text = std::get_if<TabCp1251>(&cell))
+        return &text->bytes;
+    return nullptr;
+}
 
 TabCells::TabCells(const std::vector<TabCell>& cells) : TabCells(std::span<const TabCellView>(viewsOf(cells))) {}
 
@@ -175,9 +174,23 @@ TabShapes tabShapes(const TgxGeometry& geometry) {
 }
 
 std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
+    // Most rows of a quarter are its points, each a shape of one point: those go straight to their objects.
+    if (geometry.Collection.size() == 1) {
+        const auto& only = *geometry.Collection.front();
+        const TgxGeometryType type = only.GetGeometryType();
+        if ((type == gtPoint || type == gtMultiPoint) && !nestedGeometry(only)) {
+            std::vector<TabObject> points;
+            points.reserve(only.Coords.size());
+            for (const auto& vertex : only.Coords)
+                points.emplace_back().parts.emplace_back(1, TabVertex{vertex.Y, vertex.X});
+            return points;
+        }
+    }
     TabShapes kinds = tabShapes(geometry);
     std::erase_if(kinds.lines, [](const Ring& line) { return line.empty(); });
     std::vector<TabObject> objects;
+    // A quarter's points are most of its rows: each costs its object and its one part, and nothing more.
+    objects.reserve((kinds.polygons.empty() ? 0 : 1) + (kinds.lines.empty() ? 0 : 1) + kinds.points.size());
     if (!kinds.polygons.empty()) {
         TabObject& region = objects.emplace_back(TabObject{TabObject::Region, {}, {}});
         for (auto& polygon : kinds.polygons)
@@ -189,7 +202,7 @@ std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
     if (!kinds.lines.empty())
         objects.push_back(TabObject{TabObject::Lines, std::move(kinds.lines), {}});
     for (const TabVertex& point : kinds.points)
-        objects.push_back(TabObject{TabObject::Point, {{point}}, {}});
+        objects.emplace_back().parts.emplace_back(1, point);
     return objects;
 }
 

@@ -138,7 +138,7 @@ struct MapObject {
     Box box;
     std::vector<std::vector<IntVertex>> parts;
     std::vector<int> holes;
-    IntVertex label{};
+    IntVertex label{}; ///< where the label of a line or region goes; a point is its own
     int recordSize = 0;
     qint32 coordSize = 0;
     bool hasSections() const { return type != polylineObject && type != symbolObject && type != lineObject; }
@@ -222,12 +222,21 @@ MapObject mapObject(const TabObject& object, qint32 id, const Grid& grid) {
     MapObject result;
     result.id = id;
     size_t vertices = 0;
+    // A point's record holds its first vertex, kept as its label: it needs no parts of its own.
+    const bool point = object.kind == TabObject::Point && !object.parts.empty() && !object.parts.front().empty();
+    if (point)
+        result.label = grid.toGrid(object.parts.front().front());
+    else
+        result.parts.reserve(object.parts.size());
     for (const Ring& part : object.parts) {
-        auto& converted = result.parts.emplace_back();
-        converted.reserve(part.size());
+        std::vector<IntVertex>* converted = point ? nullptr : &result.parts.emplace_back();
+        if (converted)
+            converted->reserve(part.size());
         for (const TabVertex& vertex : part) {
-            converted.push_back(grid.toGrid(vertex));
-            result.box.add(converted.back().x, converted.back().y);
+            const IntVertex at = grid.toGrid(vertex);
+            result.box.add(at.x, at.y);
+            if (converted)
+                converted->push_back(at);
         }
         vertices += part.size();
     }
@@ -344,7 +353,7 @@ void writeRecord(Cursor& out, const MapObject& object, qint32 coordAt) {
     out.i8(object.type).i32(object.id);
     switch (object.type) {
     case symbolObject:
-        out.i32(object.parts[0][0].x).i32(object.parts[0][0].y).i8(1);
+        out.i32(object.label.x).i32(object.label.y).i8(1);
         return;
     case lineObject:
         out.i32(object.parts[0][0].x).i32(object.parts[0][0].y).i32(object.parts[0][1].x).i32(object.parts[0][1].y);
@@ -581,15 +590,6 @@ CellKind kindOf(const OGRFieldDefn& column) {
     }
 }
 
-/// The bytes of a text cell of either kind: a number or a date read from a text in CP1251 is read from its bytes.
-const std::string_view* textOf(const TabCellView& cell) {
-    if (const auto* text = std::get_if<std::string_view>(&cell))
-        return text;
-    if (const auto* text = std::get_if<TabCp1251>(&cell))
-        return &text->bytes;
-    return nullptr;
-}
-
 std::optional<QDate> dateOf(const TabCellView& cell) {
     if (const QDate* date = std::get_if<QDate>(&cell))
         return date->isValid() ? std::optional(*date) : std::nullopt;
@@ -776,36 +776,45 @@ IndexTree writeIndexTree(QByteArray& file, IndexLevel entries, int length) {
 }
 
 /// The rows in the order of their keys, `width` bytes a row one after another, of which only the first `used` may be
-/// other than zero; equal keys go latest row first, as the driver adds them. The bytes that every key shares are
+/// other than zero; equal keys go latest row first, as the driver adds them. Neighbouring rows of one key, such as the
+/// points of one object, are sorted as one run and put out from their last row. The bytes that every key shares are
 /// passed over and the next eight compared as one number.
 std::vector<qint32> keyOrder(const char* keys, size_t rows, size_t width, size_t used) {
     size_t shared = used;
     for (size_t row = 1; row < rows && shared; ++row)
         shared = size_t(std::mismatch(keys, keys + shared, keys + row * width).first - keys);
     const size_t word = std::min<size_t>(8, used - shared);
-    struct Entry {
+    struct Run {
         quint64 word;
-        qint32 row;
+        qint32 first;
+        qint32 last;
     };
-    std::vector<Entry> entries(rows);
+    std::vector<Run> runs;
     for (size_t row = 0; row < rows; ++row) {
+        const char* key = keys + row * width;
+        if (row > 0 && std::memcmp(key - width, key, used) == 0) {
+            runs.back().last = qint32(row);
+            continue;
+        }
         unsigned char bytes[8] = {};
-        std::memcpy(bytes, keys + row * width + shared, word);
-        entries[row] = {qFromBigEndian<quint64>(bytes), qint32(row)};
+        std::memcpy(bytes, key + shared, word);
+        runs.push_back({qFromBigEndian<quint64>(bytes), qint32(row), qint32(row)});
     }
     const size_t rest = shared + word;
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    // Runs of one key apart go as their rows do: each run's rows lie all above or all below another's.
+    std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
         if (a.word != b.word)
             return a.word < b.word;
-        const int sign = rest < used ? std::memcmp(keys + size_t(a.row) * width + rest,
-                                                   keys + size_t(b.row) * width + rest, used - rest)
+        const int sign = rest < used ? std::memcmp(keys + size_t(a.first) * width + rest,
+                                                   keys + size_t(b.first) * width + rest, used - rest)
                                      : 0;
-        return sign < 0 || (sign == 0 && a.row > b.row);
+        return sign < 0 || (sign == 0 && a.first > b.first);
     });
     std::vector<qint32> order;
     order.reserve(rows);
-    for (const Entry& entry : entries)
-        order.push_back(entry.row);
+    for (const Run& run : runs)
+        for (qint32 row = run.last; row >= run.first; --row)
+            order.push_back(row);
     return order;
 }
 

@@ -55,6 +55,8 @@ struct TabCp1251 {
 };
 /// A cell as a row holds it: its text's bytes, followed in memory by a zero byte, stay the row's.
 using TabCellView = std::variant<std::monostate, std::string_view, QDate, double, TabCp1251>;
+/// The bytes of a text cell of either kind; null for a cell of another kind.
+const std::string_view* textOf(const TabCellView& cell);
 
 /// A row's cells packed into one buffer, which rows of the same cells share: a table of many rows then holds one
 /// allocation a row rather than one a cell.

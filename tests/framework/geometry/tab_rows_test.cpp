@@ -201,6 +201,44 @@ TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
     EXPECT_EQ(readFile(folder.path("Наша.dat")), readFile(folder.path("Драйвер.dat")));
 }
 
+TEST(TabRows, RowsOfOneKeyTogetherOrApartAreIndexedAsTheDriverDoes) {
+    // The points of an object share its key and follow each other; the same key comes again further down, in other
+    // letters' case, and next to a key that only its last letter tells apart.
+    OGRFeatureDefn& columns = *new OGRFeatureDefn();
+    columns.Reference();
+    OGRFieldDefn column("Номер", OFTString);
+    column.SetWidth(20);
+    columns.AddFieldDefn(&column);
+    const char* const keys[] = {"11:19:0801020:12",
+                                "11:19:0801020:12",
+                                "11:19:0801020:12",
+                                "11:19:0801020:7",
+                                "11:19:0801020:7",
+                                "11:19:0801020:12",
+                                "11:19:0801020:1a",
+                                "11:19:0801020:1A",
+                                "11:19:0801020:1b",
+                                "11:19:0801020:7",
+                                "",
+                                "",
+                                "11:19:0801020:12",
+                                "11:19:0801020:1a",
+                                "11:19:0801020:7",
+                                "11:19:0801020:7"};
+    std::vector<TabRow> ours;
+    std::vector<std::unique_ptr<OGRFeature>> driver;
+    for (const char* key : keys) {
+        ours.push_back({{QByteArray(key)}, {}});
+        driver.emplace_back(std::make_unique<OGRFeature>(&columns))->SetField(0, key);
+    }
+    const test::TempFolder folder;
+    const CoordSys plan = CoordSys::fromClause("CoordSys NonEarth Units \"m\"");
+    writeTabFeatures(folder.path("Драйвер.tab"), columns, plan, OGREnvelope(), std::move(driver), {"Номер"});
+    writeTabRows(folder.path("Наша.tab"), columns, plan, OGREnvelope(), ours, {"Номер"});
+    columns.Release();
+    EXPECT_EQ(readFile(folder.path("Наша.ind")), readFile(folder.path("Драйвер.ind")));
+}
+
 /// The table's files as TgxMapinfoTable writes them with `set` giving each row's first three cells their value.
 QByteArrayList tableFiles(const QString& path, size_t rows, const std::function<void(TgxMapinfoTable&, size_t)>& set) {
     TgxMapinfoTable table;

@@ -168,24 +168,17 @@ TEST(TabRows, GdalReadsWhatWasGivenAsFromTheDriversTable) {
                 testing::AllOf(HasText("Кадастровый_номер: String (40.0)"), HasText("Feature Count: 9")));
 }
 
-TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
-    // Keys that share their first bytes and differ only beyond the eight after them, equal ones (cut to the width,
-    // or in another letter case), letters above ASCII in CP1251, a key that is all the shared bytes, and an empty
-    // one: as many as one leaf of the driver's holds.
+/// The index and the data of a table of one text column holding the keys, as we write them and as the driver does.
+struct IndexFiles {
+    QByteArray ours, drivers, oursData, driversData;
+};
+
+IndexFiles indexOf(std::initializer_list<const char*> keys) {
     OGRFeatureDefn& columns = *new OGRFeatureDefn();
     columns.Reference();
     OGRFieldDefn column("Номер", OFTString);
     column.SetWidth(20);
     columns.AddFieldDefn(&column);
-    const char* const keys[] = {"11:19:0801020:12",       "11:19:0801020:13",
-                                "11:19:0801020:12",       "11:19:0801020:1",
-                                "11:19:0801020:12a",      "11:19:0801020:12A",
-                                "11:19:080102Я:1",        "11:19:0801020:12345678",
-                                "11:19:0801020:123456XY", "11:19:",
-                                "11:19:0801020:12я",      "11:19:0801020:12Я",
-                                "11:19:0801020:9",        "11:19:0801020:10",
-                                "11:19:0801020:12345677", "11:19:0801020:1234567b",
-                                "11:19:0801020:1234567B", ""};
     std::vector<TabRow> ours;
     std::vector<std::unique_ptr<OGRFeature>> driver;
     for (const char* key : keys) {
@@ -197,46 +190,31 @@ TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
     writeTabFeatures(folder.path("Драйвер.tab"), columns, plan, OGREnvelope(), std::move(driver), {"Номер"});
     writeTabRows(folder.path("Наша.tab"), columns, plan, OGREnvelope(), ours, {"Номер"});
     columns.Release();
-    EXPECT_EQ(readFile(folder.path("Наша.ind")), readFile(folder.path("Драйвер.ind")));
-    EXPECT_EQ(readFile(folder.path("Наша.dat")), readFile(folder.path("Драйвер.dat")));
+    return {readFile(folder.path("Наша.ind")), readFile(folder.path("Драйвер.ind")), readFile(folder.path("Наша.dat")),
+            readFile(folder.path("Драйвер.dat"))};
+}
+
+TEST(TabRows, TheIndexOrdersItsKeysAsTheDriversDoes) {
+    // Keys that share their first bytes and differ only beyond the eight after them, equal ones (cut to the width,
+    // or in another letter case), letters above ASCII in CP1251, a key that is all the shared bytes, and an empty
+    // one: as many as one leaf of the driver's holds.
+    const IndexFiles files =
+        indexOf({"11:19:0801020:12", "11:19:0801020:13", "11:19:0801020:12", "11:19:0801020:1", "11:19:0801020:12a",
+                 "11:19:0801020:12A", "11:19:080102Я:1", "11:19:0801020:12345678", "11:19:0801020:123456XY",
+                 "11:19:", "11:19:0801020:12я", "11:19:0801020:12Я", "11:19:0801020:9", "11:19:0801020:10",
+                 "11:19:0801020:12345677", "11:19:0801020:1234567b", "11:19:0801020:1234567B", ""});
+    EXPECT_EQ(files.ours, files.drivers);
+    EXPECT_EQ(files.oursData, files.driversData);
 }
 
 TEST(TabRows, RowsOfOneKeyTogetherOrApartAreIndexedAsTheDriverDoes) {
     // The points of an object share its key and follow each other; the same key comes again further down, in other
     // letters' case, and next to a key that only its last letter tells apart.
-    OGRFeatureDefn& columns = *new OGRFeatureDefn();
-    columns.Reference();
-    OGRFieldDefn column("Номер", OFTString);
-    column.SetWidth(20);
-    columns.AddFieldDefn(&column);
-    const char* const keys[] = {"11:19:0801020:12",
-                                "11:19:0801020:12",
-                                "11:19:0801020:12",
-                                "11:19:0801020:7",
-                                "11:19:0801020:7",
-                                "11:19:0801020:12",
-                                "11:19:0801020:1a",
-                                "11:19:0801020:1A",
-                                "11:19:0801020:1b",
-                                "11:19:0801020:7",
-                                "",
-                                "",
-                                "11:19:0801020:12",
-                                "11:19:0801020:1a",
-                                "11:19:0801020:7",
-                                "11:19:0801020:7"};
-    std::vector<TabRow> ours;
-    std::vector<std::unique_ptr<OGRFeature>> driver;
-    for (const char* key : keys) {
-        ours.push_back({{QByteArray(key)}, {}});
-        driver.emplace_back(std::make_unique<OGRFeature>(&columns))->SetField(0, key);
-    }
-    const test::TempFolder folder;
-    const CoordSys plan = CoordSys::fromClause("CoordSys NonEarth Units \"m\"");
-    writeTabFeatures(folder.path("Драйвер.tab"), columns, plan, OGREnvelope(), std::move(driver), {"Номер"});
-    writeTabRows(folder.path("Наша.tab"), columns, plan, OGREnvelope(), ours, {"Номер"});
-    columns.Release();
-    EXPECT_EQ(readFile(folder.path("Наша.ind")), readFile(folder.path("Драйвер.ind")));
+    const IndexFiles files =
+        indexOf({"11:19:0801020:12", "11:19:0801020:12", "11:19:0801020:12", "11:19:0801020:7", "11:19:0801020:7",
+                 "11:19:0801020:12", "11:19:0801020:1a", "11:19:0801020:1A", "11:19:0801020:1b", "11:19:0801020:7", "",
+                 "", "11:19:0801020:12", "11:19:0801020:1a", "11:19:0801020:7", "11:19:0801020:7"});
+    EXPECT_EQ(files.ours, files.drivers);
 }
 
 /// The table's files as TgxMapinfoTable writes them with `set` giving each row's first three cells their value.

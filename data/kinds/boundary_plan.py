@@ -42,7 +42,7 @@ def survey():
         return listed(name + "s", caption, under(
             name, text("CadastralNumberDefinition!", "Участок", 50), memo("Formula!", "Формула", 4000),
             of_part and text("NumberRecordDefinition!", "Часть", 50),
-            of_area and text("Area!", "Площадь, кв. м", HUNDREDTHS)), Height=140)
+            of_area and text("Area!", "Площадь, кв. м", AREA)), Height=140)
     methods = listed("GeopointsOpred!", "Методы определения координат", under(
         "GeopointOpred", text("CadastralNumberDefinition!", "Участок или часть", 50),
         code("Methods/GeopointOpred!", "Метод", "point_methods"),
@@ -108,7 +108,7 @@ def forming(new):
         point_rules(records, designation),
         rule(records, SURVEY + "/TochnAreaParcels", {
             "TochnAreaParcel/CadastralNumberDefinition": "Definition", "TochnAreaParcel/Formula": "Formula",
-            "TochnAreaParcel/Area": "Area"}, Style="stSpatial", **found)]
+            "TochnAreaParcel/Area": ("Area", "stWholeArea")}, Style="stSpatial", **found)]
     return plan(new, "MPFormParcels", "образование участков", element("FormParcels", pages, at=records), pages, rules,
                 "/MP/GeneralCadastralWorks/Reason",
                 [Tag("LinkParcel", VirtualGrid=records, AttrPath=designation, GraphicField="Definition")])
@@ -148,7 +148,7 @@ def parts(new):
         rule(formed, SURVEY + "/TochnAreaSubParcels", {
             "TochnAreaSubParcel/CadastralNumberDefinition": "#" + number,
             "TochnAreaSubParcel/NumberRecordDefinition": "Definition", "TochnAreaSubParcel/Formula": "Formula",
-            "TochnAreaSubParcel/Area": "Area"}, Style="stSpatial", **link(PARCEL_PART, designation, "Definition"))]
+            "TochnAreaSubParcel/Area": ("Area", "stWholeArea")}, Style="stSpatial", **link(PARCEL_PART, designation, "Definition"))]
     return plan(new, "MPSubParcels", "части участка", element("SubParcels", pages, at=base), pages, rules, number)
 
 

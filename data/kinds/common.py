@@ -3,11 +3,27 @@ import os
 
 from assemble.form import *
 
+
+def whole(digits, least=1):
+    """A whole number of at most `digits` digits, from 1 (or from 0), as the registry's schema bounds it."""
+    return {"Pattern": rf"^[1-9]\d{{0,{digits - 1}}}$" if least else rf"^\d{{1,{digits}}}$"}
+
+
+def decimal(digits, decimals, signed=False):
+    """A number of at most `digits` digits, `decimals` of them after the point, as the registry's schema bounds it:
+    the look-ahead counts the digits on both sides of the point."""
+    return {"Pattern": rf"^{'-?' if signed else ''}(?=(?:\.?\d){{1,{digits}}}$)\d+(?:\.\d{{1,{decimals}}})?$"}
+
+
+COUNT = whole(10)
+AREA = whole(20)
+REGISTERED_AREA = whole(20, least=0)
+HUNDREDTHS = decimal(20, 2)
+HECTARES = decimal(10, 2)
+COORDINATE = decimal(38, 2, signed=True)
+
 NUMBER = {"Pattern": r"^\d{2}:\d{2}:\d{6,7}:\d+$", "MaxLength": 40}
 BLOCK = {"Pattern": r"^\d{2}:\d{2}:\d{6,7}$"}
-COUNT = {"Pattern": r"^[1-9]\d*$"}
-HUNDREDTHS = {"Pattern": r"^\d+(\.\d{1,2})?$"}
-COORDINATE = {"Pattern": r"^-?\d+(\.\d{1,2})?$"}
 PERSON_NAME = {"Pattern": r"^[а-яА-ЯёЁ0-9-][а-яА-ЯёЁ\s',.-]*$", "MaxLength": 100}
 SNILS = {"Pattern": r"^\d{11}$"}
 PERSON_INN = {"Pattern": r"^\d{12}$"}

@@ -46,8 +46,8 @@ def realty(new):
 
 def limits_and_note():
     return group("Предельные размеры и иные сведения",
-                 text("MinArea/Area", "Минимальная площадь, кв. м", COUNT).to("MinArea", Style="stAreaWithoutAcc"),
-                 text("MaxArea/Area", "Максимальная площадь, кв. м", COUNT).to("MaxArea", Style="stAreaWithoutAcc"),
+                 text("MinArea/Area", "Минимальная площадь, кв. м", AREA).to("MinArea", Style="stAreaWithoutAcc"),
+                 text("MaxArea/Area", "Максимальная площадь, кв. м", AREA).to("MaxArea", Style="stAreaWithoutAcc"),
                  memo("Note", "Иное"))
 
 
@@ -79,7 +79,7 @@ def parts_table(path, caption, name, key, new, owner=None):
     """Parts with an outline. Existing parts are numbered within their parcel, so `owner` tells whose they are."""
     def links(table_path):
         return link(PARCEL_PART, owner, owner and "CadastralNumber", f"{table_path}/{name}/{key.step}")
-    columns = [key, text("Area/Area!", "Площадь, кв. м", COUNT), unit("Area/"),
+    columns = [key, text("Area/Area!", "Площадь, кв. м", AREA), unit("Area/"),
                text("Area/Inaccuracy", "Погрешность, кв. м", HUNDREDTHS), encumbrance(new)]
     found = links(path)
     style = "stMPSpatialNewContours" if new and name == "ExistSubParcel" else "stMPSpatialNew"
@@ -99,7 +99,7 @@ def existing_parts(path, new, owner=None):
 def all_parts(parcel, new):
     kept = listed("InvariableSubParcels", "Неизменяемые части", under(
         "InvariableSubParcel", text("@NumberRecord!", "Учётный номер", COUNT),
-        text("Area/Area!", "Площадь, кв. м", COUNT), unit("Area/"), not new and encumbrance(new)))
+        text("Area/Area!", "Площадь, кв. м", AREA), unit("Area/"), not new and encumbrance(new)))
     return element("SubParcels", group(
         "Части участка", new_parts(parcel + "/NewSubParcels", new),
         existing_parts(parcel + "/ExistSubParcels", new, parcel + "/@CadastralNumber"), kept.to("SkipItem")), at=".")
@@ -167,7 +167,7 @@ def object_address(path="Address"):
 def new_parcel(new):
     found = link(PARCEL, "/MP/NewParcel/@Definition", "Definition")
     # The area style adds a formula, which format 08 has no place for.
-    area = table("Area!", "Площадь", ONE_ROW, text("Area!", "Площадь, кв. м", COUNT),
+    area = table("Area!", "Площадь", ONE_ROW, text("Area!", "Площадь, кв. м", AREA),
                  new and [unit(), text("Inaccuracy!", "Погрешность, кв. м", HUNDREDTHS)])
     redistributed = listed("PrevWithRedistributed", "Перераспределяемые участки и земли", under(
         "PrevWithRedistribute", text("CadastralNumber!", "Исходный участок", NUMBER, CheckGroup=1),
@@ -246,7 +246,7 @@ def related_parcels():
 
 def existing_parcel(new):
     found = link(PARCEL, "/MP/ExistParcel/@CadastralNumber", "CadastralNumber")
-    area = text("Area!", "Уточнённая площадь, кв. м", COUNT)
+    area = text("Area!", "Уточнённая площадь, кв. м", AREA)
     inaccuracy = text("Inaccuracy!", "Погрешность, кв. м", HUNDREDTHS)
     return element(
         "ExistParcel",
@@ -260,6 +260,6 @@ def existing_parcel(new):
                               text("Formula", "Расчёт погрешности").unwritten())),
         all_parts("/MP/ExistParcel", new),
         inline(Style="stMPSpatialExist", **found),
-        group("Площадь по сведениям ЕГРН", text("AreaInGKN!", "Площадь, кв. м", Pattern=r"^\d+$")),
+        group("Площадь по сведениям ЕГРН", text("AreaInGKN!", "Площадь, кв. м", REGISTERED_AREA)),
         element("DeltaArea", Style="stMPDelta", Field1="./Area/Area", Field2="./AreaInGKN"),
         limits_and_note(), neighbours(), at="/MP/ExistParcel")

@@ -68,12 +68,12 @@ def title(root):
 
 
 def area():
-    def measured(caption, name, unit, facets):
-        return alternative(caption, under(name, text("Area!", "Площадь", facets), fixed("Unit", "Код единицы", unit),
-                                          text("Inaccuracy!", "Погрешность", facets)))
+    def measured(caption, name, unit, area, inaccuracy):
+        return alternative(caption, under(name, text("Area!", "Площадь", area), fixed("Unit", "Код единицы", unit),
+                                          text("Inaccuracy!", "Погрешность", inaccuracy)))
     return group("Площадь", choice("Area", "Площадь объекта",
-                                   measured("В квадратных метрах", "AreaMeter", SQUARE_METRES, COUNT),
-                                   measured("В гектарах", "AreaHectare", "059", HUNDREDTHS),
+                                   measured("В квадратных метрах", "AreaMeter", SQUARE_METRES, AREA, COUNT),
+                                   measured("В гектарах", "AreaHectare", "059", HECTARES, HECTARES),
                                    alternative("Не указывается (граница не замкнута)"), Height=130))
 
 

@@ -66,7 +66,7 @@ def natural_object():
 
 
 def area():
-    return table("Area!", "Площадь", ONE_ROW, text("Area!", "Площадь, кв. м", COUNT)).to("Area", Style="stMapPlanArea")
+    return table("Area!", "Площадь", ONE_ROW, text("Area!", "Площадь, кв. м", AREA)).to("Area", Style="stMapPlanArea")
 
 
 def registered(caption, *more):
@@ -75,9 +75,9 @@ def registered(caption, *more):
 
 def extra(style, limits=True, registered_area=False):
     return inline(group("Иные сведения", read_by_style(
-        registered_area and text("AreaInGKN", "Площадь по сведениям ЕГРН, кв. м", COUNT),
-        limits and [text("MinArea/Area", "Минимальная площадь, кв. м", COUNT),
-                    text("MaxArea/Area", "Максимальная площадь, кв. м", COUNT)],
+        registered_area and text("AreaInGKN", "Площадь по сведениям ЕГРН, кв. м", AREA),
+        limits and [text("MinArea/Area", "Минимальная площадь, кв. м", AREA),
+                    text("MaxArea/Area", "Максимальная площадь, кв. м", AREA)],
         memo("Note", "Иное", 4000))), Style="stMapPlanTerritoryExtra" + style)
 
 

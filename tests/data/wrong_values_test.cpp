@@ -11,6 +11,7 @@
 #include "plan/document/lookup.h"
 #include "plan/xml/validation/export_check.h"
 #include "tests/data/filing.h"
+#include "tests/data/schema_facets.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,31 +31,6 @@ struct Wrong {
     QString value;
     bool fixedList = false; ///< the window offers only the list's items
 };
-
-/// Local names, in lower case.
-QString plainPath(const QString& path) {
-    QStringList steps = path.split('/', Qt::SkipEmptyParts);
-    for (QString& step : steps)
-        step = step.section(':', -1).toLower();
-    return '/' + steps.join('/');
-}
-
-/// path -> the type and facets of its value by each schema, in each layout of the schema's choices.
-using Facets = std::map<QString, std::vector<QJsonObject>>;
-
-void addFacets(Facets& facets, const QString& schema, const QString& root) {
-    std::map<QString, QJsonObject> own;
-    for (int alternative = 0; alternative < 3; ++alternative) {
-        const ProcessResult listed = runTool("python3", {sourcePath("tools/schema-sample"), schema, root, "--facets",
-                                                         "--alternative", QString::number(alternative)});
-        ASSERT_EQ(listed.exitCode, 0) << listed.errors.toStdString();
-        for (const QByteArray& line : listed.output.split('\n'))
-            if (const QJsonObject value = QJsonDocument::fromJson(line).object(); !value.isEmpty())
-                own.emplace(plainPath(value["path"].toString()), value);
-    }
-    for (const auto& [path, value] : own)
-        facets[path].push_back(value);
-}
 
 /// Ten to the power of the number of whole digits of the bound: a number above it.
 QString above(const QString& bound) {
@@ -103,15 +79,7 @@ std::vector<Wrong> wrongValues(Document& document, const Facets& facets) {
                               const QString& written, const QString& text) {
         if (isBlank(text) || field.type_ == TControlType::ctCheckBox)
             return;
-        auto known = facets.find(plainPath(written));
-        // A step of the form that the writer does not write, as a choice's own name or a row's element named again
-        // below its table's: the value stands where the path without that step leads.
-        const QStringList steps = plainPath(written).split('/', Qt::SkipEmptyParts);
-        for (int skipped = 1; known == facets.end() && skipped + 1 < steps.size(); ++skipped) {
-            QStringList shorter = steps;
-            shorter.removeAt(skipped);
-            known = facets.find('/' + shorter.join('/'));
-        }
+        const auto known = facetsAt(facets, written);
         if (known == facets.end())
             return;
         for (const QJsonObject& bySchema : known->second) {
@@ -277,18 +245,9 @@ QString longNumber(const QString& type, const QJsonObject& facets) {
     const int digits = std::min(total, 20);
     if (digits < 16 || facets.contains("maxInclusive") || facets.contains("enumeration") || facets.contains("pattern"))
         return {};
-    const QString all = "98765432109876543210";
+    const QString all = "98765432198765432198"; // no zero, which a writer would rightly drop from the end
     const QString number = all.left(digits - fraction);
     return fraction > 0 ? number + '.' + all.right(fraction) : number;
-}
-
-/// An XPath of local names to the path's first element or attribute.
-QString firstAt(const QString& path) {
-    QString expression;
-    for (const QString& step : path.split('/', Qt::SkipEmptyParts))
-        expression += step.startsWith('@') ? "/@*[local-name()='" + step.mid(1) + "']"
-                                           : "/*[local-name()='" + step.section(':', -1) + "']";
-    return "string((" + expression + ")[1])";
 }
 
 } // namespace

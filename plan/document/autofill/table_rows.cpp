@@ -13,6 +13,16 @@ using namespace autofill;
 
 namespace {
 
+/// The attribute as the row shows it; where the mapping asks for whole square metres, as the registry takes a contour's
+/// area in the survey's table, a measured fraction is rounded, halves to even, and never below 1.
+QString shownValue(const GeometryAttributes& item, const Mapping& mapping) {
+    const QString value = shownAttribute(item, mapping.Source);
+    const std::optional<QString> exact = EqualText(mapping.Style, "stWholeArea") ? typedDecimal(value) : std::nullopt;
+    if (!exact || !exact->contains('.'))
+        return value;
+    return plainDecimal(std::max(roundDecimals(StrToFloat(*exact), 0), 1.0));
+}
+
 /// Rebuilds a table from the records of a list or the rows of another table.
 class RowFill {
 public:
@@ -82,7 +92,7 @@ private:
             if (withFields && mapping.isMarked()) {
                 draft_.write(row_, mapping.Dest, fieldText(document_, mapping.unmarked()));
             } else if (parcel.hasAttr(mapping.Source)) {
-                const QString value = shownAttribute(parcel, mapping.Source);
+                const QString value = shownValue(parcel, mapping);
                 if (!value.isEmpty() &&
                     (EqualText(mapping.Source, "Definition") || EqualText(mapping.Source, "CadastralNumber")))
                     designation = value;
@@ -105,7 +115,7 @@ private:
             }
             if (!isName && !contour.hasAttr(mapping.Source))
                 continue;
-            QString value = shownAttribute(contour, mapping.Source);
+            QString value = shownValue(contour, mapping);
             if (isName && value.isEmpty() && contour.hasAttr("NumberRecord"))
                 value = contourDesignation(designation, contour.attr("NumberRecord"));
             draft_.write(row_, mapping.Dest, value);

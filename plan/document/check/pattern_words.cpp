@@ -28,6 +28,27 @@ QString numberInWords(const QString& pattern) {
     return words + (limits.isEmpty() ? QString() : ", " + limits.join(" и ")) + '.';
 }
 
+/// "^[1-9]\d{0,9}$": a whole number above zero of so many digits at most.
+QString countInWords(const QString& pattern) {
+    static const QRegularExpression count(R"(^\^\[1-9\]\\d\{0,(\d+)\}\$$)");
+    const QRegularExpressionMatch match = count.match(pattern);
+    if (!match.hasMatch())
+        return {};
+    return Format("Должно быть целое число больше нуля, до %d цифр.", match.captured(1).toInt() + 1);
+}
+
+/// "^(?=(?:\.?\d){1,20}$)\d+(?:\.\d{1,2})?$": a number of so many digits in all, so many of them after the point.
+QString digitsInAllInWords(const QString& pattern) {
+    static const QRegularExpression number(
+        R"(^\^(-\?)?\(\?=\(\?:\\\.\?\\d\)\{1,(\d+)\}\$\)\\d\+\(\?:\\\.\\d\{1,(\d+)\}\)\?\$$)");
+    const QRegularExpressionMatch match = number.match(pattern);
+    if (!match.hasMatch())
+        return {};
+    return Format("Должно быть число%s, до %s цифр, из них до %s после точки.",
+                  match.capturedLength(1) == 0 ? QString(" не меньше нуля") : QString(), match.captured(2),
+                  match.captured(3));
+}
+
 QString digitsInWords(const QString& pattern) {
     static const QRegularExpression digits(R"(^\^\\d\{(\d+)(?:,(\d+))?\}\$$)");
     const QRegularExpressionMatch match = digits.match(pattern);
@@ -69,7 +90,7 @@ QString patternInWords(const QString& pattern) {
     for (const auto& each : known)
         if (pattern == QString::fromUtf8(each.pattern))
             return QString::fromUtf8(each.words);
-    for (const auto describe : {digitsInWords, numberInWords, filesInWords})
+    for (const auto describe : {digitsInWords, countInWords, digitsInAllInWords, numberInWords, filesInWords})
         if (QString words = describe(pattern); !words.isEmpty())
             return words;
     return "Текст не соответствует формату поля.";

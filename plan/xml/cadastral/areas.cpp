@@ -86,12 +86,28 @@ void WriteArea(TObjXML& run, XmlNode node, XmlNode out, AreaMode mode) {
         writeTypedArea(run, node.attr("Source"), mode == AreaMode::TypedWithInaccuracy, out);
 }
 
+std::optional<QString> absoluteDifference(const QString& first, const QString& second) {
+    const std::optional<QString> minuend = typedDecimal(first), subtrahend = typedDecimal(second);
+    if (!minuend || !subtrahend)
+        return std::nullopt;
+    const QString negated = subtrahend->startsWith('-') ? subtrahend->mid(1) : '-' + *subtrahend;
+    std::optional<QString> difference = sumDecimals({*minuend, negated});
+    if (difference && difference->startsWith('-'))
+        difference->remove(0, 1);
+    return difference;
+}
+
+std::optional<QString> wholeMetres(const QString& typed) {
+    const std::optional<QString> exact = typedDecimal(typed);
+    if (!exact || !exact->contains('.'))
+        return exact;
+    return QString::number(Round(StrToFloat(*exact)));
+}
+
 void writeAreaDifference(TObjXML& run, XmlNode node, XmlNode out) {
-    const std::optional<double> first = TryStrToFloat(run.text(node.attr("Field1")));
-    const std::optional<double> second = TryStrToFloat(run.text(node.attr("Field2")));
-    // Rounded, or 1500.1 less 1500 would come out as 0.0999999999999091.
-    if (first && second)
-        out.setText(plainDecimal(roundDecimals(std::abs(*first - *second), 6)));
+    // On the digits as typed: a registered area may be longer than a double holds, and 1500.1 less 1500 is 0.1.
+    if (const auto difference = absoluteDifference(run.text(node.attr("Field1")), run.text(node.attr("Field2"))))
+        out.setText(*difference);
 }
 
 } // namespace kivo

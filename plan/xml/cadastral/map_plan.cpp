@@ -46,7 +46,9 @@ void WriteMapPlanSpatialElement(const TObjXML& run, const EntitySpatial& ring, X
         if (marksNew && point.isNew())
             ordinate.setAttr("PointPref", parcel_text::newPointPrefix);
         writeCoordinates(run, point.at, ordinate);
-        ordinate.setAttr("DeltaGeopoint", plainDecimal(point.other.number("Tolerance")));
+        ordinate.setAttr(
+            "DeltaGeopoint",
+            typedDecimal(point.other.attr("Tolerance")).value_or(plainDecimal(point.other.number("Tolerance"))));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/xml/cadastral/areas.h"
 #include "plan/xml/engine/walker.h"
 #include "plan/xml/spatial/contours.h"
 #include "plan/xml/writers/table_row.h"
@@ -23,17 +24,18 @@ QString groupPath(TerritoryGroup group) {
 /// figure may be larger than any double holds exactly.
 void writeRegisteredArea(const TObjXML& run, const QString& base, XmlNode out) {
     const Table* table = run.table(base + "/Area");
-    const double area = table ? StrToFloatDef(table->text(0, 0), 0) : 0;
     const QString typed = run.text(base + "/AreaInGKN");
-    const double registered = StrToFloatDef(typed, 0);
-    if (area <= 0 || registered <= 0)
+    const QString measured = table ? table->text(0, 0) : QString();
+    const auto positive = [](const QString& text) {
+        const std::optional<QString> exact = typedDecimal(text);
+        return exact && !exact->startsWith('-') && *exact != "0";
+    };
+    if (!positive(measured) || !positive(typed))
         return;
     try {
-        const std::optional<QString> whole = typedDecimal(typed);
-        const QString registeredText = whole && !whole->contains('.') ? *whole : QString::number(Round(registered));
-        out.addChild("AreaInGKN", registeredText);
-        const QString difference =
-            sumDecimals({QString::number(Round(area)), '-' + registeredText}).value_or("0").remove('-');
+        const QString registered = wholeMetres(typed).value();
+        out.addChild("AreaInGKN", registered);
+        const QString difference = absoluteDifference(wholeMetres(measured).value(), registered).value_or("0");
         if (difference != "0")
             out.addChild("DeltaArea", difference);
     } catch (const EConvertError& error) {
@@ -44,11 +46,11 @@ void writeRegisteredArea(const TObjXML& run, const QString& base, XmlNode out) {
 }
 
 void writeAreaLimit(const TObjXML& run, const QString& base, const QString& name, XmlNode out) {
-    const qint64 area = Round(StrToFloatDef(run.text(base + '/' + name + "/Area"), 0));
-    if (area <= 0)
+    const std::optional<QString> area = wholeMetres(run.text(base + '/' + name + "/Area"));
+    if (!area || area->startsWith('-') || *area == "0")
         return;
     const XmlNode limit = out.addChild(name);
-    limit.addChild("Area", QString::number(area));
+    limit.addChild("Area", *area);
     limit.addChild("Unit", squareMetres);
 }
 

@@ -36,9 +36,8 @@ void writeElement(const TObjXML& run, XmlNode group, XmlNode parent, const QStri
             return;
     const XmlNode element = parent.addChild(QString(step).remove("vs:"));
     if (EqualText(step, "Area") && CText(group.name(), {"TochnAreaParcel", "TochnAreaSubParcel"})) {
-        // The area of a contour is measured to hundredths, but here the registry takes whole metres only.
-        const std::optional<double> area = TryStrToFloat(value);
-        element.addChild("Area", area ? plainDecimal(std::max(roundDecimals(*area, 0), 1.0)) : value);
+        // As typed, digit for digit: the registry takes whole metres here, and the check names a fraction.
+        element.addChild("Area", typedDecimal(value).value_or(value));
         element.addChild("Unit", squareMetres);
     } else if ((step.contains("ct:") && step.contains("vs:")) || paired) {
         writeClassifier(run.document, element, value, split);

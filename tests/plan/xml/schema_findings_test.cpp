@@ -68,9 +68,10 @@ TEST(SchemaFindings, AValueThatCannotBeWrittenIsNamedByTheCheck) {
     Example example("MapPlanTerritory");
     Document& document = example.document();
     ASSERT_EQ(CheckForExport(document, example.ui).lines().join('\n'), "");
-    // The parcel's area is typed, and so is what the registry holds; the difference of the two does not fit.
+    // The parcel's area is typed, and so is what the registry holds; a fraction is rounded to whole metres, and
+    // this one does not fit in 64 bits.
     Table& area = *document.ControlByXSDPath("/MapPlanTerritory/SpecifyParcel/ExistParcel/Area")->table();
-    area.setCell(0, 0, Cell("9.3e18"));
+    area.setCell(0, 0, Cell("9300000000000000000.5"));
     const CheckReport report = CheckForExport(document, example.ui);
     EXPECT_EQ(std::ranges::count_if(report.findings,
                                     [](const CheckFinding& finding) {

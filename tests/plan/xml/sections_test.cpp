@@ -6,7 +6,8 @@ namespace {
 TEST(Areas, ComputesThePermissibleErrorOrTakesTheTypedOne) {
     Written form(grid("/a", {"Area"}) + field("ctTextEdit", "/Area/Area", "Default='1500.10'") +
                  field("ctTextEdit", "/Area/Inaccuracy", "Default='2.5'") +
-                 field("ctTextEdit", "/old", "Default='1500'"));
+                 field("ctTextEdit", "/old", "Default='1500'") +
+                 field("ctTextEdit", "/registered", "Default='98765432109876543210'"));
     form->settings.fK0 = 3.5;
     const auto area = [&](const char* style, const char* source) {
         form.xml(Format("<A Style='%s' Source='%s'/>", style, source));
@@ -18,6 +19,8 @@ TEST(Areas, ComputesThePermissibleErrorOrTakesTheTypedOne) {
     EXPECT_EQ(area("stAreaAcc", "/Area/Area"), "1500.1 055 2.5");
     EXPECT_EQ(area("stAreaAcc", "/old"), "1500 055");
     EXPECT_EQ(form.xml("<D Style='stMPDelta' Field1='/old' Field2='/Area/Area'/>"), "<D>0.1</D>");
+    // Digit for digit, where a double would end in 3200.
+    EXPECT_EQ(form.xml("<D Style='stMPDelta' Field1='/old' Field2='/registered'/>"), "<D>98765432109876541710</D>");
     form.rows("/a", {{"0.5"}});
     EXPECT_EQ(area("stMapPlanArea", "/a"), "0.5 055 1 ∆P=3.5*0.1*√0=0");
     EXPECT_TRUE(form.errors.isEmpty());

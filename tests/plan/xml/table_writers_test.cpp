@@ -32,9 +32,11 @@ TEST(GridWriter, WritesOnlyTheFirstFilledAlternativeAndNestedTables) {
                       {"TochnAreaParcel/Person ctTextEdit CheckGroup='1'",
                        "TochnAreaParcel/Firm ctTextEdit CheckGroup='2'", "TochnAreaParcel/Area"},
                       nested("/t/TochnAreaParcel/Old", {"N/@Type ctKlass", "N/Day ctDateEdit", "N/Plan/@Name"})));
-    form.rows("/t", {{"p", "f", "4.51"}, {"", "f", "", "01=Один#01.02.2020#/plan/1.jpg#;02=Два###;lost"}});
+    form.rows("/t",
+              {{"p", "f", "98765432198765432198"}, {"", "f", "", "01=Один#01.02.2020#/plan/1.jpg#;02=Два###;lost"}});
     EXPECT_EQ(form.xml("<SkipItem Style='stGrid' Source='/t'/>"),
-              "<TochnAreaParcel><Person>p</Person><Area><Area>5</Area><Unit>055</Unit></Area></TochnAreaParcel>"
+              "<TochnAreaParcel><Person>p</Person><Area><Area>98765432198765432198</Area><Unit>055</Unit></Area>"
+              "</TochnAreaParcel>"
               "<TochnAreaParcel><Firm>f</Firm><Old><N Type='01'><Day>2020-02-01</Day><Plan Name='1.jpg'/></N>"
               "<N Type='02'/></Old></TochnAreaParcel>");
 }

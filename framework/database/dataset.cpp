@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -31,9 +32,19 @@ bool serverTime(int type) {
     return type == 1083 || type == 1114 || type == 1184 || type == 1266;
 }
 
-/// The query again, the server's times taken as its text; empty when it has none, or when a column has no name of
-/// its own to be taken by.
-QString timesAsText(const QString& sql, const QSqlRecord& record) {
+/// A query as a row source of its own: its text without the closing semicolons; empty for a statement that is no
+/// plain query (one that changes rows may run only once, and only as it stands).
+QString asSubquery(const QString& sql) {
+    QString inner = sql.trimmed();
+    while (inner.endsWith(';'))
+        inner = inner.chopped(1).trimmed();
+    static const QRegularExpression select(R"(^\(*\s*SELECT\b)", QRegularExpression::CaseInsensitiveOption);
+    return select.match(inner).hasMatch() ? inner : QString();
+}
+
+/// The query with the server's times taken as its text; empty when it has none, or when a column has no name of its
+/// own to be taken by.
+QString timesAsText(const QString& inner, const QSqlRecord& record) {
     QStringList columns;
     QSet<QString> names;
     bool times = false;
@@ -46,9 +57,6 @@ QString timesAsText(const QString& sql, const QSqlRecord& record) {
         times = times || serverTime(field.typeID());
         columns << (serverTime(field.typeID()) ? Format("read.%s::text AS %s", quoted, quoted) : "read." + quoted);
     }
-    QString inner = sql.trimmed();
-    while (inner.endsWith(';'))
-        inner = inner.chopped(1).trimmed();
     return times ? Format("SELECT %s FROM (%s) AS read", columns.join(", "), inner) : QString();
 }
 
@@ -59,14 +67,18 @@ QString caption(const DataField& field) {
 } // namespace
 
 void DataSet::open(Connection& connection, const QString& sql, const QVariantList& values) {
-    QSqlQuery query = connection.select(sql, values, QSql::HighPrecision);
-    const QSqlRecord record = query.record();
-    if (connection.dbms() == Dbms::PostgreSQL)
-        if (const QString exact = timesAsText(sql, record); !exact.isEmpty()) {
-            // The driver reads one result at a time: the first goes before the second is asked for.
-            query = QSqlQuery();
-            query = connection.select(exact, values, QSql::HighPrecision);
-        }
+    // On PostgreSQL the columns' types are asked first, without a row being read or a function run, so that the
+    // query runs once, its times taken as text.
+    QSqlRecord record;
+    QString exact = sql;
+    if (const QString inner = asSubquery(sql); connection.dbms() == Dbms::PostgreSQL && !inner.isEmpty()) {
+        record = connection.select(Format("SELECT * FROM (%s) AS read LIMIT 0", inner), values).record();
+        if (const QString times = timesAsText(inner, record); !times.isEmpty())
+            exact = times;
+    }
+    QSqlQuery query = connection.select(exact, values, QSql::HighPrecision);
+    if (record.isEmpty())
+        record = query.record();
     std::vector<DataField> fields;
     for (int i = 0; i < record.count(); ++i) {
         DataField field;

@@ -115,10 +115,14 @@ async def walk(host, password, other, rows, server):
     await host.idle()
 
 
+def client_zone(zone):
+    os.environ["TZ"] = zone
+    time.tzset()
+
+
 async def road(host):
     # The desktop three hours east of the server.
-    os.environ["TZ"] = "Europe/Moscow"
-    time.tzset()
+    client_zone("Europe/Moscow")
     file = schema(host)
 
     database = host.home / f"Реестр сохранений {host.name}.sqlite"
@@ -132,7 +136,9 @@ async def road(host):
     write_database_list(host, database)
     await walk(host, "", sqlite, sqlite, "sqlite")
 
+    client_zone("UTC")  # the server's, from which it takes its own
     with user_cluster(host) as (socket, port, keeper, keeper_password):
+        client_zone("Europe/Moscow")
         connection = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host=127.0.0.1;Port={port};DataBase=kivo;"
         generate(host, file, connection + f"User_Name={keeper};Password={quote_parameter(keeper_password)};")
 

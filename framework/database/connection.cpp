@@ -259,8 +259,7 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlQuery Connection::select(const QString& sql, const QVariantList& values,
-                             QSql::NumericalPrecisionPolicy precision) {
+QSqlQuery Connection::select(const QString& sql, const QVariantList& values, QSql::NumericalPrecisionPolicy precision) {
     QSqlQuery query(database_);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(precision);

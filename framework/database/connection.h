@@ -2,8 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <QtSql/qtsqlglobal.h>
 #include <QVariantList>
+#include <QtSql/qtsqlglobal.h>
 
 #include <functional>
 

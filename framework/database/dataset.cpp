@@ -318,12 +318,11 @@ void DataSet::updateRow(Connection& connection, const QString& table, int key, i
         if (keyTaken(connection, table, keyName, values[key]))
             throw EgxException(Format("ключ %s уже есть у другой строки таблицы.", keyText(values[key])));
     }
-    const int changed =
-        connection
-            .select(Format("UPDATE %s SET %s WHERE %s = ? AND %s", sqlName(table), sets.join(", "), keyName,
-                           matches.join(" AND ")),
-                    bound + QVariantList{readKey} + read)
-            .numRowsAffected();
+    const int changed = connection
+                            .select(Format("UPDATE %s SET %s WHERE %s = ? AND %s", sqlName(table), sets.join(", "),
+                                           keyName, matches.join(" AND ")),
+                                    bound + QVariantList{readKey} + read)
+                            .numRowsAffected();
     if (changed == 1)
         return;
     if (changed > 1)
@@ -331,8 +330,9 @@ void DataSet::updateRow(Connection& connection, const QString& table, int key, i
                                   "изменить другие.",
                                   keyText(readKey), changed));
     // Nothing matched: the row is gone, or a cell being written holds another's value now.
-    QSqlQuery now = connection.select(
-        Format("SELECT %s FROM %s WHERE %s = ?", matches.join(", "), sqlName(table), keyName), read + QVariantList{readKey});
+    QSqlQuery now =
+        connection.select(Format("SELECT %s FROM %s WHERE %s = ?", matches.join(", "), sqlName(table), keyName),
+                          read + QVariantList{readKey});
     if (!now.next())
         throw EgxException(Format("строки с ключом %s больше нет в таблице: её удалил или изменил её ключ другой "
                                   "пользователь. Обновите строки.",

@@ -24,10 +24,9 @@ std::vector<Server> servers(const TempFolder& folder, const QString& name) {
     const QString file = folder.path(name + ".sqlite");
     const PgCluster& pg = PgCluster::instance();
     const db::ConnectionSettings server = pg.createDatabase("dataset_" + name);
-    std::vector<Server> made{{"SQLite", sqliteSettings(file), [file](const QString& sql) { return sqliteRows(file, sql); }},
-                             {"PostgreSQL", server, [&pg, server](const QString& sql) {
-                                  return pg.rows(server.database, sql);
-                              }}};
+    std::vector<Server> made{
+        {"SQLite", sqliteSettings(file), [file](const QString& sql) { return sqliteRows(file, sql); }},
+        {"PostgreSQL", server, [&pg, server](const QString& sql) { return pg.rows(server.database, sql); }}};
     for (const Server& each : made) {
         const bool sqlite = each.settings.dbms == db::Dbms::SQLite;
         db::Connection other(each.settings);

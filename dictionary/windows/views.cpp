@@ -741,6 +741,10 @@ bool RowsViewInfo::save() {
         QMessageBox::warning(GetForm(), windowTitle, "Изменения не сохранены.\n\n" + error.message());
         return false;
     }
+    // The rows saved are read again: what another user saved in them meanwhile shows.
+    if (model_->rowCount() > 0)
+        Q_EMIT model_->dataChanged(model_->index(0, 0),
+                                   model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
     if (GetView())
         GetView()->RefreshCaption();
     showStatus();

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/database/connection.h"
 
 #include <QRegularExpression>
@@ -119,7 +120,8 @@ int DataSet::fieldIndex(const QString& name) const {
 QString DataSet::text(int row, int column) const {
     const QVariant shown = value(row, column);
     const DataField& field = fields_.at(column);
-    return field.getText ? field.getText(shown) : shown.toString();
+    // A null number is no zero: it shows as nothing.
+    return field.getText ? field.getText(shown) : shown.isNull() ? QString() : shown.toString();
 }
 
 void DataSet::setValue(int row, int column, const QVariant& value) {
@@ -245,8 +247,30 @@ void DataSet::post(Connection& connection, const QString& table, const QString& 
     } catch (...) {
         undoAndRethrow([&] { connection.rollback(); });
     }
-    changed_.clear();
+    const std::map<int, Change> written = std::exchange(changed_, {});
     state_ = DataSetState::Browse;
+    for (const auto& [row, change] : written)
+        reread(connection, table, key, row);
+}
+
+void DataSet::reread(Connection& connection, const QString& table, int key, int row) {
+    // The row as the table has it now: the cells that another user saved meanwhile, the server's form of those typed.
+    if (rows_[row][key].isNull())
+        return;
+    QStringList names;
+    for (const DataField& field : fields_)
+        names << sqlName(field.name);
+    try {
+        DataSet now;
+        now.open(connection, Format("SELECT %s FROM %s WHERE %s = ?", names.join(", "), sqlName(table), names[key]),
+                 {rows_[row][key]});
+        if (now.rowCount() == 1 && now.fieldCount() == fieldCount())
+            rows_[row] = now.rows_.front();
+    } catch (const EgxException& error) {
+        // Saved all the same: the row shows what was typed.
+        debugTrace().printError(error.message());
+    }
+    indexes_.clear();
 }
 
 namespace {

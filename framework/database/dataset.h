@@ -104,7 +104,7 @@ public:
     /// key it was read with, and only the cells changed are written, each only where the table still holds what was
     /// read: another user's change of the same cell, a new key that another row holds, or a key that several rows
     /// share refuses the save. On failure nothing is written, the rows stay pending, and EgxException names the row
-    /// and carries the reason or the server's text.
+    /// and carries the reason or the server's text. Once saved, the rows written are read again as the table has them.
     void post(Connection& connection, const QString& table, const QString& keyColumn);
     bool pending() const { return !changed_.empty(); }
     /// The row, as shown, whose writing failed in the last `post`; -1 when it succeeded or the row is not shown.
@@ -121,6 +121,7 @@ private:
     void refilter();
     void insertRow(Connection& connection, const QString& table, int key, int row) const;
     void updateRow(Connection& connection, const QString& table, int key, int row, const Change& change) const;
+    void reread(Connection& connection, const QString& table, int key, int row);
     QString rowName(int row, int key, const Change& change) const;
 
     std::vector<DataField> fields_;

@@ -69,6 +69,9 @@ async def walk(host, password, other, rows, server):
     await edit(host, grid, 3, "Наименование", "Сидоров и сыновья")
     await save(host, grid)
     assert rows("SELECT NAME, INN FROM OWNERS WHERE ID = 3") == ["Сидоров и сыновья|9999999999"], server
+    model = grid.model()
+    shown = [model.index(r, column(grid, "ИНН")).data() for r in range(model.rowCount())]
+    assert "9999999999" in shown, (server, shown)
     host.screenshot(f"dictionary-saves-{server}", window)
 
     # A key that another row holds is refused, and nothing changes; a free one moves its row alone.

@@ -78,6 +78,7 @@ TEST(DataSetSave, OnlyTheCellsChangedAreWrittenInTheRowAsRead) {
         EXPECT_EQ(refusal(set, connection), "");
         EXPECT_EQ(server.rows(everyRow), QStringList({"1|Иванов|7701000000|6", "2|Петров|7702000000|",
                                                       "3|Сидоров и сыновья|9999999999|40003"}));
+        EXPECT_EQ(set.text(2, inn), "9999999999") << "the saved row is read again";
 
         // A cell that another changed after it was read: the row is refused by row and column, nothing is written,
         // and what was typed stays to be saved again.
@@ -194,6 +195,7 @@ TEST(DataSetSave, ValuesKeepTheServersPrecisionThroughSavesInAnotherZone) {
             EXPECT_EQ(set.value(0, set.fieldIndex("REGISTERED")).toString(), "2020-06-01 10:00:00.123456");
             EXPECT_EQ(set.value(0, set.fieldIndex("SHARE")).toString(), "12345678901234567.89");
         }
+        EXPECT_EQ(set.text(1, set.fieldIndex("SHARE")), "") << "a null number is no zero";
         struct Case {
             const char* column;
             QVariant typed;

@@ -31,8 +31,9 @@ std::vector<Server> servers(const TempFolder& folder, const QString& name) {
         const bool sqlite = each.settings.dbms == db::Dbms::SQLite;
         db::Connection other(each.settings);
         other.exec(QString("CREATE TABLE OWNERS (ID integer PRIMARY KEY, NAME varchar(255) NOT NULL, INN varchar(12), "
-                           "NOTE text, REGISTERED %1, SHARE numeric(21,2), AREA %2)")
-                       .arg(sqlite ? "datetime" : "timestamp", sqlite ? "real" : "double precision"));
+                           "NOTE text, REGISTERED %1, SHARE numeric(21,2), AREA %2, ZONED %3)")
+                       .arg(sqlite ? "datetime" : "timestamp", sqlite ? "real" : "double precision",
+                            sqlite ? "datetime" : "timestamptz"));
         other.exec("INSERT INTO OWNERS (ID, NAME, INN, NOTE) VALUES (1, 'Иванов', '7701000000', 'первый'), "
                    "(2, 'Петров', '7702000000', NULL), (3, 'Сидоров', '7703000000', ?)",
                    {QString(40003, QChar(0x0416))});
@@ -42,7 +43,7 @@ std::vector<Server> servers(const TempFolder& folder, const QString& name) {
 
 db::DataSet owners(db::Connection& connection) {
     db::DataSet set;
-    set.open(connection, "SELECT ID, NAME, INN, NOTE, REGISTERED, SHARE, AREA FROM OWNERS ORDER BY ID");
+    set.open(connection, "SELECT ID, NAME, INN, NOTE, REGISTERED, SHARE, AREA, ZONED FROM OWNERS ORDER BY ID");
     // The server folds the names; the dictionary would give the captions.
     for (int i = 0; i < set.fieldCount(); ++i)
         set.field(i).caption = set.field(i).name.toUpper();
@@ -174,11 +175,11 @@ TEST(DataSetSave, ValuesKeepTheServersPrecisionThroughSavesInAnotherZone) {
         const bool pg = server.settings.dbms == db::Dbms::PostgreSQL;
         db::Connection(server.settings)
             .exec("UPDATE OWNERS SET REGISTERED = '2020-06-01 10:00:00.123456', SHARE = 12345678901234567.89, "
-                  "AREA = 0.1 WHERE ID = 1");
-        const QString stored = "SELECT REGISTERED, SHARE, AREA FROM OWNERS WHERE ID = 1";
+                  "AREA = 0.1, ZONED = '2020-06-01 10:00:00.123456+00' WHERE ID = 1");
+        const QString stored = "SELECT REGISTERED, SHARE, AREA, ZONED FROM OWNERS WHERE ID = 1";
         const QStringList before = server.rows(stored);
         if (pg) {
-            EXPECT_EQ(before, QStringList{"2020-06-01 10:00:00.123456|12345678901234567.89|0.1"});
+            EXPECT_EQ(before.value(0).section('|', 0, 2), "2020-06-01 10:00:00.123456|12345678901234567.89|0.1");
         }
 
         db::Connection connection(server.settings);
@@ -194,6 +195,8 @@ TEST(DataSetSave, ValuesKeepTheServersPrecisionThroughSavesInAnotherZone) {
         if (pg) {
             EXPECT_EQ(set.value(0, set.fieldIndex("REGISTERED")).toString(), "2020-06-01 10:00:00.123456");
             EXPECT_EQ(set.value(0, set.fieldIndex("SHARE")).toString(), "12345678901234567.89");
+            // A time with its zone, in the client's.
+            EXPECT_EQ(set.value(0, set.fieldIndex("ZONED")).toString(), "2020-06-01 13:00:00.123456+03");
         }
         EXPECT_EQ(set.text(1, set.fieldIndex("SHARE")), "") << "a null number is no zero";
         struct Case {

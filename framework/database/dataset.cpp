@@ -43,7 +43,8 @@ QString asSubquery(const QString& sql) {
     return select.match(inner).hasMatch() ? inner : QString();
 }
 
-/// The query with the server's times taken as its text; empty when it has none, or when a column has no name of its
+/// The query with the server's times taken as its text (the query on lines of its own, so that a comment closing it
+/// stays closed); empty when it has none, or when a column has no name of its
 /// own to be taken by.
 QString timesAsText(const QString& inner, const QSqlRecord& record) {
     QStringList columns;
@@ -58,7 +59,7 @@ QString timesAsText(const QString& inner, const QSqlRecord& record) {
         times = times || serverTime(field.typeID());
         columns << (serverTime(field.typeID()) ? Format("read.%s::text AS %s", quoted, quoted) : "read." + quoted);
     }
-    return times ? Format("SELECT %s FROM (%s) AS read", columns.join(", "), inner) : QString();
+    return times ? Format("SELECT %s FROM (\n%s\n) AS read", columns.join(", "), inner) : QString();
 }
 
 QString caption(const DataField& field) {
@@ -73,7 +74,7 @@ void DataSet::open(Connection& connection, const QString& sql, const QVariantLis
     QSqlRecord record;
     QString exact = sql;
     if (const QString inner = asSubquery(sql); connection.dbms() == Dbms::PostgreSQL && !inner.isEmpty()) {
-        record = connection.select(Format("SELECT * FROM (%s) AS read LIMIT 0", inner), values).record();
+        record = connection.select(Format("SELECT * FROM (\n%s\n) AS read LIMIT 0", inner), values).record();
         if (const QString times = timesAsText(inner, record); !times.isEmpty())
             exact = times;
     }

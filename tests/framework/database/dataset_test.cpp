@@ -195,6 +195,9 @@ TEST(DataSetSave, ValuesKeepTheServersPrecisionThroughSavesInAnotherZone) {
         if (pg) {
             EXPECT_EQ(set.value(0, set.fieldIndex("REGISTERED")).toString(), "2020-06-01 10:00:00.123456");
             EXPECT_EQ(set.value(0, set.fieldIndex("SHARE")).toString(), "12345678901234567.89");
+            db::DataSet commented;
+            commented.open(connection, "SELECT REGISTERED FROM OWNERS WHERE ID = ? -- the first owner", {1});
+            EXPECT_EQ(commented.value(0, 0).toString(), "2020-06-01 10:00:00.123456");
             // A time with its zone, in the client's.
             EXPECT_EQ(set.value(0, set.fieldIndex("ZONED")).toString(), "2020-06-01 13:00:00.123456+03");
         }

@@ -44,8 +44,7 @@ QString asSubquery(const QString& sql) {
 }
 
 /// The query with the server's times taken as its text (the query on lines of its own, so that a comment closing it
-/// stays closed); empty when it has none, or when a column has no name of its
-/// own to be taken by.
+/// stays closed); empty when it has none, or when a column has no name of its own to be taken by.
 QString timesAsText(const QString& inner, const QSqlRecord& record) {
     QStringList columns;
     QSet<QString> names;
@@ -360,14 +359,14 @@ void DataSet::updateRow(Connection& connection, const QString& table, int key, i
                           read + QVariantList{readKey});
     if (!now.next())
         throw EgxException(Format("строки с ключом %s больше нет в таблице: её удалил или изменил её ключ другой "
-                                  "пользователь. Обновите строки.",
+                                  "пользователь. Прочитайте строки заново.",
                                   keyText(readKey)));
     QStringList moved;
     for (int i = 0; i < static_cast<int>(written.size()); ++i)
         if (!now.value(i).toBool())
             moved << "«" + caption(fields_[written[i]]) + "»";
-    throw EgxException(Format("после чтения другой пользователь изменил %s %s. Обновите строки и внесите изменение "
-                              "снова.",
+    throw EgxException(Format("после чтения другой пользователь изменил %s %s. Прочитайте строки заново и внесите "
+                              "изменение снова.",
                               QString(moved.size() == 1 ? "значение поля" : "значения полей"), moved.join(", ")));
 }
 

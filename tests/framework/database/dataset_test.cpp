@@ -87,8 +87,8 @@ TEST(DataSetSave, OnlyTheCellsChangedAreWrittenInTheRowAsRead) {
         set.setValue(0, name, "Иванова");
         set.setValue(1, inn, "2222222222");
         EXPECT_EQ(refusal(set, connection),
-                  "Строка 2 (ключ 2): после чтения другой пользователь изменил значение поля «INN». Обновите строки и "
-                  "внесите изменение снова.");
+                  "Строка 2 (ключ 2): после чтения другой пользователь изменил значение поля «INN». Прочитайте строки "
+                  "заново и внесите изменение снова.");
         EXPECT_TRUE(set.pending());
         EXPECT_EQ(set.failedRow(), 1);
         EXPECT_EQ(server.rows("SELECT NAME, INN FROM OWNERS WHERE ID IN (1, 2) ORDER BY ID"),

@@ -148,7 +148,8 @@ def parts(new):
         rule(formed, SURVEY + "/TochnAreaSubParcels", {
             "TochnAreaSubParcel/CadastralNumberDefinition": "#" + number,
             "TochnAreaSubParcel/NumberRecordDefinition": "Definition", "TochnAreaSubParcel/Formula": "Formula",
-            "TochnAreaSubParcel/Area": ("Area", "stWholeArea")}, Style="stSpatial", **link(PARCEL_PART, designation, "Definition"))]
+            "TochnAreaSubParcel/Area": ("Area", "stWholeArea")},
+            Style="stSpatial", **link(PARCEL_PART, designation, "Definition"))]
     return plan(new, "MPSubParcels", "части участка", element("SubParcels", pages, at=base), pages, rules, number)
 
 

@@ -686,6 +686,157 @@ TEST_F(Program, AUserOfCyrillicLettersLogsInUnderHisName) {
     EXPECT_TRUE(read.next());
 }
 
+/// The unique keys of a table as the server has them, "p:" for the primary key and "u:" for a unique index, each
+/// with its columns in order, in upper case.
+QStringList serverKeys(const QString& connection, const QString& file, const PgCluster& pg, const QString& database,
+                       const QString& table) {
+    const QStringList rows =
+        file.isEmpty()
+            ? pg.rows(database,
+                      QString("SELECT 'p:' || string_agg(a.attname, ',' ORDER BY array_position(c.conkey, a.attnum)) "
+                              "FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = "
+                              "ANY (c.conkey) WHERE c.conrelid = '%1'::regclass AND c.contype = 'p' GROUP BY c.oid "
+                              "UNION ALL SELECT 'u:' || string_agg(a.attname, ',' ORDER BY array_position(i.indkey, "
+                              "a.attnum)) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum "
+                              "= ANY (i.indkey) WHERE i.indrelid = '%1'::regclass AND i.indisunique AND NOT "
+                              "i.indisprimary GROUP BY i.indexrelid ORDER BY 1")
+                          .arg(table))
+            : sqliteRows(file, QString("SELECT 'p:' || group_concat(name, ',') FROM (SELECT name FROM "
+                                       "pragma_table_info('%1') WHERE pk > 0 ORDER BY pk) UNION ALL SELECT 'u:' || "
+                                       "group_concat(name, ',') FROM (SELECT il.name AS ix, ii.name FROM "
+                                       "pragma_index_list('%1') il JOIN pragma_index_info(il.name) ii WHERE "
+                                       "il.\"unique\" = 1 AND il.origin <> 'pk' ORDER BY il.name, ii.seqno) GROUP BY "
+                                       "ix ORDER BY 1")
+                                   .arg(table));
+    (void)connection;
+    QStringList keys;
+    for (const QString& row : rows)
+        if (row != "p:" && !row.isEmpty())
+            keys << row.toUpper();
+    return keys;
+}
+
+/// The same keys as the dictionary stored in the database says them.
+QStringList dictionaryKeys(const QString& file, const PgCluster& pg, const QString& database, const QString& table) {
+    const QString sql =
+        QString("SELECT CASE WHEN i.IndexType = 'itPrimary' THEN 'p:' ELSE 'u:' END || %1 FROM rIndexes i JOIN "
+                "rIndexLink l ON l.INDEX_ID = i.ID JOIN rFields f ON f.ID = l.FIELD_ID JOIN rTables t ON t.ID = "
+                "i.TableID WHERE t.BaseName = '%2' AND (i.IndexType = 'itPrimary' OR i.Unique_ = '1') GROUP BY "
+                "i.ID, i.IndexType ORDER BY 1")
+            .arg(file.isEmpty() ? QString("string_agg(f.BaseName, ',' ORDER BY l.SEQ_NO)")
+                                : QString("group_concat(f.BaseName, ',')"),
+                 table);
+    QStringList keys;
+    for (const QString& row : file.isEmpty() ? pg.rows(database, sql) : sqliteRows(file, sql))
+        keys << row.toUpper();
+    return keys;
+}
+
+// What the dictionary says of a table's keys is what the table has: a moved primary key and a new unique index are
+// made on the server, or the update is refused whole, naming the rows that stand in the way, and nothing changes.
+TEST_F(Program, AKeyTheDictionaryMovesOrAddsIsMadeOnTheServerOrRefusedWhole) {
+    const QString clean = fromAnsi(readFile(example()));
+    const auto primaryOn = [](QString text, const QString& field) {
+        return text.replace(QRegularExpression(R"re((BaseName="OWNERS_pk"[^>]*>\s*<fld id=)"9")re"),
+                            Format(R"re(\1"%s")re", field));
+    };
+    const auto withoutRelation = [](QString text) {
+        return text.remove(QRegularExpression("<TjzRelation [^>]*ID=\"1\"[^>]*/>"));
+    };
+    const auto uniqueOn = [](QString text, const QString& id, const QString& name, const QString& field) {
+        return text.replace(QRegularExpression(R"((BaseName="OWNERS_pk"[^>]*>\s*<fld [^>]*/>\s*</TjzIndex>))"),
+                            Format(R"(\1<TjzIndex Name="" Tag="0" ID="%s" BaseName="%s" TableID="2" )"
+                                   R"(IndexType="itIndex" Unique="1" Clustered="0" FillFactor="0">)"
+                                   R"(<fld id="%s" order="soAsc" /></TjzIndex>)",
+                                   id, name, field));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        QStringList owners; ///< rows of OWNERS: ID, NAME, INN
+        QStringList made;   ///< the keys afterwards; empty: refused, and the keys stay as they were
+        QStringList refusal;
+    };
+    const QStringList twoIvanovs{"1, 'Иванов', '7701000001'", "2, 'Иванов', '7701000002'", "3, 'Петров', NULL"};
+    const QStringList distinct{"1, 'Иванов', '7701000001'", "2, 'Петров', '7701000001'", "3, 'Сидоров', NULL"};
+    const std::vector<Case> cases{
+        {"the primary key moved to names that repeat",
+         withoutRelation(primaryOn(clean, "10")),
+         twoIvanovs,
+         {},
+         {"Первичный ключ OWNERS_pk (NAME) таблицы OWNERS: значение NAME «Иванов» есть в 2 строках."}},
+        {"the primary key moved to a column with empty values",
+         withoutRelation(primaryOn(clean, "11")),
+         distinct,
+         {},
+         {"Первичный ключ OWNERS_pk (INN) таблицы OWNERS: в 1 строк(ах) пусто значение ключа (INN)",
+          "значение INN «7701000001» есть в 2 строках."}},
+        {"the primary key moved from under a relation",
+         primaryOn(clean, "10"),
+         distinct,
+         {},
+         {"Связь PARCELS_OWNERS (PARCELS.OWNER_ID -> OWNERS.ID): с новым первичным ключом таблицы OWNERS поле ID "
+          "не ключ и не уникальный индекс"}},
+        {"the primary key moved to distinct names", withoutRelation(primaryOn(clean, "10")), distinct, {"P:NAME"}, {}},
+        {"the primary key moved, the relation kept on a unique index",
+         uniqueOn(primaryOn(clean, "10"), "5", "OWNERS_id", "9"),
+         distinct,
+         {"P:NAME", "U:ID"},
+         {}},
+        {"a unique index over values that repeat",
+         uniqueOn(clean, "4", "OWNERS_inn", "11"),
+         distinct,
+         {},
+         {"Уникальный индекс OWNERS_inn (INN) таблицы OWNERS: значение INN «7701000001» есть в 2 строках."}},
+        {"a unique index over distinct values",
+         uniqueOn(clean, "4", "OWNERS_inn", "11"),
+         twoIvanovs,
+         {"P:ID", "U:INN"},
+         {}}};
+    const PgCluster& pg = PgCluster::withPasswords();
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.what);
+        const QString file = folder.write("ключи.xml", toAnsi(one.text));
+        const QString sqliteFile = folder.path("ключи.sqlite");
+        QFile::remove(sqliteFile);
+        for (const QString& database : {sqliteFile, QString()}) {
+            SCOPED_TRACE(database.isEmpty() ? "PostgreSQL" : "SQLite");
+            const QString connection =
+                database.isEmpty() ? pgConnection(pg.createDatabase("program_keys")) : asEngineer(sqliteFile);
+            ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+            const QString insert = "INSERT INTO OWNERS (ID, NAME, INN) VALUES (" + one.owners.join("), (") + ")";
+            if (database.isEmpty())
+                pg.rows("program_keys", insert);
+            else
+                sqliteRows(sqliteFile, insert);
+            const QStringList before = serverKeys(connection, database, pg, "program_keys", "OWNERS");
+            ASSERT_EQ(before, QStringList({"P:ID"}));
+            ASSERT_EQ(dictionaryKeys(database, pg, "program_keys", "OWNERS"), before);
+            const ProcessResult updated = run({"update", file, connection});
+            const QStringList after = serverKeys(connection, database, pg, "program_keys", "OWNERS");
+            EXPECT_EQ(dictionaryKeys(database, pg, "program_keys", "OWNERS"), after);
+            if (one.made.isEmpty()) {
+                EXPECT_EQ(updated.exitCode, 1);
+                for (const QString& line : one.refusal)
+                    EXPECT_THAT(QString::fromUtf8(updated.errors), HasText(line));
+                EXPECT_THAT(QString::fromUtf8(updated.errors), HasText("База данных не изменена"));
+                EXPECT_EQ(after, before);
+            } else {
+                EXPECT_EQ(updated.exitCode, 0) << updated.errors.toStdString();
+                EXPECT_EQ(after, one.made);
+            }
+            const QString count = "SELECT count(*) FROM OWNERS";
+            EXPECT_EQ(database.isEmpty() ? pg.rows("program_keys", count) : sqliteRows(sqliteFile, count),
+                      QStringList({"3"}));
+            // A kept relation holds on the server as before.
+            if (one.text.contains("PARCELS_OWNERS") && database.isEmpty()) {
+                EXPECT_EQ(pg.rows("program_keys", "SELECT conname FROM pg_constraint WHERE contype = 'f'"),
+                          QStringList({"parcels_owners"}));
+            }
+        }
+    }
+}
+
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
     const QString sqliteFile = folder.path("реестр.sqlite");
     const QString sqlite = asEngineer(sqliteFile);

@@ -609,6 +609,18 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
         keeperRole.replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", keeper));
         QString groupRole = clean;
         groupRole.replace(R"(BaseName="VIEWERS")", R"(BaseName="program_keepers")");
+        // Roles of the server that are another's: a keeper who owns a database of his own, a superuser, and the
+        // role that another database's dictionary made and granted rights in it.
+        for (const char* role : {"program_other LOGIN", "program_admin SUPERUSER NOLOGIN", "program_neighbours"})
+            pg.rows("kivo",
+                    Format("DO $$ BEGIN CREATE ROLE %s; EXCEPTION WHEN duplicate_object THEN NULL; END $$", role));
+        pg.rows("kivo", "DROP DATABASE IF EXISTS program_other");
+        pg.rows("kivo", "CREATE DATABASE program_other OWNER program_other");
+        pg.psql("program_other", {"-c", "SET ROLE program_other; CREATE TABLE registry (id integer); GRANT SELECT "
+                                        "ON registry TO program_neighbours"});
+        const auto viewersAs = [&](const QString& name) {
+            return QString(clean).replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", name));
+        };
         const std::vector<Case> cases{
             {"a locked user named like the keeper", lockedKeeper,
              Format("TjzUser \"%s\", свойство BaseName: так называется роль «%s», под которой соединение работает с "
@@ -619,7 +631,16 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
             {"a role the keeper is a member of", groupRole,
              Format("TjzRole \"program_keepers\", свойство BaseName: так называется роль «program_keepers», в "
                     "которую входит роль соединения «%s»",
-                    keeper)}};
+                    keeper)},
+            {"a role named like another login of the server", viewersAs("program_other"),
+             "TjzRole \"program_other\", свойство BaseName: так называется роль «program_other», которой принадлежит "
+             "база данных «program_other»"},
+            {"a role named like a superuser", viewersAs("program_admin"),
+             "TjzRole \"program_admin\", свойство BaseName: так называется роль «program_admin», суперпользователь "
+             "сервера"},
+            {"a role of another database's dictionary", viewersAs("program_neighbours"),
+             "TjzRole \"program_neighbours\", свойство BaseName: так называется роль «program_neighbours», у которой "
+             "есть права в базе данных «program_other» (её владелец «program_other»)"}};
         for (const Case& one : cases) {
             SCOPED_TRACE(one.what);
             const QString file = folder.write("хранитель.xml", toAnsi(one.text));
@@ -633,6 +654,13 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
             }
             EXPECT_EQ(pg.rows("program_keeper", "SELECT count(*) FROM pg_tables WHERE tablename = 'parcels'"),
                       QStringList({"0"}));
+            // Nobody of the dictionary became a member of the role the file names.
+            const QString named = QRegularExpression(R"re(«([^»]*)»)re").match(one.refusal).captured(1);
+            EXPECT_EQ(pg.rows("program_keeper",
+                              Format("SELECT rolname FROM pg_roles WHERE rolname IN ('ivanov', 'petrova', 'sidorov') "
+                                     "AND pg_has_role(rolname, '%s', 'MEMBER')",
+                                     named)),
+                      QStringList());
         }
         ASSERT_EQ(run({"generate", example(), pgConnection(settings)}).exitCode, 0);
         const QString file = folder.write("хранитель.xml", toAnsi(keeperRole));

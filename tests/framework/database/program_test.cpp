@@ -517,8 +517,30 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
               QStringList({"Земельные участки"}));
     const ProcessResult unknown = run({"update", file, sqlite + "User_Name=nobody;"});
     EXPECT_EQ(unknown.exitCode, 1);
+    // A locked engineer is refused as the window refuses him.
+    sqliteRows(sqliteFile, "UPDATE rUsers SET Locked = '1' WHERE NAME = 'ivanov'");
+    const ProcessResult locked = run({"update", file, sqlite + "User_Name=ivanov;"});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(locked.errors), HasText("Пользователь «ivanov» заблокирован"));
+    sqliteRows(sqliteFile, "UPDATE rUsers SET Locked = '0' WHERE NAME = 'ivanov'");
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+    // No update leaves the dictionary without an engineer who may change it: the right gone, or its holders locked.
+    const QString unchanged = fromAnsi(readFile(file));
+    const QString rightless = QString(unchanged).remove(QRegularExpression("<TjzRight [^>]*ID=\"9\"[^>]*/>"));
+    const QString allLocked = QString(unchanged)
+                                  .replace(QRegularExpression(R"re((BaseName="(ivanov|petrova)"[^>]*)Locked="0")re"),
+                                           R"re(\1Locked="1")re")
+                                  .replace("Title=\"Участки\"", "Title=\"Заблокированные участки\"");
+    for (const QString& text : {rightless, allLocked}) {
+        const ProcessResult keeperless =
+            run({"update", folder.write("без хранителя.xml", toAnsi(text)), sqlite + "User_Name=ivanov;"});
+        EXPECT_EQ(keeperless.exitCode, 1);
+        EXPECT_THAT(QString::fromUtf8(keeperless.errors),
+                    HasText("В словаре не остаётся пользователя, которому роль даёт функцию METAEDIT"));
+    }
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM rRights WHERE ID = '9'"), QStringList({"1"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
 
     // A dictionary without users has nobody to tell apart: whoever opens the file keeps its structure.

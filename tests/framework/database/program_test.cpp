@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace kivo::test {
 namespace {
@@ -529,10 +530,10 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
     // No update leaves the dictionary without an engineer who may change it: the right gone, or its holders locked.
     const QString unchanged = fromAnsi(readFile(file));
     const QString rightless = QString(unchanged).remove(QRegularExpression("<TjzRight [^>]*ID=\"9\"[^>]*/>"));
-    const QString allLocked = QString(unchanged)
-                                  .replace(QRegularExpression(R"re((BaseName="(ivanov|petrova)"[^>]*)Locked="0")re"),
-                                           R"re(\1Locked="1")re")
-                                  .replace("Title=\"Участки\"", "Title=\"Заблокированные участки\"");
+    const QString allLocked =
+        QString(unchanged)
+            .replace(QRegularExpression(R"re((BaseName="(ivanov|petrova)"[^>]*)Locked="0")re"), R"re(\1Locked="1")re")
+            .replace("Title=\"Участки\"", "Title=\"Заблокированные участки\"");
     for (const QString& text : {rightless, allLocked}) {
         const ProcessResult keeperless =
             run({"update", folder.write("без хранителя.xml", toAnsi(text)), sqlite + "User_Name=ivanov;"});
@@ -884,6 +885,60 @@ TEST_F(Program, AKeyTheDictionaryMovesOrAddsIsMadeOnTheServerOrRefusedWhole) {
                           QStringList({"parcels_owners"}));
             }
         }
+    }
+}
+
+// Two keepers update one database at once: the later update is planned from what the earlier one left, so that the
+// tables and the dictionary agree afterwards, whichever dictionary they then hold.
+TEST_F(Program, AnUpdateIsPlannedFromWhatAnUpdateBeforeItLeft) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const PgCluster& pg = PgCluster::withPasswords();
+    const db::ConnectionSettings keeper = pg.createDatabase("program_race");
+    QString text = fromAnsi(readFile(example()));
+    const QString file =
+        folder.write("участки.xml", toAnsi(text.replace("Title=\"Земельные участки\"", "Title=\"Участки\"")));
+    // The other keeper's update: a field PHONE in the table and in the dictionary.
+    const QStringList phone{"ALTER TABLE OWNERS ADD COLUMN PHONE varchar(20)",
+                            "CREATE TEMP TABLE phone AS SELECT * FROM rFields WHERE BaseName = 'INN'",
+                            "UPDATE phone SET ID = '12', BaseName = 'PHONE', Title = 'Телефон', SEQ_NO = (SELECT "
+                            "MAX(SEQ_NO) + 1 FROM rFields)",
+                            "INSERT INTO rFields SELECT * FROM phone"};
+    for (const QString& connection : {asEngineer(sqliteFile), pgConnection(keeper)}) {
+        const bool sqlite = connection.contains("SQLite");
+        SCOPED_TRACE(sqlite ? "SQLite" : "PostgreSQL");
+        const auto rows = [&](const QString& sql) {
+            return sqlite ? sqliteRows(sqliteFile, sql) : pg.rows("program_race", sql);
+        };
+        ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+        db::Connection other(db::ConnectionSettings::parse(connection));
+        other.beginSchemaChange();
+        for (const QString& statement : phone)
+            other.exec(statement);
+        QProcess later;
+        later.setProcessChannelMode(QProcess::SeparateChannels);
+        later.start(productPath("vrKivoDictionary"), {"update", file, connection});
+        ASSERT_TRUE(later.waitForStarted());
+        // The later update has read the dictionary and waits for the earlier one to end.
+        if (sqlite) {
+            QThread::sleep(2);
+        } else {
+            for (int i = 0; i < 200 && pg.rows("program_race",
+                                               "SELECT count(*) FROM pg_stat_activity WHERE datname "
+                                               "= 'program_race' AND wait_event_type = 'Lock'") == QStringList({"0"});
+                 ++i)
+                QThread::msleep(100);
+        }
+        other.commitSchemaChange();
+        ASSERT_TRUE(later.waitForFinished(60000));
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        const QStringList columns = rows(sqlite ? "SELECT upper(name) FROM pragma_table_info('OWNERS') ORDER BY 1"
+                                                : "SELECT upper(column_name) FROM information_schema.columns WHERE "
+                                                  "table_name = 'owners' ORDER BY 1");
+        EXPECT_EQ(columns, QStringList({"ID", "INN", "NAME"}));
+        EXPECT_EQ(rows("SELECT upper(f.BaseName) FROM rFields f JOIN rTables t ON t.ID = f.Table_ID WHERE "
+                       "t.BaseName = 'OWNERS' ORDER BY 1"),
+                  columns);
+        EXPECT_EQ(rows("SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
     }
 }
 

@@ -229,12 +229,23 @@ void TjzKivoSQLHandler::ModifySQL(TjzObject& object, TjzDBCustomCommands& script
     AnalizeSQL(object, script, false);
 }
 
-void TjzKivoSQLHandler::rebuildTable(TjzTable& table, TjzDBCustomCommands& script, TjzObject& cause) {
+void TjzKivoSQLHandler::rebuildTable(TjzTable& table, TjzDBCustomCommands& script, TjzObject& cause, bool keyMoved) {
     QStringList kept;
     for (int i = 0; i < table.Fields().GetCount(); ++i)
         if (auto* field = static_cast<TjzField*>(table.Fields().GetItem(i)); field && !field->NewObject())
             kept << physicalName(field->GetBaseName());
-    addStatements(script, cause, rebuildTableStatements(table, kept));
+    QStringList statements = rebuildTableStatements(table, kept);
+    if (const TjzIndex* primary = primaryKeyOf(table); keyMoved && primary) {
+        // The rows are met with the new key before they are copied; a field new to the table holds nothing yet.
+        QStringList values;
+        for (int i = 0; i < primary->IndexFieldCount(); ++i)
+            if (const TjzField* field = primary->GetIndexField(i).Field())
+                values << (field->NewObject() ? QString("NULL") : physicalName(field->GetBaseName()));
+        addStatements(script, cause, statements.mid(0, 1));
+        addKeyStatement(script, cause, statements.value(1), keyCheckOf(*primary, values));
+        statements = statements.mid(2);
+    }
+    addStatements(script, cause, statements);
     // The new table holds every field as the dictionary has it now: nothing more is to be done for them.
     script.DataAppliedObjects().AddAppliedObject(table);
     script.DataAppliedObjects().AddAppliedObject(table.Fields());
@@ -254,7 +265,7 @@ void TjzKivoSQLHandler::movePrimaryKey(TjzTable& table, TjzDBCustomCommands& scr
         script.DataAppliedObjects().ObjectApplied(table.Indices()))
         return;
     if (kivoProvider().dbms() == Dbms::SQLite) {
-        rebuildTable(table, script, cause);
+        rebuildTable(table, script, cause, true);
         return;
     }
     script.DataAppliedObjects().AddAppliedObject(table.Indices());

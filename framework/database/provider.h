@@ -97,7 +97,10 @@ private:
                        TjzDBCommandStageType stage = TjzDBCommandStageType::cstObject);
     /// A row of a class without ID: all its stored columns, as they were before the edit.
     QString rowCondition(schema::TjzObject& object, bool before) const;
-    void rebuildTable(schema::TjzTable& table, TjzDBCustomCommands& script, schema::TjzObject& cause);
+    /// SQLite's way to change a table's constraints: the table made anew with its rows; with `keyMoved` they are met
+    /// with its new primary key first.
+    void rebuildTable(schema::TjzTable& table, TjzDBCustomCommands& script, schema::TjzObject& cause,
+                      bool keyMoved = false);
     /// The table's primary key made as its indices now say, once a save: SQLite rebuilds the table with its rows.
     void movePrimaryKey(schema::TjzTable& table, TjzDBCustomCommands& script, schema::TjzObject& cause);
     /// A statement that makes a unique key, met with the rows first.

@@ -50,9 +50,8 @@ QStringList keyConflicts(Connection& connection, const KeyCheck& check, int limi
     if (check.primary) {
         QSqlQuery rows = connection.select(Format("SELECT count(*) FROM %s WHERE %s", check.table, empty.join(" OR ")));
         if (rows.next() && rows.value(0).toLongLong() > 0)
-            found << Format("%s: в %s строк(ах) пусто значение ключа (%s), а первичный ключ пустых значений не "
-                            "допускает.",
-                            keyName(check), rows.value(0).toString(), check.columns.join(", "));
+            found << Format("%s: строк без значения ключа (%s): %s, а первичный ключ пустых значений не допускает.",
+                            keyName(check), check.columns.join(", "), rows.value(0).toString());
     }
     const QString groups = Format("FROM %s WHERE %s GROUP BY %s HAVING count(*) > 1", check.table, filled.join(" AND "),
                                   check.values.join(", "));
@@ -63,7 +62,7 @@ QStringList keyConflicts(Connection& connection, const KeyCheck& check, int limi
         QStringList value;
         for (int i = 0; i < check.columns.size(); ++i)
             value << Format("%s «%s»", check.columns[i], rows.value(i).toString());
-        found << Format("%s: значение %s есть в %s строках.", keyName(check), value.join(", "),
+        found << Format("%s: значение %s повторяется (строк: %s).", keyName(check), value.join(", "),
                         rows.value(check.columns.size()).toString());
         ++listed;
     }

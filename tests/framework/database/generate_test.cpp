@@ -326,7 +326,7 @@ TEST(SaveThroughProvider, AMovedPrimaryKeyIsTheTablesOrTheSaveFails) {
             ADD_FAILURE() << "the save went through";
         } catch (const EgxException& error) {
             EXPECT_THAT(error.message(), HasText("Первичный ключ OWNERS_pk (NAME) таблицы OWNERS: значение NAME "
-                                                 "«Иванов» есть в 2 строках."));
+                                                 "«Иванов» повторяется (строк: 2)."));
         }
         EXPECT_EQ(primaryKey(), QStringList({"ID"}));
         EXPECT_EQ(rowsOf(settings, linked), QStringList({"ID"}));

@@ -76,6 +76,18 @@ qsizetype serverLength(const QString& text) {
     return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
+/// The object of a row as the user knows it: its table in the store and its cadastral number.
+QString rowObject(const TgxDatabaseDestination::Row& row) {
+    QString caption = row.table, number;
+    for (const auto& [table, tableCaption] : storageTables())
+        if (table == row.table)
+            caption = tableCaption;
+    for (const auto& [column, value] : row.values)
+        if (column == storageNumberColumn)
+            number = V2S(value);
+    return Format("%s, %s", caption, number.isEmpty() ? QString("без кадастрового номера") : number);
+}
+
 /// Widens the bounded text columns of a table that an earlier version made (`varchar(254)`) where a row holds a
 /// longer text, so that the row is kept whole; the others are left as they are. SQLite bounds no text.
 void widenTexts(db::Connection& connection, const QString& physical, const QString& table,
@@ -103,22 +115,17 @@ void widenTexts(db::Connection& connection, const QString& physical, const QStri
                 continue;
             const QString name = db::foldedName(db::physicalName(column));
             const auto bound = bounds.find(name);
-            if (bound != bounds.end() && serverLength(*text) > bound->second && widened.insert(name).second)
+            if (bound == bounds.end() || serverLength(*text) <= bound->second || !widened.insert(name).second)
+                continue;
+            try {
                 connection.exec(Format("ALTER TABLE %s ALTER COLUMN %s TYPE text", physical, quotedText(name, '"')));
+            } catch (const EgxException& error) {
+                throw EgxCommonException(Format("%s: текст поля «%s» длиннее %d знаков, которые вмещает столбец "
+                                                "%s, а расширить столбец не удалось.\n\n%s",
+                                                rowObject(row), column, bound->second, physical, error.message()));
+            }
         }
     }
-}
-
-/// The object of a row as the user knows it: its table in the store and its cadastral number.
-QString rowObject(const TgxDatabaseDestination::Row& row) {
-    QString caption = row.table, number;
-    for (const auto& [table, tableCaption] : storageTables())
-        if (table == row.table)
-            caption = tableCaption;
-    for (const auto& [column, value] : row.values)
-        if (column == storageNumberColumn)
-            number = V2S(value);
-    return Format("%s, %s", caption, number.isEmpty() ? QString("без кадастрового номера") : number);
 }
 
 } // namespace

@@ -128,11 +128,13 @@ TEST(ConvertCommand, KeepsALongAddressWholeInTheDatabasesAndTellsWhatTheStoreSho
     // On PostgreSQL: a database made anew, and one whose tables an earlier version made with the address's width.
     const PgCluster& cluster = PgCluster::withPasswords();
     const QString real = agencyPath("extracts/extract_cadastral_plan_territory.xml");
-    for (const bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "earlier" : "new");
-        const QString database = earlier ? "kivo_long_earlier" : "kivo_long_new";
+    QString earlier;
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "earlier" : "new");
+        const QString database = older ? "kivo_long_earlier" : "kivo_long_new";
         const QString connection = cluster.createDatabase(database).connectionString();
-        if (earlier) {
+        if (older) {
+            earlier = connection;
             ASSERT_EQ(runDictionaryCommand({"convert", real, "--database", connection}, output), 0);
             ASSERT_EQ(cluster
                           .psql(database, {"-c", "ALTER TABLE uchastki_rosreestr ALTER COLUMN Адрес TYPE varchar(254), "
@@ -145,6 +147,16 @@ TEST(ConvertCommand, KeepsALongAddressWholeInTheDatabasesAndTellsWhatTheStoreSho
             << err.join('\n').toStdString();
         EXPECT_EQ(cluster.rows(database, select), QStringList{made.address});
     }
+    // A row that the server refuses all the same is named by its parcel, and the quarter stays as it was.
+    ASSERT_EQ(cluster
+                  .psql("kivo_long_earlier", {"-c", "ALTER TABLE uchastki_rosreestr ADD CONSTRAINT short CHECK "
+                                                    "(length(Адрес) < 500) NOT VALID"})
+                  .exitCode,
+              0);
+    err.clear();
+    EXPECT_EQ(runDictionaryCommand({"convert", plan, "--database", earlier}, output), 1);
+    EXPECT_THAT(err.join('\n'), HasText(Format("%s: Участки, %s: ", plan, made.parcel)));
+    EXPECT_EQ(cluster.rows("kivo_long_earlier", select), QStringList{made.address});
 }
 
 /// The invented plan with its parcel `times` over: the quarter as it was and as it becomes.

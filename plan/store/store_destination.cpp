@@ -382,7 +382,7 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
         row.values.emplace_back(column.index, value);
     });
     for (const auto& [field, length] : cut)
-        shortened_ << Format("%s, %s: текст поля «%s» (%d знаков) сокращён в хранилище до %d знаков: столько "
+        shortened_ << Format("%s, %s: текст поля «%s» (знаков: %d) сокращён в хранилище до %d знаков: столько "
                              "вмещает поле таблицы MapInfo.",
                              captionOf(item.ItemPartType), number.isEmpty() ? "без кадастрового номера" : number,
                              field->GetBaseName(), length, columnOf(*field).width);

@@ -95,7 +95,7 @@ TEST(ConvertCommand, KeepsALongAddressWholeInTheDatabasesAndTellsWhatTheStoreSho
                   {"convert", plan, "--store", store, "--database", sqliteSettings(sqlite).connectionString()}, output),
               1);
     EXPECT_TRUE(out.contains("  Кадастровый номер: 11:19:0801020"));
-    EXPECT_EQ(err, QStringList{Format("%s: Участки, %s: текст поля «Адрес» (1000 знаков) сокращён в хранилище до 254 "
+    EXPECT_EQ(err, QStringList{Format("%s: Участки, %s: текст поля «Адрес» (знаков: 1000) сокращён в хранилище до 254 "
                                       "знаков: столько вмещает поле таблицы MapInfo.",
                                       plan, made.parcel)});
     EXPECT_EQ(storedField(store, made.parcel, "Адрес"), made.address.left(254));

@@ -166,7 +166,7 @@ async def road(host):
     longer = host.home / "КПТ с длинным адресом.xml"
     number, address = long_address(extract, longer, 1000)
     log = await convert_in_window(host, longer, host.home / "Хранилище 2", database, "conversion-window-shortened")
-    assert f"Участки, {number}: текст поля «Адрес» (1000 знаков) сокращён в хранилище до 254 знаков" in log, log
+    assert f"Участки, {number}: текст поля «Адрес» (знаков: 1000) сокращён в хранилище до 254 знаков" in log, log
     select = f"SELECT Адрес FROM UCHASTKI_ROSREESTR WHERE Кадастровый_номер = '{number}'"
     kept = subprocess.run(["sqlite3", str(database), select], capture_output=True, text=True, check=True)
     assert kept.stdout.rstrip("\n") == address, kept.stdout

@@ -75,7 +75,7 @@ TEST(StoreDestination, TellsEachTextThatItsTablesFieldCannotHoldWhole) {
         manager.UpdateInfo(true);
         ASSERT_TRUE(manager.Convert());
         const QStringList expected{
-            Format("Участки, %s: текст поля «Адрес» (255 знаков) сокращён в хранилище до 254 знаков: столько вмещает "
+            Format("Участки, %s: текст поля «Адрес» (знаков: 255) сокращён в хранилище до 254 знаков: столько вмещает "
                    "поле таблицы MapInfo.",
                    made.parcel)};
         EXPECT_EQ(manager.ActiveDestination->Warnings(), length > 254 ? expected : QStringList());

@@ -408,6 +408,10 @@ CheckFinding noFormatFinding(const Document& document) {
 /// its rows is named as a whole, not by its first column.
 const Entry* exactEntry(const std::vector<Entry>& entries, const Told& what, const Entry* entry) {
     const bool exact = entry && startsWithPath(entry->path, what.path);
+    // A writer may file the value below an element of the same name, as an area beside its unit ("…/Area/Area").
+    const bool within = entry && !what.missing && EqualText(what.path, entry->path + '/' + lastStep(entry->path));
+    if (within)
+        return entry;
     if (!exact)
         return movedEntry(entries, what.path);
     if (entry->column >= 0 && what.missing && startsWithPath(entry->control->XSDPath, what.reporter))

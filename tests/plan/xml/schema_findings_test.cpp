@@ -40,6 +40,11 @@ TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
          "Общие сведения → Заказчики: Не заполнен обязательный элемент."},
         {{9, works + "/Reason", "", "Element 'Reason': This element is not expected. Expected is ( Contractor )."},
          "Общие сведения → Кадастровый инженер: Не заполнен обязательный элемент."},
+        // The survey's area is filed below an element of its own name, with its unit beside it.
+        {{11, "/MP/Survey/TochnAreaParcels/TochnAreaParcel/Area/Area", "",
+          "Element 'Area': '12.4' is not a valid value of the atomic type 'p20'."},
+         "Измерения и расчёты → Участки: Строка 1 колонка Площадь, кв. м: Значение «12.4» не подходит: такое значение "
+         "здесь недопустимо."},
     };
     for (const auto& [finding, expected] : cases)
         EXPECT_EQ(told(example.document(), {finding}), QStringList{expected});

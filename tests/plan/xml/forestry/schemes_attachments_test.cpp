@@ -37,6 +37,27 @@ TEST(Schemes, PlacesScalesAndFilesBelowTheWorkFolder) {
                   work + "map.pdf</fileID></row>");
 }
 
+// A scheme names its picture as the attachments name the same file: a file that a package brought by the id that it
+// gave, one that the user attached by its path, in both places.
+TEST(Schemes, ASchemeNamesItsPictureAsTheAttachmentsNameIt) {
+    const QString files = "/forestDeclaration/attachments";
+    ForestForm form(grid(schemes, schemeColumns) + grid(files, {"file/name ctOpenDialog", "file/id", "file/title"}));
+    const QString work = form.folder.path("Работа") + "/";
+    form->setWorkFolder(work);
+    const QString id = "2c422e35-d358-11eb-beb7-b42e99889cd8";
+    form.rows(files, {{work + "files/" + id + ".jpg", id, "06b4d52a8a4a.jpg"}, {work + "схемы/план.png"}});
+    form.rows(schemes, {{"1", "", "", "", "", "", "", "", "", work + "files/" + id + ".jpg"},
+                        {"2", "", "", "", "", "", "", "", "", "схемы/план.png"},
+                        {"3", "", "", "", "", "", "", "", "", work + "other.png"}});
+    TObjXML run(*form, form.ui, {});
+    form.write(run, WriteSchemeHarvestingWood, Format("<n Source='%s'/>", schemes));
+    EXPECT_EQ(form.values("row/fileID"), id + " схемы/план.png other.png");
+    form.write(run, WriteAttachments, Format("<n Source='%s'/>", files));
+    EXPECT_EQ(form.values("file/ct:id"), id + " схемы/план.png");
+    // The package takes the picture where it lies, not by its id.
+    EXPECT_EQ(run.attachedFiles[id], "files/" + id + ".jpg");
+}
+
 TEST(Schemes, AReforestationProjectTakesItsOwnForestry) {
     const QString place = "/forestReforestation/conditionsLocationForestArea/location/forestry";
     const QString source = "/forestReforestation/schemeObject";

@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
+
 namespace kivo::forest {
 namespace {
 
@@ -169,8 +172,12 @@ void WriteUsePeriod(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* control = run.source(node);
     if (!control || !control->table())
         return;
-    // A table without a record reads as empty cells.
+    // A term nobody gave is none: the element is optional, and a term of no days would be a value that the form does
+    // not hold. A table without a record reads as empty cells.
     const Table& table = *control->table();
+    if (!V2B(table.cell(0, 0)) &&
+        std::ranges::all_of(std::array{1, 2, 3}, [&](int column) { return isBlank(V2S(table.cell(0, column))); }))
+        return;
     out.addChild("ns1:perpetual", V2B(table.cell(0, 0)) ? "true" : "false");
     out.addChild("ns1:amountYears", termPart(table.cell(0, 1)));
     out.addChild("ns1:amountMonths", termPart(table.cell(0, 2)));

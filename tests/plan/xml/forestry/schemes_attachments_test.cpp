@@ -94,9 +94,14 @@ TEST(UsePeriod, TheFirstRowOrEmptyCells) {
     EXPECT_EQ(form.write(WriteUsePeriod, node),
               "<ns1:perpetual>true</ns1:perpetual><ns1:amountYears>5</ns1:amountYears><ns1:amountMonths>0"
               "</ns1:amountMonths><ns1:amountDays>10</ns1:amountDays>");
-    form.rows(source, {});
+    // A term that nobody gave is left out: no record, or one of blank cells.
+    for (const QStringList& row : {QStringList(), QStringList{"", " ", "", ""}}) {
+        form.rows(source, row.isEmpty() ? std::vector<QStringList>{} : std::vector<QStringList>{row});
+        EXPECT_EQ(form.write(WriteUsePeriod, node), "") << row.join('|').toStdString();
+    }
+    form.rows(source, {{"true"}});
     EXPECT_EQ(form.write(WriteUsePeriod, node),
-              "<ns1:perpetual>false</ns1:perpetual><ns1:amountYears>0</ns1:amountYears><ns1:amountMonths>0"
+              "<ns1:perpetual>true</ns1:perpetual><ns1:amountYears>0</ns1:amountYears><ns1:amountMonths>0"
               "</ns1:amountMonths><ns1:amountDays>0</ns1:amountDays>");
     // A whole number of any length is filed as typed, and one that is none as well, for the check to name.
     form.rows(source, {{"", "12345678901234567890", "007", "1.5"}});

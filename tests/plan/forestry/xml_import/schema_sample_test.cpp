@@ -1,5 +1,6 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
+#include "plan/document/check/check.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
 #include "plan/document/forestry/lists.h"
@@ -602,7 +603,15 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                 const ProcessResult valid =
                     runTool("xmllint", {"--noout", "--schema", joinPath(agency, one.filed ? one.filed : one.schema),
                                         exported.document});
-                EXPECT_EQ(refusedElements(valid.errors), one.refused)
+                // A place whose subforestry the form's lists lack is filed without a forestry, which the form's
+                // check names, and the schema refuses the subforestry that then stands first.
+                QStringList refused = QString(one.refused).split(' ', Qt::SkipEmptyParts);
+                for (const CheckFinding& finding : TestControls(*form).findings)
+                    if (finding.text.contains(QString::fromUtf8("нет в списке лесничеств")) &&
+                        !refused.contains("subforestry"))
+                        refused << "subforestry";
+                refused.sort();
+                EXPECT_EQ(refusedElements(valid.errors), refused.join(' '))
                     << where << " exported: " << valid.errors.left(2000).toStdString();
             } else if (QString(one.root) == "forestDevelopmentProject") {
                 // A project is judged by the schema of its version. What its schema then refuses is, by the local

@@ -13,10 +13,18 @@ class RecordCells {
 public:
     explicit RecordCells(const Table& table);
 
+    /// A stored cell that its column could not take: a date that is no date, a mark that is neither true nor false.
+    struct Refused {
+        int column;
+        QString value;
+        const char* why;
+    };
+
     /// One "Item" for each cell that is not null.
     void write(const Row& row, XmlNode record) const;
-    /// Cells are found by their paths; those of no column go to `unmatched`, when it is given.
-    Row read(XmlNode record, CarriedElements* unmatched = nullptr) const;
+    /// Cells are found by their paths; those of no column go to `unmatched`, when it is given. A cell that its column
+    /// could not take stays null, or unticked, and is told in `refused`, when it is given.
+    Row read(XmlNode record, CarriedElements* unmatched = nullptr, std::vector<Refused>* refused = nullptr) const;
 
 private:
     struct Column {

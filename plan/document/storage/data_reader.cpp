@@ -53,18 +53,32 @@ std::vector<TrecElem> readElements(XmlNode section, const char* name) {
     return elements;
 }
 
-void readRows(Table& table, const std::vector<XmlNode>& records) {
+/// A cell that its column could not take, with its table and row.
+struct RefusedCell {
+    const Table* table;
+    int row;
+    RecordCells::Refused cell;
+};
+
+std::vector<RefusedCell> readRows(Table& table, const std::vector<XmlNode>& records) {
     const RecordCells cells(table);
     std::vector<Row> rows;
     std::vector<CarriedElements> carried(records.size());
+    std::vector<RecordCells::Refused> refused;
+    std::vector<RefusedCell> named;
     rows.reserve(records.size());
-    for (XmlNode record : records)
-        rows.push_back(cells.read(record, &carried[rows.size()]));
+    for (XmlNode record : records) {
+        rows.push_back(cells.read(record, &carried[rows.size()], &refused));
+        for (RecordCells::Refused& cell : refused)
+            named.push_back({&table, static_cast<int>(rows.size()) - 1, std::move(cell)});
+        refused.clear();
+    }
     table.setRows(std::move(rows));
     table.owner().storage().tables[table.alternative()].carried = std::move(carried);
+    return named;
 }
 
-void readChoice(TComplexControl& choice, XmlNode element) {
+std::vector<RefusedCell> readChoice(TComplexControl& choice, XmlNode element) {
     if (const auto index = TryStrToInt(element.attr("ItemIndex")))
         choice.setItemIndex(*index);
     else if (element.hasAttr("Text"))
@@ -80,8 +94,10 @@ void readChoice(TComplexControl& choice, XmlNode element) {
         else if (node.is("Empty") && choice.table(alternative))
             records[alternative];
     }
+    std::vector<RefusedCell> refused;
     for (const auto& [alternative, rows] : records)
-        readRows(*choice.table(alternative), rows);
+        std::ranges::move(readRows(*choice.table(alternative), rows), std::back_inserter(refused));
+    return refused;
 }
 
 /// Whether the list took the stored item; what it did not take is kept, as the classifier may only be missing on this
@@ -142,6 +158,7 @@ private:
     void readValue(TComplexControl& control, XmlNode element);
     void readRecords(TVirtualGrid& list, XmlNode element);
     void refuse(const TComplexControl& control, const QString& value, const QString& why);
+    void refuse(const TComplexControl& section, const std::vector<RefusedCell>& cells);
 
     Document& document_;
     QStringList refused_;
@@ -207,13 +224,13 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
     control.storage().carried.clear();
     switch (control.type_) {
     case ctGrid:
-        readRows(*control.table(), element.children("Record"));
+        refuse(control, readRows(*control.table(), element.children("Record")));
         control.XSDgr->setNumText(element.attr("Number", control.XSDgr->NumText()));
         control.XSDgr->setElementsBefore(readElements(element, "Before"));
         control.XSDgr->setElementsAfter(readElements(element, "After"));
         return;
     case ctChoice:
-        return readChoice(control, element);
+        return refuse(control, readChoice(control, element));
     case ctVirtualGrid:
         return readRecords(*control.ovg, element);
     case ctSelectSection:
@@ -251,6 +268,13 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
 
 void DataReader::refuse(const TComplexControl& control, const QString& value, const QString& why) {
     refused_ << Format("%s: «%s» — %s", CombineStr(control.currentpage, " → ", control.Caption), value, why);
+}
+
+void DataReader::refuse(const TComplexControl& section, const std::vector<RefusedCell>& cells) {
+    for (const auto& [table, row, cell] : cells)
+        refused_ << Format("%s, строка %d, колонка \"%s\": «%s» — %s",
+                           CombineStr(section.currentpage, " → ", section.Caption), row + 1,
+                           table->column(cell.column).Caption, cell.value, cell.why);
 }
 
 } // namespace

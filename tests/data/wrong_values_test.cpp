@@ -259,8 +259,8 @@ TEST_P(EveryKind, CheckNamesAWrongValueExactlyWhenASchemaRefusesIt) {
     RecordProperty("wrong", int(wrongs.size()));
 }
 
-// Every date and every mark of the example, fields and table cells alike, read from a data file as what no date or
-// mark can be: each is named on opening, and none stands in the form.
+// Every date and every mark of the example, fields, table cells and the ticks of sections alike, read from a data file
+// as what no date or mark can be: each is named on opening, and none stands in the form.
 TEST_P(EveryKind, EveryDateAndMarkThatCannotBeTakenIsNamedOnOpening) {
     Filing filing(schema());
     Document& document = filing.document();
@@ -292,6 +292,11 @@ TEST_P(EveryKind, EveryDateAndMarkThatCannotBeTakenIsNamedOnOpening) {
             item.setAttr("Text", "да");
             ++marks;
         }
+    }
+    // The ticks of sections, of kinds of use and of boxes with a text are marks too.
+    for (const XmlNode& ticked : data.root().select("//*[@Checked]")) {
+        ticked.setAttr("Checked", "да");
+        ++marks;
     }
     const QString file = filing.folder.write("Данные.xml", data.toBytes());
     filing.ui.messages.clear();

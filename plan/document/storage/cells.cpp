@@ -34,12 +34,12 @@ Cell readCell(pugi::xml_node element, const TGridRecord& column, const char*& wh
     QString value = QString::fromUtf8(text ? text : code);
     if (column.type_ == ctCheckBox || (kind && !std::strcmp(kind, "Boolean"))) {
         if (!value.isEmpty() && !EqualText(value, boolText(true)) && !EqualText(value, boolText(false)))
-            why = "отметка пишется как true или false";
+            why = markWritten;
         return EqualText(value, boolText(true));
     }
     // A date that is no date is left out, so that the check asks for it where one is needed.
     if (column.type_ == ctDateEdit && !isBlank(value) && !parseDate(value).isValid()) {
-        why = "такой даты нет";
+        why = noSuchDate;
         return Variant::null();
     }
     if (kind && !std::strcmp(kind, "Number")) {

@@ -115,7 +115,17 @@ bool readListItem(TComplexControl& list, XmlNode element) {
     return list.items.isEmpty();
 }
 
-void readSections(TComplexControl& selector, XmlNode element) {
+/// A stored mark: "true" or "false", whatever the case; anything else is told by `refuse` and reads as false.
+template <typename Refuse>
+bool readMark(XmlNode element, const char* name, Refuse refuse) {
+    const QString text = element.attr(name);
+    if (!text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false)))
+        refuse(text, markWritten);
+    return EqualText(text, boolText(true));
+}
+
+template <typename Refuse>
+void readSections(TComplexControl& selector, XmlNode element, Refuse refuse) {
     const auto& sections = selector.oss->sections;
     std::vector<bool> taken(sections.size());
     for (XmlNode node : element.children("Section")) {
@@ -127,7 +137,9 @@ void readSections(TComplexControl& selector, XmlNode element) {
             continue;
         }
         taken[row] = true;
-        selector.oss->SetValue(static_cast<int>(row), trueKeyword(node, "Checked"));
+        selector.oss->SetValue(static_cast<int>(row), readMark(node, "Checked", [&](const QString& text, auto why) {
+                                   refuse(sections[row].Caption, text, why);
+                               }));
     }
 }
 
@@ -201,7 +213,11 @@ CarriedElements DataReader::readGroups(const std::vector<XmlNode>& elements, con
             carried << element.markup();
             continue;
         }
-        (*group)->setChecked(trueKeyword(element, "Checked"));
+        (*group)->setChecked(readMark(element, "Checked", [&](const QString& text, const char* why) {
+            refused_ << Format("%s: «%s» — %s",
+                               CombineStr(document_.pages()[(*group)->PageNumber].caption, " → ", (*group)->Title),
+                               text, why);
+        }));
         unused.erase(group);
     }
     return carried;
@@ -234,25 +250,29 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
     case ctVirtualGrid:
         return readRecords(*control.ovg, element);
     case ctSelectSection:
-        return readSections(control, element);
+        return readSections(control, element, [&](const QString& section, const QString& text, const char* why) {
+            refuse(control, text, Format("%s: %s", section, why));
+        });
     case ctGraphic:
         *control.geometry() = std::move(geometries_[element.raw()]);
         return control.geometryChanged();
     case ctCheckText:
-        control.setChecked(element.hasAttr("Checked") ? trueKeyword(element, "Checked")
-                                                      : !element.attr("Text").isEmpty());
+        control.setChecked(element.hasAttr("Checked")
+                               ? readMark(element, "Checked",
+                                          [&](const QString& text, const char* why) { refuse(control, text, why); })
+                               : !element.attr("Text").isEmpty());
         break;
     case ctCheckBox:
         if (const QString text = element.attr("Text");
             !text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false))) {
-            refuse(control, text, "отметка пишется как true или false");
+            refuse(control, text, markWritten);
             return control.setChecked(false);
         }
         break;
     case ctDateEdit:
         if (const QString date = element.attr("Date", element.attr("Text"));
             !isBlank(date) && !parseDate(date).isValid()) {
-            refuse(control, date, "такой даты нет");
+            refuse(control, date, noSuchDate);
             return control.setText({}); // the field stays empty, so the check asks for it
         }
         break;

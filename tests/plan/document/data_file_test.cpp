@@ -251,22 +251,22 @@ TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
         <Item XSDPath="/d/table"><Record><Item XSDPath="/d/table/a" Text="первая"/></Record>
           <Record><Item XSDPath="/d/table/a" Text="вторая"/><Item XSDPath="/d/table/b" Text="да"/></Record></Item>
         <Item XSDPath="/d/choice" ItemIndex="1"><Record Choice="1"><Item XSDPath="/d/choice/name" Text="Луч"/>
-          <Item XSDPath="/d/choice/date" Date="31.02.2024"/></Record></Item></Controls></EditorDataGeo>)");
+          <Item XSDPath="/d/choice/date" Date="31.02.2024"/></Record></Item>
+        <Item XSDPath="/d/checkText" Text="с текстом" Checked="да"/>
+        <Item XSDPath="/d/pages"><Section Caption="Участки" Checked="да"/></Item></Controls>
+        <Groups><Group Page="Общие" Title="Таблицы" Checked="да"/></Groups></EditorDataGeo>)");
     ASSERT_TRUE(LoadFromXML(*doc, file, doc.ui));
     EXPECT_EQ(doc["/d/@text"].text(), "принят");
     EXPECT_EQ(doc["/d/list"].itemIndex(), -1);
     EXPECT_EQ(doc["/d/date"].text(), "");
     EXPECT_EQ(doc->ControlByXSDPath("/d/table")->text(), "false");
-    const auto grid = std::ranges::find_if(doc->controls(), [](const TComplexControl* control) {
-        return control->XSDPath == "/d/table" && control->XSDgr;
-    });
-    ASSERT_NE(grid, doc->controls().end());
-    const Table& table = *(*grid)->table();
+    const Table& table = *doc->firstOfType(TControlType::ctGrid)->table();
     ASSERT_EQ(table.rowCount(), 2);
     EXPECT_EQ(table.cell(1, 0), "вторая");
     EXPECT_EQ(table.cell(1, 1), false);
     EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/name", 0), "Луч");
     EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/date", 0), "");
+    EXPECT_FALSE(doc["/d/checkText"].checked() || doc->isPageVisible(1) || doc->GroupByCaption("Таблицы")->checked());
     ASSERT_EQ(doc.ui.messages.size(), 1);
     const QStringList lines = doc.ui.messages.front().split('\n');
     const std::pair<const char*, const char*> named[] = {
@@ -274,7 +274,10 @@ TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
         {"Общие → Дата: «31.02.2024»", "даты нет"},
         {"Общие → Флажок: «да»", "true или false"},
         {"Общие → Таблица, строка 2, колонка \"Отметка\": «да»", "true или false"},
-        {"Общие → Выбор, строка 1, колонка \"Дата\": «31.02.2024»", "даты нет"}};
+        {"Общие → Выбор, строка 1, колонка \"Дата\": «31.02.2024»", "даты нет"},
+        {"Общие → С текстом: «да»", "true или false"},
+        {"Общие → Разделы: «да» — Участки", "true или false"},
+        {"Общие → Таблицы: «да»", "true или false"}};
     for (const auto& [field, why] : named)
         EXPECT_EQ(std::ranges::count_if(
                       lines, [&](const QString& line) { return line.contains(field) && line.contains(why); }),

@@ -33,7 +33,7 @@ Cell readCell(pugi::xml_node element, const TGridRecord& column, const char*& wh
 
     QString value = QString::fromUtf8(text ? text : code);
     if (column.type_ == ctCheckBox || (kind && !std::strcmp(kind, "Boolean"))) {
-        if (!value.isEmpty() && !EqualText(value, boolText(true)) && !EqualText(value, boolText(false)))
+        if (!isMarkText(value))
             why = markWritten;
         return EqualText(value, boolText(true));
     }
@@ -57,6 +57,10 @@ Cell readCell(pugi::xml_node element, const TGridRecord& column, const char*& wh
 }
 
 } // namespace
+
+bool isMarkText(const QString& text) {
+    return text.isEmpty() || EqualText(text, boolText(true)) || EqualText(text, boolText(false));
+}
 
 RecordCells::RecordCells(const Table& table) {
     for (int i = 0; i < table.columnCount(); ++i) {

@@ -10,6 +10,8 @@ namespace kivo {
 /// Why a stored value was not taken: a mark that is neither "true" nor "false", a date that is no date.
 inline constexpr const char* markWritten = "отметка пишется как true или false";
 inline constexpr const char* noSuchDate = "такой даты нет";
+/// Whether a stored text can be a mark: "true" or "false", whatever the case, or nothing.
+bool isMarkText(const QString& text);
 
 /// Turns a table's rows into the cell elements of a "Record" and back; the data file and the remembered defaults both
 /// store rows this way. Make one for a table and use it for all its rows.

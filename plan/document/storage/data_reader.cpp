@@ -119,7 +119,7 @@ bool readListItem(TComplexControl& list, XmlNode element) {
 template <typename Refuse>
 bool readMark(XmlNode element, const char* name, Refuse refuse) {
     const QString text = element.attr(name);
-    if (!text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false)))
+    if (!isMarkText(text))
         refuse(text, markWritten);
     return EqualText(text, boolText(true));
 }
@@ -263,8 +263,7 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
                                : !element.attr("Text").isEmpty());
         break;
     case ctCheckBox:
-        if (const QString text = element.attr("Text");
-            !text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false))) {
+        if (const QString text = element.attr("Text"); !isMarkText(text)) {
             refuse(control, text, markWritten);
             return control.setChecked(false);
         }

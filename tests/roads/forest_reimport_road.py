@@ -52,7 +52,8 @@ def smaller(file, out):
             parent.remove(parent[-1])
     [info] = [element for element in tree.getroot().iter() if local(element) == "info"]
     # The older layout numbers its tables in the file; the newer one leaves that to the writers.
-    tables = [element for element in info if "number" in element.attrib] or [element for element in info if len(element)]
+    tables = [element for element in info if "number" in element.attrib]
+    tables = tables or [element for element in info if len(element)]
     dropped.append(local(tables[-1]))
     info.remove(tables[-1])
     tree.write(out, encoding="utf-8", xml_declaration=True)

@@ -246,6 +246,9 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
         control.XSDgr->setElementsAfter(readElements(element, "After"));
         return;
     case ctChoice:
+        if (const auto index = TryStrToInt(element.attr("ItemIndex"));
+            index && (*index < -1 || *index >= control.cntChoice()))
+            refuse(control, element.attr("ItemIndex"), "такого варианта нет");
         return refuse(control, readChoice(control, element));
     case ctVirtualGrid:
         return readRecords(*control.ovg, element);

@@ -285,6 +285,17 @@ TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
             << field << "\n"
             << doc.ui.messages.front().toStdString();
     EXPECT_EQ(lines.size(), std::ssize(named) + 1) << doc.ui.messages.front().toStdString();
+
+    // An alternative that the choice does not have leaves none chosen, and its rows are kept as they were read.
+    doc.ui.messages.clear();
+    ASSERT_TRUE(LoadFromXML(*doc, doc.folder.write("work/Данные.xml", R"(<EditorDataGeo><Controls>
+        <Item XSDPath="/d/choice" ItemIndex="5"><Record Choice="5"><Item XSDPath="/d/choice/name" Text="Луч"/></Record>
+        </Item></Controls></EditorDataGeo>)"),
+                            doc.ui));
+    EXPECT_EQ(doc["/d/choice"].itemIndex(), -1);
+    ASSERT_EQ(doc.ui.messages.size(), 1);
+    EXPECT_THAT(doc.ui.messages.front(), HasText("Общие → Выбор: «5» — такого варианта нет"));
+    EXPECT_THAT(QString::fromUtf8(WriteToXML(*doc)), HasText("Луч"));
 }
 
 TEST(DataFile, ADamagedOrForeignFileChangesNothing) {

@@ -172,8 +172,13 @@ private:
     void refuse(const TComplexControl& control, const QString& value, const QString& why);
     void refuse(const TComplexControl& section, const std::vector<RefusedCell>& cells);
 
+    /// Where a value is named: the page and the field, or the page and the section, with the record of each list that
+    /// holds it.
+    QString place(const QString& page, const QString& caption) const;
+
     Document& document_;
     QStringList refused_;
+    QStringList records_; ///< "Участки, запись 2" of each list being read, outermost first
     XmlNode root_;
     std::map<pugi::xml_node, PlanGeometry> geometries_;
 };
@@ -214,8 +219,7 @@ CarriedElements DataReader::readGroups(const std::vector<XmlNode>& elements, con
             continue;
         }
         (*group)->setChecked(readMark(element, "Checked", [&](const QString& text, const char* why) {
-            refused_ << Format("%s: «%s» — %s",
-                               CombineStr(document_.pages()[(*group)->PageNumber].caption, " → ", (*group)->Title),
+            refused_ << Format("%s: «%s» — %s", place(document_.pages()[(*group)->PageNumber].caption, (*group)->Title),
                                text, why);
         }));
         unused.erase(group);
@@ -227,12 +231,16 @@ void DataReader::readRecords(TVirtualGrid& list, XmlNode element) {
     const std::vector<XmlNode> records = element.children("Record");
     list.setRecordCount(0);
     list.setRecordCount(static_cast<int>(records.size()));
+    const TComplexControl& owner = list.owner();
     for (RecordCursor cursor(list); cursor.next();) {
+        records_ << Format("%s, запись %d", owner.Caption.isEmpty() ? owner.ControlName : owner.Caption,
+                           cursor.index() + 1);
         std::vector<XmlNode> controls, groups;
         for (XmlNode node : records[cursor.index()].children())
             (node.is("Group") && !node.hasAttr("XSDPath") ? groups : controls).push_back(node);
         const CarriedElements carried = readControls(controls, &list);
         list.carried() = carried + readGroups(groups, &list);
+        records_.removeLast();
     }
 }
 
@@ -288,15 +296,21 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
     control.setText(element.attr("Text", element.attr("Date", element.attr("FilePath", control.text()))));
 }
 
+QString DataReader::place(const QString& page, const QString& caption) const {
+    QStringList steps = {page};
+    steps << records_ << caption;
+    steps.removeAll(QString());
+    return steps.join(" → ");
+}
+
 void DataReader::refuse(const TComplexControl& control, const QString& value, const QString& why) {
-    refused_ << Format("%s: «%s» — %s", CombineStr(control.currentpage, " → ", control.Caption), value, why);
+    refused_ << Format("%s: «%s» — %s", place(control.currentpage, control.Caption), value, why);
 }
 
 void DataReader::refuse(const TComplexControl& section, const std::vector<RefusedCell>& cells) {
     for (const auto& [table, row, cell] : cells)
-        refused_ << Format("%s, строка %d, колонка \"%s\": «%s» — %s",
-                           CombineStr(section.currentpage, " → ", section.Caption), row + 1,
-                           table->column(cell.column).Caption, cell.value, cell.why);
+        refused_ << Format("%s, строка %d, колонка \"%s\": «%s» — %s", place(section.currentpage, section.Caption),
+                           row + 1, table->column(cell.column).Caption, cell.value, cell.why);
 }
 
 } // namespace

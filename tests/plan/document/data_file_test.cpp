@@ -48,6 +48,7 @@ const QString everyKind =
   <Item Caption="Участки" ControlType="ctVirtualGrid" ControlName="Участки 1" XPath="/d/parcel">
     <Item Caption="Участок" SectionPrompt="false">
       <Item Caption="Имя" ControlType="ctTextEdit" XPath="/d/parcel/name"/>
+      <Item Caption="Дата" ControlType="ctDateEdit" XPath="/d/parcel/date"/>
       <Item Caption="Части" ControlType="ctVirtualGrid" ControlName="Parts" XPath="/d/parcel/part"><Item Caption=".">
         <Item Caption="Точки" ControlType="ctGrid" XPath="/d/parcel/part/points"><Column XPath="/d/parcel/part/points/n"/></Item>
       </Item></Item>
@@ -239,8 +240,9 @@ TEST(DataFile, AHandWrittenFileNeedsOnlyPathsAndTexts) {
     EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/name", 0), "Луч");
 }
 
-// A value that the form cannot take is named with its field, or its table's row and column, and why, and the rest of
-// the file is read; the field then holds nothing that the file did not, not even the value that it had before.
+// A value that the form cannot take is named with its field, or its table's row and column, and the record of a list
+// that holds it, and why, and the rest of the file is read; the field then holds nothing that the file did not, not
+// even the value that it had before.
 TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
     TestDocument doc(everyKind);
     doc["/d/date"].setText("01.01.2020");
@@ -253,7 +255,9 @@ TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
         <Item XSDPath="/d/choice" ItemIndex="1"><Record Choice="1"><Item XSDPath="/d/choice/name" Text="Луч"/>
           <Item XSDPath="/d/choice/date" Date="31.02.2024"/></Record></Item>
         <Item XSDPath="/d/checkText" Text="с текстом" Checked="да"/>
-        <Item XSDPath="/d/pages"><Section Caption="Участки" Checked="да"/></Item></Controls>
+        <Item XSDPath="/d/pages"><Section Caption="Участки" Checked="да"/></Item>
+        <Item XSDPath="/d/parcel"><Record><Item XSDPath="/d/parcel/name" Text="1"/></Record>
+          <Record><Item XSDPath="/d/parcel/date" Date="30.02.2023"/></Record></Item></Controls>
         <Groups><Group Page="Общие" Title="Таблицы" Checked="да"/></Groups></EditorDataGeo>)");
     ASSERT_TRUE(LoadFromXML(*doc, file, doc.ui));
     EXPECT_EQ(doc["/d/@text"].text(), "принят");
@@ -277,7 +281,8 @@ TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
         {"Общие → Выбор, строка 1, колонка \"Дата\": «31.02.2024»", "даты нет"},
         {"Общие → С текстом: «да»", "true или false"},
         {"Общие → Разделы: «да» — Участки", "true или false"},
-        {"Общие → Таблицы: «да»", "true или false"}};
+        {"Общие → Таблицы: «да»", "true или false"},
+        {"Участки → Участки, запись 2 → Дата: «30.02.2023»", "даты нет"}};
     for (const auto& [field, why] : named)
         EXPECT_EQ(std::ranges::count_if(
                       lines, [&](const QString& line) { return line.contains(field) && line.contains(why); }),

@@ -28,24 +28,6 @@ QString xsd(const QString& folder) {
     return productPath("XSDSchemes/Forest/xsd/" + folder);
 }
 
-/// The sample of a schema, as the tool writes it, checked against the same schema.
-QString sample(const TempFolder& folder, const QString& schema, const QString& root, int alternative,
-               const QString& version = {}, const QStringList& values = {}) {
-    QStringList arguments = {sourcePath("tools/schema-sample"), schema, root, "--alternative",
-                             QString::number(alternative)};
-    if (!version.isEmpty())
-        arguments << "--set"
-                  << "serviceInfo/version=" + version;
-    for (const QString& value : values)
-        arguments << "--set" << value;
-    const ProcessResult made = runTool("python3", arguments);
-    EXPECT_EQ(made.exitCode, 0) << made.errors.toStdString();
-    const QString file = folder.write(QString("%1-%2.xml").arg(root).arg(alternative), made.output);
-    const ProcessResult valid = runTool("xmllint", {"--noout", "--schema", schema, file});
-    EXPECT_EQ(valid.exitCode, 0) << "the schema takes its own sample: " << valid.errors.left(2000).toStdString();
-    return file;
-}
-
 /// The files that a declaration's or a report's sample names, by the paths of their names: the form takes them
 /// from beside the sample, and the export, which needs them inside the work folder, is then whole.
 const std::pair<const char*, const char*> namedFiles[] = {{"attachments/file/name", "plan.pdf"},
@@ -666,31 +648,6 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
             << one.schema << "\n"
             << lost.mid(0, 40).join('\n').toStdString();
     }
-}
-
-/// The elements of a document that carry a table number, by their local paths, with the number.
-std::map<QString, QString> tableNumbers(const QString& file) {
-    std::map<QString, QString> numbers;
-    const XmlDocument document = XmlDocument::load(file);
-    for (const XmlNode& table : document.root().select("//*[@number]")) {
-        QStringList steps;
-        for (XmlNode step = table; step.parent(); step = step.parent())
-            steps.prepend(step.localName());
-        numbers[steps.join('/')] = table.attr("number");
-    }
-    return numbers;
-}
-
-/// The numbers of `a` that `b` lacks or holds otherwise, and those that only `b` has.
-std::string numbersDiffer(const std::map<QString, QString>& a, const std::map<QString, QString>& b) {
-    QStringList lines;
-    for (const auto& [path, number] : a)
-        if (const auto other = b.find(path); other == b.end() || other->second != number)
-            lines << path + "=" + number + " | " + (other == b.end() ? QString("-") : other->second);
-    for (const auto& [path, number] : b)
-        if (!a.contains(path))
-            lines << path + "=- | " + number;
-    return lines.join('\n').toStdString();
 }
 
 XmlNode firstLocal(const XmlDocument& document, const QString& path) {

@@ -9,6 +9,10 @@
 
 #include <QFile>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace kivo::extract {
@@ -39,26 +43,11 @@ bool isBlockName(Text name) {
     return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock");
 }
 
-/// The head of the file tells whether it may be read so: a declared encoding other than UTF-8, a mark of UTF-16 or a
-/// root of the newer family leave it to the whole document.
-bool readsListed(const QByteArray& head) {
-    Text text(head.constData(), std::size_t(head.size()));
+/// The head of the file, in UTF-8, tells whether it may be read so: a root of the newer family leaves it to the whole
+/// document.
+bool readsListed(Text text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    else if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE"))
-        return false;
-    if (text.starts_with("<?xml")) {
-        const Text declaration = text.substr(0, text.find("?>"));
-        if (const size_t at = declaration.find("encoding"); at != Text::npos) {
-            const size_t open = declaration.find_first_of("\"'", at);
-            const size_t close = open == Text::npos ? Text::npos : declaration.find(declaration[open], open + 1);
-            if (close == Text::npos)
-                return false;
-            const Text encoding = declaration.substr(open + 1, close - open - 1);
-            if (!sameText(encoding, "UTF-8") && !sameText(encoding, "UTF8"))
-                return false;
-        }
-    }
     // The first start tag is the root's.
     for (size_t at = text.find('<'); at != Text::npos && at + 1 < text.size(); at = text.find('<', at + 1)) {
         if (text[at + 1] == '?' || text[at + 1] == '!')
@@ -67,6 +56,96 @@ bool readsListed(const QByteArray& head) {
         return !localName(name).starts_with("extract_");
     }
     return false;
+}
+
+bool isUtf8(const QString& encoding) {
+    return encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+/// The encoding that the judge decodes a file in, as its head decides it; empty for a head that it refuses.
+QString encodingOfHead(const QByteArray& head, const QString& path) {
+    XmlJudge judge(path);
+    judge.feed(head.constData(), std::size_t(head.size()));
+    return judge.failed() ? QString() : judge.encoding();
+}
+
+/// UTF-8 of a file in another encoding, by the iconv that the judge reads it with, a block at a time.
+class Recoder {
+public:
+    explicit Recoder(const QString& encoding) : converter_(iconv_open("UTF-8", encoding.toLatin1().constData())) {}
+    ~Recoder() {
+        if (valid())
+            iconv_close(converter_);
+    }
+    Recoder(const Recoder&) = delete;
+    Recoder& operator=(const Recoder&) = delete;
+
+    bool valid() const { return converter_ != iconv_t(-1); }
+    /// Converts [in, in + size) into `out`; what a block cuts of a character stays in `in`, from its start. False on
+    /// bytes that do not convert, or too little room.
+    bool convert(char*& in, std::size_t& size, char*& out, std::size_t& room) {
+        if (iconv(converter_, &in, &size, &out, &room) != std::size_t(-1))
+            return true;
+        return errno == EINVAL;
+    }
+
+private:
+    iconv_t converter_;
+};
+
+/// Bytes of UTF-8 take at most this many times the bytes of another encoding: three for the two of UTF-16 or the
+/// one of an 8-bit encoding.
+constexpr std::size_t widening = 3;
+
+/// A file in another encoding than UTF-8 read as UTF-8 into memory of its own, a block at a time, so that only its
+/// text in UTF-8 is ever held; null when a byte does not convert (the whole document's reader then names it) or
+/// the file reads as UTF-8 with letters beyond ASCII, which the whole document's reader warns of.
+char* readRecoded(const QString& path, const QString& encoding, std::unique_ptr<XmlMemory>& memory, std::size_t& size) {
+    Recoder recoder(encoding);
+    QFile file(path);
+    if (!recoder.valid() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::size_t room = std::size_t(file.size()) * widening + 16;
+    memory = std::make_unique<XmlMemory>(room + (std::size_t(4) << 20));
+    char* const text = memory->take(room);
+    if (!text)
+        return nullptr;
+    std::vector<char> block(batchSize + 8);
+    std::size_t kept = 0; // bytes of a character that the last block cut
+    char* out = text;
+    std::size_t left = room - 1;
+    bool mayBeUtf8 = true;
+    bool beyondAscii = false;
+    for (;;) {
+        const qint64 got = file.read(block.data() + kept, qint64(batchSize));
+        if (got < 0)
+            return nullptr;
+        if (got == 0)
+            break;
+        if (mayBeUtf8) {
+            const char* read = block.data() + kept;
+            const qsizetype invalid = invalidUtf8At(read, qsizetype(got));
+            // A block may cut a sequence of UTF-8: only a fault before its last bytes tells.
+            mayBeUtf8 = invalid < 0 || invalid >= got - 3;
+            beyondAscii = beyondAscii || std::any_of(read, read + got, [](char c) { return (c & 0x80) != 0; });
+        }
+        char* in = block.data();
+        std::size_t inLeft = kept + std::size_t(got);
+        if (!recoder.convert(in, inLeft, out, left))
+            return nullptr;
+        std::memmove(block.data(), in, inLeft);
+        kept = inLeft;
+    }
+    if (kept > 0 || (mayBeUtf8 && beyondAscii))
+        return nullptr;
+    size = std::size_t(out - text);
+    // A byte order mark comes through as U+FEFF, which the judge reads past.
+    if (Text(text, size).starts_with("\xEF\xBB\xBF")) {
+        std::memmove(text, text + 3, size - 3);
+        size -= 3;
+    }
+    text[size] = 0;
+    return text;
 }
 
 /// The long lists of a text, by their names' places: the lists of a quarter, each cut into batches of whole records.
@@ -240,20 +319,38 @@ Element Batch::following() const {
 std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
     if (GetFileSize(path) < listedFrom)
         return nullptr;
+    std::unique_ptr<ListedExtract> extract(new ListedExtract);
+    QByteArray head;
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !readsListed(file.read(1 << 16)))
+        if (!file.open(QIODevice::ReadOnly))
             return nullptr;
+        head = file.read(qint64(judgedHead));
     }
-    std::unique_ptr<ListedExtract> extract(new ListedExtract);
+    extract->decodedFrom_ = encodingOfHead(head, path);
+    if (extract->decodedFrom_.isEmpty())
+        return nullptr;
     char* text = nullptr;
-    const qint64 size = readFileInto(path, [&](qint64 fileSize) {
-        extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
-        text = extract->memory_->take(std::size_t(fileSize) + 1);
-        if (!text)
-            throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
-        return text;
-    });
+    qint64 size = 0;
+    if (isUtf8(extract->decodedFrom_)) {
+        if (!readsListed(Text(head.constData(), std::size_t(head.size()))))
+            return nullptr;
+        size = readFileInto(path, [&](qint64 fileSize) {
+            extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
+            text = extract->memory_->take(std::size_t(fileSize) + 1);
+            if (!text)
+                throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
+            return text;
+        });
+        extract->bytes_ = QByteArray::fromRawData(text, int(size));
+    } else {
+        // The judge reads the file's own bytes from the file, beside; the text is its UTF-8.
+        std::size_t decoded = 0;
+        text = readRecoded(path, extract->decodedFrom_, extract->memory_, decoded);
+        if (!text || !readsListed(Text(text, std::min<std::size_t>(decoded, judgedHead))))
+            return nullptr;
+        size = qint64(decoded);
+    }
     ListFinder finder(text, std::size_t(size));
     finder.run();
     std::size_t listed = 0;
@@ -265,7 +362,6 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         return nullptr;
 
     // The judge reads the file beside the walk that measures the extract; nothing is written before its verdict.
-    extract->bytes_ = QByteArray::fromRawData(text, int(size));
     extract->judge_ = std::thread([&extract = *extract, path] {
         try {
             extract.judge(path);
@@ -299,7 +395,27 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
 
 void ListedExtract::judge(const QString& path) {
     XmlJudge judge(path);
-    feedInPieces(judge, bytes_.constData(), std::size_t(bytes_.size()), 0, &stop_);
+    if (!bytes_.isEmpty()) {
+        feedInPieces(judge, bytes_.constData(), std::size_t(bytes_.size()), 0, &stop_);
+    } else {
+        // In the pieces that feedInPieces feeds.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            refusal_ = Format("Ошибка чтения XML-файла %s: %s", path, file.errorString());
+            return;
+        }
+        std::vector<char> piece(judgedPiece);
+        for (qint64 want = qint64(judgedHead); !judge.failed() && !stop_; want = qint64(judgedPiece)) {
+            const qint64 got = file.read(piece.data(), want);
+            if (got < 0) {
+                refusal_ = Format("Ошибка чтения XML-файла %s: %s", path, file.errorString());
+                return;
+            }
+            if (got == 0)
+                break;
+            judge.feed(piece.data(), std::size_t(got));
+        }
+    }
     if (stop_)
         return;
     if (judge.finish())
@@ -313,7 +429,9 @@ void ListedExtract::awaitVerdict() {
         judge_.join();
     if (!refusal_.isEmpty())
         throw EgxCommonException(refusal_);
-    if (encoding_.compare("UTF-8", Qt::CaseInsensitive) != 0 && encoding_.compare("UTF8", Qt::CaseInsensitive) != 0)
+    const bool same =
+        isUtf8(decodedFrom_) ? isUtf8(encoding_) : encoding_.compare(decodedFrom_, Qt::CaseInsensitive) == 0;
+    if (!same)
         throw ReadWhole();
 }
 

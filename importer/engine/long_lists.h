@@ -55,8 +55,9 @@ private:
 /// thread of its own meanwhile.
 class ListedExtract {
 public:
-    /// Null for a file that is read as a whole document: a small one, one not in UTF-8, one of the newer family or
-    /// one whose records are not most of it.
+    /// Null for a file that is read as a whole document: a small one, one of the newer family, one whose records are
+    /// not most of it, or one whose head or bytes the judge will refuse. A file in another encoding than UTF-8 is held
+    /// as its UTF-8 alone.
     static std::unique_ptr<ListedExtract> load(const QString& path);
     /// Raised by awaitVerdict when the judge read the file in another encoding than its head declared: it is read
     /// anew, as a whole document.
@@ -89,8 +90,9 @@ private:
     /// On the judge's thread: its verdict, or its refusal.
     void judge(const QString& path);
 
-    std::unique_ptr<XmlMemory> memory_; // the file's text
-    QByteArray bytes_;                  // the same, for the judge
+    std::unique_ptr<XmlMemory> memory_; // the file's text in UTF-8
+    QByteArray bytes_;                  // the same, for the judge, where it is the file's own; else it reads the file
+    QString decodedFrom_;               // the encoding that the head declares, which the text was decoded from
     std::thread judge_;
     std::atomic<bool> stop_ = false;
     QString encoding_;

@@ -56,24 +56,31 @@ QString repeatedParcels(const QString& extract, int copies) {
     return plan.left(first) + plan.mid(first, end - first).repeated(copies) + plan.mid(end);
 }
 
-// A plan of some megabytes is read a batch of records at a time, unless it is in an 8-bit encoding, which is read as
-// one document: both give the same tables, the same messages and the same steps of the progress.
-TEST(LargeExtract, IsReadInBatchesAsItIsReadWhole) {
+// A plan of some megabytes is read a batch of records at a time, in UTF-8 as in windows-1251, on one line as registry
+// extracts are or with line ends: all give the same tables, the same messages and the same steps of the progress.
+TEST(LargeExtract, IsReadInBatchesInEveryEncodingAndLayout) {
     SKIP_WITHOUT_AGENCY_DATA();
     for (const char* extract : {"KPT_v08.xml", "KPT_v09.xml"}) {
         SCOPED_TRACE(extract);
         const QString plan = repeatedParcels(extract, 3);
-        const Imported batched = import(plan.toUtf8(), "utf-8.xml");
-        QString declared = plan;
-        declared.replace(QRegularExpression("encoding=\"utf-8\"", QRegularExpression::CaseInsensitiveOption),
-                         "encoding=\"windows-1251\"");
-        const Imported whole = import(toAnsi(declared), "windows-1251.xml");
+        const Imported utf8 = import(plan.toUtf8(), "utf-8.xml");
+        QString oneLine = plan;
+        oneLine.replace(QRegularExpression("encoding=\"utf-8\"", QRegularExpression::CaseInsensitiveOption),
+                        "encoding=\"windows-1251\"");
+        oneLine.replace(QRegularExpression(">\\s+<"), "><");
+        QString lines = oneLine;
+        lines.replace("><", ">\r\n<");
+        ASSERT_GT(lines.count('\n'), 10000);
 
-        ASSERT_EQ(batched.tables.size(), 26);
-        EXPECT_GT(batched.tables["Участки.mid"].count('\n'), 200);
-        EXPECT_TRUE(batched.tables == whole.tables);
-        EXPECT_EQ(batched.messages, whole.messages);
-        EXPECT_TRUE(batched.steps == whole.steps);
+        ASSERT_EQ(utf8.tables.size(), 26);
+        EXPECT_GT(utf8.tables["Участки.mid"].count('\n'), 200);
+        for (const auto& [name, text] : {std::pair{"one-line.xml", oneLine}, std::pair{"lines.xml", lines}}) {
+            SCOPED_TRACE(name);
+            const Imported ansi = import(toAnsi(text), name);
+            EXPECT_TRUE(ansi.tables == utf8.tables);
+            EXPECT_EQ(ansi.messages, utf8.messages);
+            EXPECT_TRUE(ansi.steps == utf8.steps);
+        }
     }
 }
 

@@ -97,6 +97,20 @@ private:
 /// one of an 8-bit encoding.
 constexpr std::size_t widening = 3;
 
+/// The head's UTF-8, as far as it converts.
+std::string recodedHead(const QByteArray& head, const QString& encoding) {
+    Recoder recoder(encoding);
+    std::string text(std::size_t(head.size()) * widening, '\0');
+    char* in = const_cast<char*>(head.constData());
+    std::size_t inLeft = std::size_t(head.size());
+    char* out = text.data();
+    std::size_t room = text.size();
+    if (recoder.valid())
+        recoder.convert(in, inLeft, out, room);
+    text.resize(std::size_t(out - text.data()));
+    return text;
+}
+
 /// A file in another encoding than UTF-8 read as UTF-8 into memory of its own, a block at a time, so that only its
 /// text in UTF-8 is ever held; null when a byte does not convert (the whole document's reader then names it) or
 /// the file reads as UTF-8 with letters beyond ASCII, which the whole document's reader warns of.
@@ -345,9 +359,11 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         extract->bytes_ = QByteArray::fromRawData(text, int(size));
     } else {
         // The judge reads the file's own bytes from the file, beside; the text is its UTF-8.
+        if (!readsListed(recodedHead(head, extract->decodedFrom_)))
+            return nullptr;
         std::size_t decoded = 0;
         text = readRecoded(path, extract->decodedFrom_, extract->memory_, decoded);
-        if (!text || !readsListed(Text(text, std::min<std::size_t>(decoded, judgedHead))))
+        if (!text)
             return nullptr;
         size = qint64(decoded);
     }

@@ -296,10 +296,10 @@ namespace {
 /// A half of a pair of UTF-16 without its other half stands for no character: it is read as U+FFFD, which a file
 /// written again keeps, where the half itself would be lost.
 QString withoutLoneHalves(QString text) {
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+    for (int at = 0; at < text.size(); ++at) {
+        if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
             ++at;
-        else if (text[at].isSurrogate())
+        else if (text.at(at).isSurrogate())
             text[at] = QChar::ReplacementCharacter;
     }
     return text;

@@ -12,7 +12,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace kivo::extract {
@@ -32,19 +34,21 @@ Text localName(Text name) {
     return name;
 }
 
+/// The long lists of a quarter of the older family, and of the records of one of the newer.
 bool isListName(Text name) {
     name = localName(name);
     return sameText(name, "Parcels") || sameText(name, "Bounds") || sameText(name, "Zones") ||
-           sameText(name, "ObjectsRealty");
+           sameText(name, "ObjectsRealty") || name == "land_records" || name == "build_records" ||
+           name == "construction_records" || name == "object_under_construction_records";
 }
 
 bool isBlockName(Text name) {
     name = localName(name);
-    return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock");
+    return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock") || name == "base_data";
 }
 
-/// The head of the file, in UTF-8, tells whether it may be read so: a root of the newer family leaves it to the whole
-/// document.
+/// The head of the file, in UTF-8, tells whether it may be read so: of the newer family only a plan of territory has
+/// long lists, and the extracts of one object are left to the whole document.
 bool readsListed(Text text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -53,7 +57,8 @@ bool readsListed(Text text) {
         if (text[at + 1] == '?' || text[at + 1] == '!')
             continue;
         const Text name = text.substr(at + 1, text.find_first_of(" \t\r\n/>", at + 1) - at - 1);
-        return !localName(name).starts_with("extract_");
+        const Text root = localName(name);
+        return !root.starts_with("extract_") || root == "extract_cadastral_plan_territory";
     }
     return false;
 }
@@ -72,7 +77,10 @@ QString encodingOfHead(const QByteArray& head, const QString& path) {
 /// UTF-8 of a file in another encoding, by the iconv that the judge reads it with, a block at a time.
 class Recoder {
 public:
-    explicit Recoder(const QString& encoding) : converter_(iconv_open("UTF-8", encoding.toLatin1().constData())) {}
+    explicit Recoder(const QString& encoding) : converter_(iconv_open("UTF-8", encoding.toLatin1().constData())) {
+        if (valid())
+            tabulate();
+    }
     ~Recoder() {
         if (valid())
             iconv_close(converter_);
@@ -84,13 +92,66 @@ public:
     /// Converts [in, in + size) into `out`; what a block cuts of a character stays in `in`, from its start. False on
     /// bytes that do not convert, or too little room.
     bool convert(char*& in, std::size_t& size, char*& out, std::size_t& room) {
+        if (tabulated_)
+            return convertByTable(in, size, out, room);
         if (iconv(converter_, &in, &size, &out, &room) != std::size_t(-1))
             return true;
         return errno == EINVAL;
     }
 
 private:
+    /// For an encoding of one byte a character, windows-1251 say, the UTF-8 of each byte as iconv gives it: iconv
+    /// takes a call per character, and reads such a file several times slower than a table does.
+    void tabulate() {
+        std::string alone;
+        for (int byte = 0; byte < 256; ++byte) {
+            char in[1] = {char(byte)};
+            char* from = in;
+            std::size_t left = 1;
+            char* to = utf8_[byte].data();
+            std::size_t room = utf8_[byte].size();
+            iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(converter_, &from, &left, &to, &room) == std::size_t(-1)) {
+                if (errno != EILSEQ)
+                    return; // a byte that begins a longer character
+                continue;   // one that no text holds
+            }
+            length_[byte] = std::uint8_t(to - utf8_[byte].data());
+            if (length_[byte] == 0)
+                return; // one that changes how the next are read
+            alone.push_back(char(byte));
+        }
+        // The bytes in a row read as each reads alone.
+        std::string expected;
+        for (const char byte : alone)
+            expected.append(utf8_[uchar(byte)].data(), length_[uchar(byte)]);
+        std::string read(expected.size() + 16, '\0');
+        char* from = alone.data();
+        std::size_t left = alone.size();
+        char* to = read.data();
+        std::size_t room = read.size();
+        iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+        tabulated_ = iconv(converter_, &from, &left, &to, &room) != std::size_t(-1) &&
+                     Text(read.data(), std::size_t(to - read.data())) == Text(expected);
+    }
+
+    bool convertByTable(char*& in, std::size_t& size, char*& out, std::size_t& room) const {
+        for (; size > 0; ++in, --size) {
+            const uchar byte = uchar(*in);
+            const std::size_t length = length_[byte];
+            if (length == 0 || length > room)
+                return false;
+            std::memcpy(out, utf8_[byte].data(), length);
+            out += length;
+            room -= length;
+        }
+        return true;
+    }
+
     iconv_t converter_;
+    bool tabulated_ = false;
+    std::array<std::array<char, 4>, 256> utf8_{};
+    std::array<std::uint8_t, 256> length_{}; // 0 for a byte that does not convert
 };
 
 /// Bytes of UTF-8 take at most this many times the bytes of another encoding: three for the two of UTF-16 or the
@@ -358,9 +419,10 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         });
         extract->bytes_ = QByteArray::fromRawData(text, int(size));
     } else {
-        // The judge reads the file's own bytes from the file, beside; the text is its UTF-8.
+        // The judge reads the file's own bytes from the file, beside the decoding; the text is its UTF-8.
         if (!readsListed(recodedHead(head, extract->decodedFrom_)))
             return nullptr;
+        extract->startJudge(path);
         std::size_t decoded = 0;
         text = readRecoded(path, extract->decodedFrom_, extract->memory_, decoded);
         if (!text)
@@ -378,13 +440,8 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         return nullptr;
 
     // The judge reads the file beside the walk that measures the extract; nothing is written before its verdict.
-    extract->judge_ = std::thread([&extract = *extract, path] {
-        try {
-            extract.judge(path);
-        } catch (const std::exception& error) { // nothing leaves the thread
-            extract.refusal_ = errorText(error);
-        }
-    });
+    if (!extract->judge_.joinable())
+        extract->startJudge(path);
 
     // The rest without the lists' texts, which their records keep.
     extract->rest_.resize(std::size_t(size) - listed + 1);
@@ -407,6 +464,16 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         throw EgxCommonException(Format("Ошибка чтения XML-файла %s: нарушена разметка.", path));
     }
     return extract;
+}
+
+void ListedExtract::startJudge(const QString& path) {
+    judge_ = std::thread([this, path] {
+        try {
+            judge(path);
+        } catch (const std::exception& error) { // nothing leaves the thread
+            refusal_ = errorText(error);
+        }
+    });
 }
 
 void ListedExtract::judge(const QString& path) {

@@ -87,7 +87,8 @@ public:
 
 private:
     ListedExtract() = default;
-    /// On the judge's thread: its verdict, or its refusal.
+    /// On a thread of its own: the verdict of the judge, or its refusal.
+    void startJudge(const QString& path);
     void judge(const QString& path);
 
     std::unique_ptr<XmlMemory> memory_; // the file's text in UTF-8

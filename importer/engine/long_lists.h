@@ -50,12 +50,12 @@ private:
     pugi::xml_document document_;
 };
 
-/// A large extract of the older family, held once, whose long lists of parcels, boundaries, zones and realty objects
-/// are parsed a batch at a time when walked; the rest of it is a tree of its own. The judge reads the file on a
-/// thread of its own meanwhile.
+/// A large plan of territory, held once as UTF-8, whose long lists (of parcels, boundaries, zones and realty objects
+/// of an older quarter, of the records of a newer one) are parsed a batch at a time when walked; the rest of it is a
+/// tree of its own. The judge reads the file on a thread of its own meanwhile.
 class ListedExtract {
 public:
-    /// Null for a file that is read as a whole document: a small one, one of the newer family, one whose records are
+    /// Null for a file that is read as a whole document: a small one, an extract of one object, one whose records are
     /// not most of it, or one whose head or bytes the judge will refuse. A file in another encoding than UTF-8 is held
     /// as its UTF-8 alone.
     static std::unique_ptr<ListedExtract> load(const QString& path);

@@ -128,6 +128,20 @@ void widenTexts(db::Connection& connection, const QString& physical, const QStri
     }
 }
 
+/// PostgreSQL: waits until no one else writes into the store's tables, and keeps others from writing in them until
+/// the commit. A quarter that another conversion is writing is then replaced once that one has committed, instead of
+/// its rows staying beside these (a DELETE does not see rows committed after it began). SQLite writes one at a time.
+void holdTables(db::Connection& connection) {
+    if (connection.dbms() != db::Dbms::PostgreSQL)
+        return;
+    QStringList tables; // always in one order, so that two conversions never wait for each other
+    for (const auto& [name, caption] : storageTables())
+        if (const QString physical = db::physicalName(name); hasTable(connection, physical))
+            tables << physical;
+    if (!tables.isEmpty())
+        connection.exec(Format("LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE", tables.join(", ")));
+}
+
 } // namespace
 
 TgxDatabaseDestination::TgxDatabaseDestination(TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
@@ -199,6 +213,7 @@ void TgxDatabaseDestination::CommitTransaction() {
     schema::TjzSchema& dictionary = *Manager()->GetSchema();
     connection.begin();
     try {
+        holdTables(connection);
         // Both servers take the tables' creation into the transaction: a failed first file leaves no empty tables.
         for (const auto& [name, caption] : storageTables()) {
             const QString physical = db::physicalName(name);

@@ -269,6 +269,33 @@ std::optional<QString> sumDecimals(const QStringList& numbers) {
     return typedDecimal(decimalText(total));
 }
 
+std::optional<QString> roundedDecimal(const QString& text, int decimals) {
+    std::optional<DecimalText> parts = decimalParts(text);
+    if (!parts)
+        return std::nullopt;
+    decimals = std::max(decimals, 0);
+    if (parts->decimals.size() <= decimals)
+        return decimalText(*parts);
+    QString kept = parts->whole + parts->decimals.left(decimals);
+    const QStringView dropped = QStringView(parts->decimals).mid(decimals);
+    // The dropped digits end in no zero, so a "5" alone is the half, which goes to the even neighbour.
+    const bool half = dropped == u"5";
+    const bool odd = !kept.isEmpty() && (kept.back().unicode() - '0') % 2 == 1;
+    const bool up = dropped.front() > u'5' || (dropped.front() == u'5' && !half) || (half && odd);
+    if (up) {
+        int digit = int(kept.size()) - 1;
+        for (; digit >= 0 && kept[digit] == u'9'; --digit)
+            kept[digit] = u'0';
+        if (digit < 0)
+            kept.prepend(u'1');
+        else
+            kept[digit] = QChar(kept[digit].unicode() + 1);
+    }
+    const int whole = int(kept.size()) - decimals;
+    DecimalText rounded{parts->negative, kept.left(whole), kept.mid(whole)};
+    return typedDecimal(decimalText(rounded));
+}
+
 double StrToFloat(const QString& text) {
     if (const auto value = TryStrToFloat(text))
         return *value;

@@ -45,6 +45,9 @@ std::optional<QString> typedDecimal(const QString& text);
 /// The exact sum of typed numbers, in the form of typedDecimal; nullopt when one is no number or the sum needs more
 /// than 36 digits.
 std::optional<QString> sumDecimals(const QStringList& numbers);
+/// A typed number rounded to `decimals` decimals, halves to even, on its digits and however many it has, in the form
+/// of typedDecimal. Nullopt when the text is no number.
+std::optional<QString> roundedDecimal(const QString& text, int decimals);
 
 /// Half to even; raises EConvertError beyond 64 bits.
 qint64 Round(double value);

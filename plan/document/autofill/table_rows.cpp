@@ -14,13 +14,14 @@ using namespace autofill;
 namespace {
 
 /// The attribute as the row shows it; where the mapping asks for whole square metres, as the registry takes a contour's
-/// area in the survey's table, a measured fraction is rounded, halves to even, and never below 1.
+/// area in the survey's table, a measured fraction is rounded on its digits, halves to even, and never below 1.
 QString shownValue(const GeometryAttributes& item, const Mapping& mapping) {
     const QString value = shownAttribute(item, mapping.Source);
     const std::optional<QString> exact = EqualText(mapping.Style, "stWholeArea") ? typedDecimal(value) : std::nullopt;
-    if (!exact || !exact->contains('.'))
+    if (!exact || *exact == "0")
         return value;
-    return plainDecimal(std::max(roundDecimals(StrToFloat(*exact), 0), 1.0));
+    const QString whole = *roundedDecimal(*exact, 0);
+    return whole == "0" ? QString("1") : whole;
 }
 
 /// Rebuilds a table from the records of a list or the rows of another table.

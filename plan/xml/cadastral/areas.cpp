@@ -98,10 +98,7 @@ std::optional<QString> absoluteDifference(const QString& first, const QString& s
 }
 
 std::optional<QString> wholeMetres(const QString& typed) {
-    const std::optional<QString> exact = typedDecimal(typed);
-    if (!exact || !exact->contains('.'))
-        return exact;
-    return QString::number(Round(StrToFloat(*exact)));
+    return roundedDecimal(typed, 0);
 }
 
 void writeAreaDifference(TObjXML& run, XmlNode node, XmlNode out) {

@@ -21,8 +21,8 @@ bool areaHasFormula(const TObjXML& run);
 /// is no number or the difference needs more than 36 digits.
 std::optional<QString> absoluteDifference(const QString& first, const QString& second);
 
-/// A typed area in whole square metres: digit for digit when it is whole, else rounded, halves to even; nullopt when
-/// it is no number. EConvertError for a fraction beyond 64 bits.
+/// A typed area in whole square metres: digit for digit when it is whole, else rounded on its digits, halves to even;
+/// nullopt when it is no number.
 std::optional<QString> wholeMetres(const QString& typed);
 
 /// "stMPDelta": the absolute difference of the numbers in the fields "Field1" and "Field2".

@@ -32,17 +32,18 @@ void writeRegisteredArea(const TObjXML& run, const QString& base, XmlNode out) {
     };
     if (!positive(measured) || !positive(typed))
         return;
-    try {
-        const QString registered = wholeMetres(typed).value();
-        out.addChild("AreaInGKN", registered);
-        const QString difference = absoluteDifference(wholeMetres(measured).value(), registered).value_or("0");
-        if (difference != "0")
-            out.addChild("DeltaArea", difference);
-    } catch (const EConvertError& error) {
+    const QString registered = *wholeMetres(typed), area = *wholeMetres(measured);
+    const std::optional<QString> difference = absoluteDifference(area, registered);
+    if (!difference) {
+        const QString message = Format("Число %s слишком велико: разность площадей не вычислить.",
+                                       area.size() > registered.size() ? area : registered);
         if (const TComplexControl* control = run.control(base + "/AreaInGKN"))
-            throw EValueNotWritten(*control, error.message());
-        throw;
+            throw EValueNotWritten(*control, message);
+        throw EConvertError(message);
     }
+    out.addChild("AreaInGKN", registered);
+    if (*difference != "0")
+        out.addChild("DeltaArea", *difference);
 }
 
 void writeAreaLimit(const TObjXML& run, const QString& base, const QString& name, XmlNode out) {

@@ -136,6 +136,25 @@ TEST(Numbers, TypedDecimalsKeepEveryDigit) {
     };
     for (const auto& [numbers, expected] : sums)
         EXPECT_EQ(sumDecimals(numbers), expected) << numbers.join(' ').toStdString();
+    // Rounded on the digits, halves to even, where a double would have lost the last of them.
+    const std::tuple<QString, int, std::optional<QString>> rounded[] = {
+        {"98765432198765432198.5", 0, "98765432198765432198"},
+        {"98765432198765432197.5", 0, "98765432198765432198"},
+        {"98765432198765432197.50001", 0, "98765432198765432198"},
+        {"1202.4", 0, "1202"},
+        {"99999999999999999999.9", 0, "100000000000000000000"},
+        {"-2.5", 0, "-2"},
+        {"-0.4", 0, "0"},
+        {"0.5", 0, "0"},
+        {"0,7", 0, "1"},
+        {"0.125", 2, "0.12"},
+        {"0.135", 2, "0.14"},
+        {"1.2", 2, "1.2"},
+        {"7", -1, "7"},
+        {"x", 0, std::nullopt},
+    };
+    for (const auto& [number, decimals, expected] : rounded)
+        EXPECT_EQ(roundedDecimal(number, decimals), expected) << number.toStdString() << " " << decimals;
 }
 
 TEST(Text, SplittingAndSearching) {

@@ -73,10 +73,10 @@ TEST(SchemaFindings, AValueThatCannotBeWrittenIsNamedByTheCheck) {
     Example example("MapPlanTerritory");
     Document& document = example.document();
     ASSERT_EQ(CheckForExport(document, example.ui).lines().join('\n'), "");
-    // The parcel's area is typed, and so is what the registry holds; a fraction is rounded to whole metres, and
-    // this one does not fit in 64 bits.
+    // The parcel's area is typed, and so is what the registry holds; their difference is taken on the digits, and
+    // this area has too many of them for it.
     Table& area = *document.ControlByXSDPath("/MapPlanTerritory/SpecifyParcel/ExistParcel/Area")->table();
-    area.setCell(0, 0, Cell("9300000000000000000.5"));
+    area.setCell(0, 0, Cell(QString("93").repeated(20) + ".5"));
     const CheckReport report = CheckForExport(document, example.ui);
     EXPECT_EQ(std::ranges::count_if(report.findings,
                                     [](const CheckFinding& finding) {

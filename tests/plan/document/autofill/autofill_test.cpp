@@ -130,6 +130,15 @@ TEST(Autofill, EachKindOfRuleFillsItsTable) {
     }
 }
 
+// The survey's table takes a contour's area in whole metres: rounded on its digits, halves to even, never to 0.
+TEST(Autofill, AnAreaInWholeMetresIsRoundedOnItsDigits) {
+    Plan plan(rule(R"(Source="/MP/FormParcels" Dest="/out" Style="stSpatial")" + QString(byName),
+                   {"Definition>/out/a", "Area>/out/b>stWholeArea", "Area>/out/c"}));
+    plan.formed().parcels = {parcelOf(":v1", {box(0, 0, 2.5, 1), box(10, 0, 13.5, 1)}),
+                             parcelOf(":v2", {box(20, 0, 20.4, 1), box(30, 0, 31, 1)})};
+    EXPECT_EQ(plan.run(), ":v1|6|6/:v1(1)|2|2.5/:v1(2)|4|3.5/:v2|1|1/:v2(1)|1|0.4/:v2(2)|1|1");
+}
+
 TEST(Autofill, FillsRecordsFieldsAndAlternatives) {
     Plan plan(
         rule(R"(Source="NoGrid" Dest="/area" Style="stSpatialArea" VirtualGrid="/MP/FormParcels")" + QString(byName),

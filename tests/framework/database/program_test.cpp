@@ -632,9 +632,11 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
         keeperRole.replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", keeper));
         QString groupRole = clean;
         groupRole.replace(R"(BaseName="VIEWERS")", R"(BaseName="program_keepers")");
-        // Roles of the server that are another's: a keeper who owns a database of his own, a superuser, and the
-        // role that another database's dictionary made and granted rights in it.
-        for (const char* role : {"program_other LOGIN", "program_admin SUPERUSER NOLOGIN", "program_neighbours"})
+        // Roles of the server that are another's: a keeper who owns a database of his own, a superuser, the role
+        // that another database's dictionary made and granted rights in it, and roles that hold nothing at all, a
+        // login and a group, which no dictionary made.
+        for (const char* role : {"program_other LOGIN", "program_admin SUPERUSER NOLOGIN", "program_neighbours",
+                                 "program_stranger LOGIN", "program_loner NOLOGIN"})
             pg.rows("kivo",
                     Format("DO $$ BEGIN CREATE ROLE %s; EXCEPTION WHEN duplicate_object THEN NULL; END $$", role));
         pg.rows("kivo", "DROP DATABASE IF EXISTS program_other");
@@ -644,6 +646,10 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
         const auto viewersAs = [&](const QString& name) {
             return QString(clean).replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", name));
         };
+        // A locked user: his role would be made unable to log in.
+        QString lockedStranger = clean;
+        lockedStranger.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                               R"(BaseName="program_stranger"\1Locked="1")");
         const std::vector<Case> cases{
             {"a locked user named like the keeper", lockedKeeper,
              Format("TjzUser \"%s\", свойство BaseName: так называется роль «%s», под которой соединение работает с "
@@ -663,9 +669,28 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
              "сервера"},
             {"a role of another database's dictionary", viewersAs("program_neighbours"),
              "TjzRole \"program_neighbours\", свойство BaseName: так называется роль «program_neighbours», у которой "
-             "есть права в базе данных «program_other» (её владелец «program_other»)"}};
+             "есть права в базе данных «program_other» (её владелец «program_other»)"},
+            {"a user named like a login that holds nothing", lockedStranger,
+             Format("TjzUser \"program_stranger\", свойство BaseName: так называется роль «program_stranger», которую "
+                    "не создавал словарь и у которой нет прав ни в этой, ни в других базах данных роли соединения "
+                    "«%s»",
+                    keeper)},
+            {"a role named like a group that holds nothing", viewersAs("program_loner"),
+             Format("TjzRole \"program_loner\", свойство BaseName: так называется роль «program_loner», которую не "
+                    "создавал словарь и у которой нет прав ни в этой, ни в других базах данных роли соединения «%s»",
+                    keeper)}};
+        // What the server says of a role: whether it logs in, and the roles it is a member of.
+        const auto standing = [&](const QString& role) {
+            return pg.rows("program_keeper",
+                           Format("SELECT r.rolcanlogin, (SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM "
+                                  "pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid) FROM "
+                                  "pg_roles r WHERE r.rolname = '%s'",
+                                  role));
+        };
         for (const Case& one : cases) {
             SCOPED_TRACE(one.what);
+            const QString named = QRegularExpression(R"re(«([^»]*)»)re").match(one.refusal).captured(1);
+            const QStringList before = standing(named);
             const QString file = folder.write("хранитель.xml", toAnsi(one.text));
             // The file alone is a sound dictionary: only the server tells whose role it names.
             EXPECT_EQ(run({"check", file}).exitCode, 0);
@@ -677,8 +702,8 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
             }
             EXPECT_EQ(pg.rows("program_keeper", "SELECT count(*) FROM pg_tables WHERE tablename = 'parcels'"),
                       QStringList({"0"}));
-            // Nobody of the dictionary became a member of the role the file names.
-            const QString named = QRegularExpression(R"re(«([^»]*)»)re").match(one.refusal).captured(1);
+            // Nobody of the dictionary became a member of the role the file names, nor was that role changed.
+            EXPECT_EQ(standing(named), before);
             EXPECT_EQ(pg.rows("program_keeper",
                               Format("SELECT rolname FROM pg_roles WHERE rolname IN ('ivanov', 'petrova', 'sidorov') "
                                      "AND pg_has_role(rolname, '%s', 'MEMBER')",
@@ -686,6 +711,13 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
                       QStringList());
         }
         ASSERT_EQ(run({"generate", example(), pgConnection(settings)}).exitCode, 0);
+        // The roles a dictionary of his made stay the keeper's when their database is gone and made anew.
+        const QString leftover = folder.write("оставшиеся.xml", toAnsi(viewersAs("program_leftover")));
+        for (int made = 0; made < 2; ++made) {
+            const ProcessResult generated =
+                run({"generate", leftover, pgConnection(pg.createDatabase("program_keeper_leftover"))});
+            EXPECT_EQ(generated.exitCode, 0) << generated.errors.toStdString();
+        }
         const QString file = folder.write("хранитель.xml", toAnsi(keeperRole));
         const ProcessResult refused = run({"update", file, pgConnection(settings)});
         EXPECT_EQ(refused.exitCode, 1);

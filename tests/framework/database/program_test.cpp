@@ -451,6 +451,46 @@ TEST_F(Program, AKillAtAnyPointOfGenerateLeavesWhatASecondGenerateCompletes) {
     EXPECT_GT(killed, 1);
 }
 
+// On PostgreSQL a generate runs in one transaction, so a killed one leaves none of the roles it was making; those a
+// finished one made, and whose database was made anew since, are known as the keeper's: the next run completes.
+TEST_F(Program, AKilledGenerateOnPostgreSQLCompletesOnTheNextRun) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const PgCluster& pg = PgCluster::withPasswords();
+    // Names of this test's own, which no other database of the cluster holds rights for.
+    QString text = fromAnsi(readFile(example()));
+    for (const char* name : {"ENGINEERS", "VIEWERS", "ivanov", "petrova", "sidorov"})
+        text.replace(Format(R"(BaseName="%s")", name), Format(R"(BaseName="killed_%s")", name));
+    const QString file = folder.write("прерванный.xml", toAnsi(text));
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
+    int killed = 0;
+    for (int call = 1;; call += 13) {
+        SCOPED_TRACE(call);
+        pg.rows("kivo", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'program_killed'");
+        const QString connection = pgConnection(pg.createDatabase("program_killed"));
+        const ProcessResult first = ExecProcess("/usr/bin/strace",
+                                                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=sendto",
+                                                 Format("-einject=sendto:signal=SIGKILL:when=%d", call),
+                                                 productPath("vrKivoDictionary"), "generate", file, connection},
+                                                traced);
+        ASSERT_TRUE(first.exitCode == 0 || first.exitCode == -1) << first.errors.toStdString();
+        if (first.exitCode == 0)
+            break;
+        ++killed;
+        const ProcessResult second = run({"generate", file, connection});
+        if (second.exitCode != 0) {
+            const ProcessResult update = run({"update", file, connection});
+            EXPECT_EQ(update.exitCode, 0) << second.errors.toStdString() << update.errors.toStdString();
+        }
+        EXPECT_EQ(pg.rows("program_killed", "SELECT count(*) FROM rFields"), QStringList({"11"}));
+        EXPECT_EQ(pg.rows("program_killed", "SELECT pg_has_role('killed_petrova', 'killed_viewers', 'MEMBER')"),
+                  QStringList({"t"}));
+        ASSERT_LT(call, 2000);
+    }
+    EXPECT_GT(killed, 10);
+}
+
 TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     const QString sqliteFile = folder.path("реестр.sqlite");
     const QString sqlite = asEngineer(sqliteFile);

@@ -661,9 +661,9 @@ QStringList serverRoleErrors(const TjzSchema& schema, Connection& connection) {
                 continue;
             const QString role = roleName(object->GetBaseName());
             const QString whose = role == connected ? QString("под которой соединение работает с сервером")
-                                  : held.contains(role)
-                                      ? Format("в которую входит роль соединения «%s»", connected)
-                                      : whoseRole(connection, role, objects == &schema.Roles(), stored, named, connected);
+                                  : held.contains(role) ? Format("в которую входит роль соединения «%s»", connected)
+                                                        : whoseRole(connection, role, objects == &schema.Roles(),
+                                                                    stored, named, connected);
             if (!whose.isEmpty())
                 errors << Format("%s \"%s\", свойство BaseName: так называется роль «%s», %s: словарь не может "
                                  "выдавать её, отнимать или менять.",

@@ -1,6 +1,7 @@
 """A forester reads a project's XML on paper: the example of each project kind is exported in a format of its own and
 shown through "Показать XML в печатном виде", which leaves a DOCX and a PDF beside the file that agree with it, and puts
-an earlier print of it aside; a declaration chosen by mistake is refused and prints nothing."""
+an earlier print of it aside; a declaration chosen by mistake is refused and prints nothing. The older project's list of
+quarters is emptied first: it prints as its own empty table, and the print has nothing to tell."""
 
 import subprocess
 import sys
@@ -10,7 +11,10 @@ from editor_steps import field, new_document
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
 VERSION = "/forestDevelopmentProject/version"
-PROJECTS = [("Проект освоения лесов (4.1-4.5)", "4.5"), ("Проект освоения лесов (4.6, 4.7)", "4.7")]
+QUARTERS = "/forestDevelopmentProject/listQuartersTaxationUnit"
+# Each project with the tables that the forester empties before the export: (page, path).
+PROJECTS = [("Проект освоения лесов (4.1-4.5)", "4.5", [("Сведения о лесном участке", QUARTERS)]),
+            ("Проект освоения лесов (4.6, 4.7)", "4.7", [])]
 DECLARATION = '<?xml version="1.0" encoding="UTF-8"?>\n<forestDeclaration><serviceInfo/></forestDeclaration>\n'
 
 
@@ -44,7 +48,19 @@ def judge(host, xml, pdf):
     print(f"{pdf.name}: {judged.stdout.strip().splitlines()[-1]}", flush=True)
 
 
-async def print_project(host, caption, version):
+async def empty_table(host, editor, page, path):
+    """Deletes every record of a table as the user does: the first row in focus, then the delete button."""
+    await host.enter(editor, "pages", page)
+    await host.idle()
+    name = field(editor, path).objectName()
+    view = host.find(editor, name + "_view1")
+    while view.model().rowCount():
+        await host.do(lambda: view.setCurrentIndex(view.model().index(0, 0)))
+        await host.click(editor, name + "_DelBtn")
+        await host.idle()
+
+
+async def print_project(host, caption, version, emptied):
     work = host.home / f"Проект {version}"
     work.mkdir()
     editor = await new_document(host, caption)
@@ -55,6 +71,8 @@ async def print_project(host, caption, version):
     await host.idle()
     await host.enter(field(editor, VERSION), None, version)
     await host.idle()
+    for page, path in emptied:
+        await empty_table(host, editor, page, path)
     await command(host, editor, "exportXml")
     [xml] = [file for file in work.glob("*.xml") if file.name != "Данные.xml"]
     assert f"<ns0:version>{version}</ns0:version>" in xml.read_text(encoding="utf-8"), xml
@@ -86,5 +104,5 @@ async def print_project(host, caption, version):
 
 async def road(host):
     issue_certificate(host)
-    for caption, version in PROJECTS:
-        await print_project(host, caption, version)
+    for caption, version, emptied in PROJECTS:
+        await print_project(host, caption, version, emptied)

@@ -127,12 +127,12 @@ const QHash<QString, QString>& schemaCaptions(PrintRun& run) {
     return captions;
 }
 
-bool keepForPlainTable(PrintRun& run, XmlNode section, const QString& formTitle) {
+bool keepForPlainTable(PrintRun& run, XmlNode section, PrintRun::FileSection::Why why, const QString& formTitle) {
     if (!holdsValue(section))
         return false;
     if (std::none_of(run.fromFile.begin(), run.fromFile.end(),
                      [&](const PrintRun::FileSection& kept) { return kept.section == section; }))
-        run.fromFile.push_back({section, formTitle});
+        run.fromFile.push_back({section, why, formTitle});
     return true;
 }
 
@@ -140,9 +140,10 @@ void printFileSections(PrintRun& run) {
     if (run.fromFile.empty())
         return;
     const QHash<QString, QString>& captions = schemaCaptions(run);
-    QStringList withoutTable, readOtherwise;
+    using Why = PrintRun::FileSection::Why;
+    std::map<Why, QStringList> named;
     run.word.appendParagraph("Разделы файла, напечатанные по файлу", {.size = 12, .bold = true});
-    for (const auto& [section, formTitle] : run.fromFile) {
+    for (const auto& [section, why, formTitle] : run.fromFile) {
         std::vector<XmlNode> rows;
         leafRows(section, rows);
         if (rows.empty())
@@ -159,7 +160,7 @@ void printFileSections(PrintRun& run) {
         if (columns.isEmpty())
             continue;
         const QString title = formTitle.isEmpty() ? captionOf(captions, section.localName()) : formTitle;
-        (formTitle.isEmpty() ? withoutTable : readOtherwise) << QString("«%1»").arg(title);
+        named[why] << QString("«%1»").arg(title);
         run.word.appendParagraph(title, {.bold = true}, {.keepWithNext = true});
         const double width = run.word.section(run.word.sectionCount()).textWidth() / double(columns.size());
         docx::Table table = run.word.appendTable(int(records.size()) + 1, std::vector<double>(columns.size(), width));
@@ -178,14 +179,14 @@ void printFileSections(PrintRun& run) {
         }
         fitColumnsToWords(table, 1, int(columns.size()));
     }
-    if (!withoutTable.isEmpty())
-        run.messages << QString("Разделы, для которых в форме нет таблицы, напечатаны по файлу простыми таблицами в "
-                                "конце документа: %1.")
-                            .arg(withoutTable.join(", "));
-    if (!readOtherwise.isEmpty())
-        run.messages << QString("Разделы, строки которых записаны в файле не так, как их читает таблица формы, "
-                                "напечатаны по файлу простыми таблицами в конце документа: %1.")
-                            .arg(readOtherwise.join(", "));
+    static const std::pair<Why, const char*> reasons[] = {
+        {Why::NoTable, "Разделы, для которых в форме нет таблицы"},
+        {Why::NoPlace, "Разделы, для таблиц которых в шаблоне печатного вида нет места"},
+        {Why::OtherRows, "Разделы, строки которых записаны в файле не так, как их читает таблица формы"}};
+    for (const auto& [why, sections] : reasons)
+        if (const QStringList& titles = named[why]; !titles.isEmpty())
+            run.messages << QString("%1, напечатаны по файлу простыми таблицами в конце документа: %2.")
+                                .arg(QString::fromUtf8(sections), titles.join(", "));
 }
 
 } // namespace kivo::forest_print

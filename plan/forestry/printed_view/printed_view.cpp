@@ -434,7 +434,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     // Rows that hold none of the form's columns, or values without the rows that the form's table reads, are printed
     // from the file. An empty section is the form's table without rows.
     if (width == 0 || (rows.rows.empty() && !rows.table && holdsValueBesideRows(section))) {
-        keepForPlainTable(run, section, sectionTitleOf(run.form, *control));
+        keepForPlainTable(run, section, PrintRun::FileSection::Why::OtherRows, sectionTitleOf(run.form, *control));
         return;
     }
     // The newer layout gives the areas by fire class of the whole plot, and their shares, beside the rows.
@@ -634,11 +634,15 @@ void printSection(PrintRun& run, XmlNode element) {
     const char* bookmark = bookmarkOf(pathBelowRoot(run, element));
     const QString formPath = writer.attr("Source");
     const TComplexControl* control = run.form.ControlByXSDPath(formPath);
-    if (!bookmark || !control || !run.word.findBookmark(bookmark)) {
+    if (!control) {
         keepForPlainTable(run, element);
         return;
     }
-    if (control && control->type_ != TControlType::ctGrid) {
+    if (!bookmark || !run.word.findBookmark(bookmark)) {
+        keepForPlainTable(run, element, PrintRun::FileSection::Why::NoPlace, sectionTitleOf(run.form, *control));
+        return;
+    }
+    if (control->type_ != TControlType::ctGrid) {
         // A text of the use kind, as its technologies, in a paragraph of its own: what a table after it puts before
         // itself goes into the next one.
         if (std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark))

@@ -32,10 +32,16 @@ struct PrintRun {
     int tabNumber = 0;  ///< the last "Таблица №" of this run
     docx::Document word;
     QStringList messages; ///< what the user is told at the end
-    /// A section printed from the file at the end, as a plain table of its own rows.
+    /// A section printed from the file at the end, as a plain table of its own rows, and why.
     struct FileSection {
+        enum class Why {
+            NoTable,  ///< the form has no table for it
+            NoPlace,  ///< the template has no place for the form's table
+            OtherRows ///< the form's table reads its rows otherwise
+        };
         XmlNode section;
-        QString formTitle; ///< of the form's table that reads its rows otherwise; empty where the form has none
+        Why why = Why::NoTable;
+        QString formTitle; ///< of the form's table; empty where the form has none
     };
     std::vector<FileSection> fromFile;
     std::optional<QHash<QString, QString>> captions; ///< of the schema's elements, read once when first asked for
@@ -64,10 +70,11 @@ QString referenceName(XmlNode reference);
 const QHash<QString, QString>& schemaCaptions(PrintRun& run);
 /// Whether an element holds a value: a text, or an attribute with one, in itself or below.
 bool holdsValue(XmlNode element);
-/// Keeps a section that holds values, to be printed from the file: one that the form has no table for, or, with the
-/// title of the form's table, one whose rows that table does not read. False for one without a value, which is not
-/// kept.
-bool keepForPlainTable(PrintRun& run, XmlNode section, const QString& formTitle = {});
+/// Keeps a section that holds values, to be printed from the file, with why and, where the form has a table for it,
+/// that table's title. False for one without a value, which is not kept.
+bool keepForPlainTable(PrintRun& run, XmlNode section,
+                       PrintRun::FileSection::Why why = PrintRun::FileSection::Why::NoTable,
+                       const QString& formTitle = {});
 /// Prints the sections kept, each as a plain table of its own rows, after the template's own; the closing message
 /// names them, those that the form has no table for apart from the others.
 void printFileSections(PrintRun& run);

@@ -440,8 +440,17 @@ TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
         EXPECT_EQ(text.contains("Записано иначе"), QString(version) == "4.4") << version;
         for (const char* value : {"987.6", "543.2", "7=Кедр"})
             EXPECT_TRUE(text.contains(value)) << version << " " << value;
-        EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;
-        EXPECT_THAT(view.messages.join('\n'), HasText("«resinTapping»")) << version;
+        // The closing message names the section that the form has no table for apart from the one whose rows its
+        // table reads otherwise, each by its caption.
+        ASSERT_FALSE(view.messages.isEmpty()) << version;
+        EXPECT_EQ(view.messages.front(), "Разделы, для которых в форме нет таблицы, напечатаны по файлу простыми "
+                                         "таблицами в конце документа: «resinTapping».")
+            << version;
+        EXPECT_EQ(view.messages.join('\n').contains("Разделы, строки которых записаны в файле не так, как их читает "
+                                                    "таблица формы, напечатаны по файлу простыми таблицами в конце "
+                                                    "документа: «Профилактика"),
+                  QString(version) == "4.4")
+            << version << view.messages.join('\n').toStdString();
     }
 }
 

@@ -52,11 +52,10 @@ async def empty_table(host, editor, page, path):
     """Deletes every record of a table as the user does: the first row in focus, then the delete button."""
     await host.enter(editor, "pages", page)
     await host.idle()
-    name = field(editor, path).objectName()
-    view = host.find(editor, name + "_view1")
+    view = field(editor, path)  # a table of one layout is its own view
     while view.model().rowCount():
         await host.do(lambda: view.setCurrentIndex(view.model().index(0, 0)))
-        await host.click(editor, name + "_DelBtn")
+        await host.click(editor, view.objectName() + "_DelBtn")
         await host.idle()
 
 

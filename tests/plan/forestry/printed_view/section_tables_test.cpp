@@ -82,14 +82,19 @@ const QStringList added = {"firebreakPatrols", "roadNetwork"};
 // the form has no table for.
 void reshape(const QString& file, const QString& version) {
     XmlDocument project = XmlDocument::load(file);
-    if (newer(version))
+    if (newer(version)) {
+        int moved = 0;
         for (const XmlNode& surveys : project.root().select("//*[local-name()='info']/*[local-name()='surveys']"))
-            for (XmlNode table : surveys.children("*"))
+            for (XmlNode table : surveys.children())
                 if (table.localName() == "table") {
-                    for (const XmlNode& row : table.children())
+                    for (const XmlNode& row : table.children()) {
                         surveys.addCopy(row);
+                        ++moved;
+                    }
                     table.remove();
                 }
+        ASSERT_GT(moved, 0) << version << ": no survey to write in the older layout";
+    }
     const std::vector<XmlNode> info = project.root().select("//*[local-name()='general']/*[local-name()='info']");
     const std::vector<XmlNode> measures =
         project.root().select("//*[local-name()='general']/*[local-name()='measures']");

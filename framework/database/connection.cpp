@@ -350,8 +350,13 @@ void Connection::beginSchemaChange() {
     }
     begin();
     // Changes of one database's structure wait for each other, as SQLite's write lock makes them: what one reads to
-    // plan its change is not changed by another before it commits.
-    exec(Format("SELECT pg_advisory_xact_lock(%d)", schemaChangeLock));
+    // plan its change is not changed by another before it commits. A wait that fails (a lock timeout, a cancel)
+    // ends the transaction it began, so that the connection serves the next statement.
+    try {
+        exec(Format("SELECT pg_advisory_xact_lock(%d)", schemaChangeLock));
+    } catch (...) {
+        undoAndRethrow([this] { rollback(); });
+    }
 }
 
 void Connection::commitSchemaChange() {

@@ -414,12 +414,19 @@ QString roleName(const QString& name) {
     return foldedName(physicalName(name));
 }
 
+/// How the comment of a role that a dictionary made begins; the role that ran the script follows in «», then the
+/// database. The server keeps it with the role, so the role is known as the keeper's when its database is gone.
+constexpr char madeRoleComment[] = "Роль словаря данных, созданная ролью «";
+
 /// Roles belong to the whole server, so two databases may make the same one at once: the second finds it made.
 QString ensureRole(const QString& name, bool login) {
     const QString role = roleName(name);
     return Format("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = %s) THEN CREATE ROLE %s %s; "
+                  "EXECUTE format('COMMENT ON ROLE %%I IS %%L', %s, %s || session_user || '» в базе данных «' || "
+                  "current_database() || '»'); "
                   "END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$",
-                  sqlString(role), role, QString(login ? "LOGIN" : "NOLOGIN"));
+                  sqlString(role), role, QString(login ? "LOGIN" : "NOLOGIN"), sqlString(role),
+                  sqlString(madeRoleComment));
 }
 
 // The role a script runs as is never changed by it: a locked user or a dropped membership of that name would lock
@@ -574,7 +581,8 @@ QStringList storedRoleNames(Connection& connection) {
 }
 
 /// What the server tells of an existing role: the holds that would pass to the dictionary's users with it, or that
-/// mark it as another's. Databases that belong to the connected role, or to a role it is in, are the keeper's own.
+/// mark it as another's or as the keeper's. Databases that belong to the connected role, or to a role it is in, are
+/// the keeper's own; the comment's beginning is bound.
 constexpr char roleHolds[] =
     "WITH RECURSIVE held(oid) AS (SELECT oid FROM pg_roles WHERE rolname = session_user UNION "
     "SELECT m.roleid FROM pg_auth_members m JOIN held ON m.member = held.oid) "
@@ -585,14 +593,20 @@ constexpr char roleHolds[] =
     "pg_database d ON d.oid = s.dbid WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid AND "
     "d.datname <> current_database() AND d.datdba NOT IN (SELECT oid FROM held)), "
     "(SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM pg_auth_members m JOIN pg_roles g ON "
-    "g.oid = m.roleid WHERE m.member = r.oid) "
+    "g.oid = m.roleid WHERE m.member = r.oid), "
+    "EXISTS (SELECT FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid WHERE s.refclassid = "
+    "'pg_authid'::regclass AND s.refobjid = r.oid AND (d.datname = current_database() OR d.datdba IN (SELECT oid "
+    "FROM held))), "
+    "EXISTS (SELECT FROM held JOIN pg_roles k ON k.oid = held.oid WHERE starts_with(shobj_description(r.oid, "
+    "'pg_authid'), ? || k.rolname || '»')) "
     "FROM pg_roles r WHERE r.rolname = ?";
 
 /// Whose the existing role is, as the keeper is told it; empty when the dictionary may take it as its own: one
-/// its stored form lists, or one that holds nothing that is not the keeper's.
+/// its stored form lists, or one of the keeper's that holds nothing that is not his: a dictionary of his made it,
+/// or it holds rights in his databases.
 QString whoseRole(Connection& connection, const QString& role, bool group, const QStringList& stored,
-                  const QStringList& named) {
-    QSqlQuery query = connection.select(roleHolds, {role});
+                  const QStringList& named, const QString& connected) {
+    QSqlQuery query = connection.select(roleHolds, {QString(madeRoleComment), role});
     if (!query.next())
         return {};
     if (query.value(0).toBool())
@@ -617,6 +631,10 @@ QString whoseRole(Connection& connection, const QString& role, bool group, const
         for (const QString& other : list(query.value(5)))
             if (!named.contains(other))
                 return Format("которая входит в роль «%s»", other);
+    if (!query.value(6).toBool() && !query.value(7).toBool())
+        return Format("которую не создавал словарь и у которой нет прав ни в этой, ни в других базах данных роли "
+                      "соединения «%s»",
+                      connected);
     return {};
 }
 
@@ -643,9 +661,9 @@ QStringList serverRoleErrors(const TjzSchema& schema, Connection& connection) {
                 continue;
             const QString role = roleName(object->GetBaseName());
             const QString whose = role == connected ? QString("под которой соединение работает с сервером")
-                                  : held.contains(role)
-                                      ? Format("в которую входит роль соединения «%s»", connected)
-                                      : whoseRole(connection, role, objects == &schema.Roles(), stored, named);
+                                  : held.contains(role) ? Format("в которую входит роль соединения «%s»", connected)
+                                                        : whoseRole(connection, role, objects == &schema.Roles(),
+                                                                    stored, named, connected);
             if (!whose.isEmpty())
                 errors << Format("%s \"%s\", свойство BaseName: так называется роль «%s», %s: словарь не может "
                                  "выдавать её, отнимать или менять.",

@@ -1,16 +1,21 @@
 """A forester reads a project's XML on paper: the example of each project kind is exported in a format of its own and
 shown through "Показать XML в печатном виде", which leaves a DOCX and a PDF beside the file that agree with it, and puts
-an earlier print of it aside; a declaration chosen by mistake is refused and prints nothing."""
+an earlier print of it aside; a declaration chosen by mistake is refused and prints nothing. Each project's list of
+quarters is emptied first: it prints as its own empty table, and the print has nothing to tell."""
 
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 from editor_steps import field, new_document
 
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
 VERSION = "/forestDevelopmentProject/version"
-PROJECTS = [("Проект освоения лесов (4.1-4.5)", "4.5"), ("Проект освоения лесов (4.6, 4.7)", "4.7")]
+QUARTERS = "/forestDevelopmentProject/listQuartersTaxationUnit"
+# Each project with the tables that the forester empties before the export: (page, path, printed title).
+EMPTIED = [("Сведения о лесном участке", QUARTERS, "Перечень кварталов и лесотаксационных выделов")]
+PROJECTS = [("Проект освоения лесов (4.1-4.5)", "4.5", EMPTIED), ("Проект освоения лесов (4.6, 4.7)", "4.7", EMPTIED)]
 DECLARATION = '<?xml version="1.0" encoding="UTF-8"?>\n<forestDeclaration><serviceInfo/></forestDeclaration>\n'
 
 
@@ -44,7 +49,18 @@ def judge(host, xml, pdf):
     print(f"{pdf.name}: {judged.stdout.strip().splitlines()[-1]}", flush=True)
 
 
-async def print_project(host, caption, version):
+async def empty_table(host, editor, page, path):
+    """Deletes every record of a table as the user does: the first row in focus, then the delete button."""
+    await host.enter(editor, "pages", page)
+    await host.idle()
+    view = field(editor, path)  # a table of one layout is its own view
+    while view.model().rowCount():
+        await host.do(lambda: view.setCurrentIndex(view.model().index(0, 0)))
+        await host.click(editor, view.objectName() + "_DelBtn")
+        await host.idle()
+
+
+async def print_project(host, caption, version, emptied):
     work = host.home / f"Проект {version}"
     work.mkdir()
     editor = await new_document(host, caption)
@@ -55,9 +71,16 @@ async def print_project(host, caption, version):
     await host.idle()
     await host.enter(field(editor, VERSION), None, version)
     await host.idle()
+    for page, path, _ in emptied:
+        await empty_table(host, editor, page, path)
     await command(host, editor, "exportXml")
     [xml] = [file for file in work.glob("*.xml") if file.name != "Данные.xml"]
-    assert f"<ns0:version>{version}</ns0:version>" in xml.read_text(encoding="utf-8"), xml
+    written = xml.read_text(encoding="utf-8")
+    assert f"<ns0:version>{version}</ns0:version>" in written, xml
+    tree = ET.fromstring(written.encode("utf-8"))
+    for _, path, _ in emptied:
+        [section] = [element for element in tree.iter() if element.tag.endswith("}" + path.rsplit("/", 1)[1])]
+        assert not [row for row in section.iter() if row.tag.endswith("}row")], (path, ET.tostring(section))
 
     said = await command(host, editor, "printedView", xml)
     docx, pdf = xml.with_suffix(".docx"), xml.with_suffix(".pdf")
@@ -65,6 +88,9 @@ async def print_project(host, caption, version):
     assert host.opened and host.opened[-1] == docx, host.opened
     assert not said, said
     judge(host, xml, pdf)
+    paper = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, check=True).stdout
+    for _, _, title in emptied:
+        assert title in paper, title
 
     # Printed again, the first print goes aside and the second takes its name.
     said = await command(host, editor, "printedView", xml)
@@ -86,5 +112,5 @@ async def print_project(host, caption, version):
 
 async def road(host):
     issue_certificate(host)
-    for caption, version in PROJECTS:
-        await print_project(host, caption, version)
+    for caption, version, emptied in PROJECTS:
+        await print_project(host, caption, version, emptied)

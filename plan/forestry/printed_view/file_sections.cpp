@@ -18,19 +18,6 @@
 namespace kivo::forest_print {
 namespace {
 
-/// Whether an element holds a value: a text, or an attribute with one, in itself or below.
-bool holdsValue(XmlNode element) {
-    if (!element.text().trimmed().isEmpty() && !element.firstChild().firstChild())
-        return true;
-    for (const XmlAttribute& attribute : element.attributes())
-        if (!attribute.name.startsWith("xmlns") && !attribute.value.trimmed().isEmpty())
-            return true;
-    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-        if (holdsValue(child))
-            return true;
-    return false;
-}
-
 bool hasElementChild(XmlNode element) {
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
         if (child.raw().type() == pugi::node_element)
@@ -58,12 +45,17 @@ void leafRows(XmlNode element, std::vector<XmlNode>& rows) {
     }
 }
 
-/// The values of a row by the path of local names below it; those of the groups that hold it, by theirs below the
-/// section, come first.
+/// The values of a row by the path of local names below it; those of the groups between it and the section, by theirs,
+/// come first. Nothing above the section is the row's: a section that is its own row has no groups.
 void rowValues(XmlNode section, XmlNode row, std::vector<std::pair<QString, QString>>& values) {
     std::vector<XmlNode> groups;
-    for (XmlNode up = row.parent(); up && !(up == section); up = up.parent())
-        groups.insert(groups.begin(), up);
+    if (!(row == section)) {
+        XmlNode up = row.parent();
+        for (; up && !(up == section); up = up.parent())
+            groups.insert(groups.begin(), up);
+        if (!up)
+            groups.clear();
+    }
     for (const XmlNode& group : groups)
         for (XmlNode child = group.firstChild(); child; child = child.nextSibling())
             if (child.raw().type() == pugi::node_element && !hasElementChild(child))
@@ -92,6 +84,18 @@ QString captionOf(const QHash<QString, QString>& captions, const QString& path) 
 }
 
 } // namespace
+
+bool holdsValue(XmlNode element) {
+    if (!element.text().trimmed().isEmpty() && !element.firstChild().firstChild())
+        return true;
+    for (const XmlAttribute& attribute : element.attributes())
+        if (!attribute.name.startsWith("xmlns") && !attribute.value.trimmed().isEmpty())
+            return true;
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+        if (holdsValue(child))
+            return true;
+    return false;
+}
 
 const QHash<QString, QString>& schemaCaptions(PrintRun& run) {
     if (run.captions)
@@ -123,11 +127,12 @@ const QHash<QString, QString>& schemaCaptions(PrintRun& run) {
     return captions;
 }
 
-bool keepForPlainTable(PrintRun& run, XmlNode section) {
+bool keepForPlainTable(PrintRun& run, XmlNode section, PrintRun::FileSection::Why why, const QString& formTitle) {
     if (!holdsValue(section))
         return false;
-    if (std::find(run.fromFile.begin(), run.fromFile.end(), section) == run.fromFile.end())
-        run.fromFile.push_back(section);
+    if (std::none_of(run.fromFile.begin(), run.fromFile.end(),
+                     [&](const PrintRun::FileSection& kept) { return kept.section == section; }))
+        run.fromFile.push_back({section, why, formTitle});
     return true;
 }
 
@@ -135,9 +140,10 @@ void printFileSections(PrintRun& run) {
     if (run.fromFile.empty())
         return;
     const QHash<QString, QString>& captions = schemaCaptions(run);
-    QStringList titles;
+    using Why = PrintRun::FileSection::Why;
+    std::map<Why, QStringList> named;
     run.word.appendParagraph("Разделы файла, напечатанные по файлу", {.size = 12, .bold = true});
-    for (const XmlNode& section : run.fromFile) {
+    for (const auto& [section, why, formTitle] : run.fromFile) {
         std::vector<XmlNode> rows;
         leafRows(section, rows);
         if (rows.empty())
@@ -153,8 +159,8 @@ void printFileSections(PrintRun& run) {
         }
         if (columns.isEmpty())
             continue;
-        const QString title = captionOf(captions, section.localName());
-        titles << QString("«%1»").arg(title);
+        const QString title = formTitle.isEmpty() ? captionOf(captions, section.localName()) : formTitle;
+        named[why] << QString("«%1»").arg(title);
         run.word.appendParagraph(title, {.bold = true}, {.keepWithNext = true});
         const double width = run.word.section(run.word.sectionCount()).textWidth() / double(columns.size());
         docx::Table table = run.word.appendTable(int(records.size()) + 1, std::vector<double>(columns.size(), width));
@@ -173,10 +179,14 @@ void printFileSections(PrintRun& run) {
         }
         fitColumnsToWords(table, 1, int(columns.size()));
     }
-    if (!titles.isEmpty())
-        run.messages << QString("Разделы, для которых в форме нет таблицы, напечатаны по файлу простыми таблицами в "
-                                "конце документа: %1.")
-                            .arg(titles.join(", "));
+    static const std::pair<Why, const char*> reasons[] = {
+        {Why::NoTable, "Разделы, для которых в форме нет таблицы"},
+        {Why::NoPlace, "Разделы, для таблиц которых в шаблоне печатного вида нет места"},
+        {Why::OtherRows, "Разделы, строки которых записаны в файле не так, как их читает таблица формы"}};
+    for (const auto& [why, sections] : reasons)
+        if (const QStringList& titles = named[why]; !titles.isEmpty())
+            run.messages << QString("%1, напечатаны по файлу простыми таблицами в конце документа: %2.")
+                                .arg(QString::fromUtf8(sections), titles.join(", "));
 }
 
 } // namespace kivo::forest_print

@@ -257,7 +257,25 @@ Rows findRows(const PrintRun& run, XmlNode section) {
             found.content = child;
         }
     }
+    // A section of the newer layout written in the older one, its rows without a table element, is its table still.
+    if (run.newLayout() && !found.table)
+        for (XmlNode child : section.children())
+            if (named(child, "row"))
+                found.rows.push_back({child});
     return found;
+}
+
+// Whether a section holds a value that lies in none of its rows: the number that the older layout gives the table
+// and the texts around it are none.
+bool holdsValueBesideRows(XmlNode section) {
+    for (const XmlAttribute& attribute : section.attributes())
+        if (!attribute.name.startsWith("xmlns") && attribute.name != QLatin1String("number") &&
+            !attribute.value.trimmed().isEmpty())
+            return true;
+    for (XmlNode child : section.children())
+        if (!named(child, "content") && holdsValue(child))
+            return true;
+    return false;
 }
 
 // The first step of a place, without its prefix.
@@ -414,10 +432,9 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     if (!mark)
         return;
     // Rows that hold none of the form's columns, or values without the rows that the form's table reads, are printed
-    // from the file.
-    if (width == 0 || (rows.rows.empty() && !rows.table && keepForPlainTable(run, section))) {
-        if (width == 0)
-            keepForPlainTable(run, section);
+    // from the file. An empty section is the form's table without rows.
+    if (width == 0 || (rows.rows.empty() && !rows.table && holdsValueBesideRows(section))) {
+        keepForPlainTable(run, section, PrintRun::FileSection::Why::OtherRows, sectionTitleOf(run.form, *control));
         return;
     }
     // The newer layout gives the areas by fire class of the whole plot, and their shares, beside the rows.
@@ -617,11 +634,15 @@ void printSection(PrintRun& run, XmlNode element) {
     const char* bookmark = bookmarkOf(pathBelowRoot(run, element));
     const QString formPath = writer.attr("Source");
     const TComplexControl* control = run.form.ControlByXSDPath(formPath);
-    if (!bookmark || !control || !run.word.findBookmark(bookmark)) {
+    if (!control) {
         keepForPlainTable(run, element);
         return;
     }
-    if (control && control->type_ != TControlType::ctGrid) {
+    if (!bookmark || !run.word.findBookmark(bookmark)) {
+        keepForPlainTable(run, element, PrintRun::FileSection::Why::NoPlace, sectionTitleOf(run.form, *control));
+        return;
+    }
+    if (control->type_ != TControlType::ctGrid) {
         // A text of the use kind, as its technologies, in a paragraph of its own: what a table after it puts before
         // itself goes into the next one.
         if (std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark))

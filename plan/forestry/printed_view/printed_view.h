@@ -31,8 +31,19 @@ struct PrintRun {
     QString xmlVer;     ///< of the file's service information; empty when it has none
     int tabNumber = 0;  ///< the last "Таблица №" of this run
     docx::Document word;
-    QStringList messages;          ///< what the user is told at the end
-    std::vector<XmlNode> fromFile; ///< the sections that the form has no table for, printed from the file at the end
+    QStringList messages; ///< what the user is told at the end
+    /// A section printed from the file at the end, as a plain table of its own rows, and why.
+    struct FileSection {
+        enum class Why {
+            NoTable,  ///< the form has no table for it
+            NoPlace,  ///< the template has no place for the form's table
+            OtherRows ///< the form's table reads its rows otherwise
+        };
+        XmlNode section;
+        Why why = Why::NoTable;
+        QString formTitle; ///< of the form's table; empty where the form has none
+    };
+    std::vector<FileSection> fromFile;
     std::optional<QHash<QString, QString>> captions; ///< of the schema's elements, read once when first asked for
     QStringList pictures; ///< the names of the file's pictures that the view printed, as the file gives them
 
@@ -57,11 +68,15 @@ QString referenceName(XmlNode reference);
 /// The captions that the schema of the file's version gives its elements, by their names: the first annotation of an
 /// element of each name. None where the schema is not at hand.
 const QHash<QString, QString>& schemaCaptions(PrintRun& run);
-/// Keeps a section that holds values and that the form has no table for, to be printed from the file; false for one
-/// without a value, which is not kept.
-bool keepForPlainTable(PrintRun& run, XmlNode section);
-/// Prints the sections kept, each as a plain table of its rows, after the template's own; the closing message names
-/// them.
+/// Whether an element holds a value: a text, or an attribute with one, in itself or below.
+bool holdsValue(XmlNode element);
+/// Keeps a section that holds values, to be printed from the file, with why and, where the form has a table for it,
+/// that table's title. False for one without a value, which is not kept.
+bool keepForPlainTable(PrintRun& run, XmlNode section,
+                       PrintRun::FileSection::Why why = PrintRun::FileSection::Why::NoTable,
+                       const QString& formTitle = {});
+/// Prints the sections kept, each as a plain table of its own rows, after the template's own; the closing message
+/// names them, those that the form has no table for apart from the others.
 void printFileSections(PrintRun& run);
 /// Holds every value of the file against the text that the view wrote: what no table, text or picture shows is printed
 /// at the end, by the section that holds it, and a file's electronic signature, of no use on paper, is named in the

@@ -16,6 +16,8 @@
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
+#include <QSqlQuery>
+
 namespace kivo::test {
 namespace {
 
@@ -191,6 +193,23 @@ TEST(Connection, AServerThatWentAwaySaysWhatFailedAndKeepsTheStatementToTheTrace
     const QString commit = errorOf([&] { connection.commit(); });
     EXPECT_THAT(commit, HasText("Не удалось завершить транзакцию: "));
     EXPECT_FALSE(commit.contains("()") || commit.contains('\t')) << commit.toStdString();
+}
+
+// A change of the structure that cannot wait for another's (the lock wait timed out) leaves no transaction open: the
+// same connection reads and changes the database afterwards.
+TEST(Connection, AFailedWaitForAnotherChangeLeavesNoTransactionOpen) {
+    const PgCluster& cluster = PgCluster::instance();
+    const db::ConnectionSettings settings = cluster.createDatabase("kivo_lock_wait");
+    db::Connection connection(settings);
+    connection.exec("CREATE TABLE PARCELS (ID integer)");
+    db::Connection other(settings);
+    other.beginSchemaChange();
+    connection.exec("SET lock_timeout = '200ms'");
+    EXPECT_THAT(errorOf([&] { connection.beginSchemaChange(); }), HasText("lock timeout"));
+    other.rollbackSchemaChange();
+    EXPECT_TRUE(connection.select("SELECT count(*) FROM PARCELS").next());
+    db::runScript(connection, {{"INSERT INTO PARCELS (ID) VALUES (1)"}});
+    EXPECT_EQ(cluster.rows("kivo_lock_wait", "SELECT ID FROM PARCELS"), QStringList({"1"}));
 }
 
 TEST(Connection, ConnectionStringsReadBackWholeAndRefuseOtherProviders) {

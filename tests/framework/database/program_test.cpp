@@ -451,6 +451,46 @@ TEST_F(Program, AKillAtAnyPointOfGenerateLeavesWhatASecondGenerateCompletes) {
     EXPECT_GT(killed, 1);
 }
 
+// On PostgreSQL a generate runs in one transaction, so a killed one leaves none of the roles it was making; those a
+// finished one made, and whose database was made anew since, are known as the keeper's: the next run completes.
+TEST_F(Program, AKilledGenerateOnPostgreSQLCompletesOnTheNextRun) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const PgCluster& pg = PgCluster::withPasswords();
+    // Names of this test's own, which no other database of the cluster holds rights for.
+    QString text = fromAnsi(readFile(example()));
+    for (const char* name : {"ENGINEERS", "VIEWERS", "ivanov", "petrova", "sidorov"})
+        text.replace(Format(R"(BaseName="%s")", name), Format(R"(BaseName="killed_%s")", name));
+    const QString file = folder.write("прерванный.xml", toAnsi(text));
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
+    int killed = 0;
+    for (int call = 1;; call += 13) {
+        SCOPED_TRACE(call);
+        pg.rows("kivo", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'program_killed'");
+        const QString connection = pgConnection(pg.createDatabase("program_killed"));
+        const ProcessResult first = ExecProcess("/usr/bin/strace",
+                                                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=sendto",
+                                                 Format("-einject=sendto:signal=SIGKILL:when=%d", call),
+                                                 productPath("vrKivoDictionary"), "generate", file, connection},
+                                                traced);
+        ASSERT_TRUE(first.exitCode == 0 || first.exitCode == -1) << first.errors.toStdString();
+        if (first.exitCode == 0)
+            break;
+        ++killed;
+        const ProcessResult second = run({"generate", file, connection});
+        if (second.exitCode != 0) {
+            const ProcessResult update = run({"update", file, connection});
+            EXPECT_EQ(update.exitCode, 0) << second.errors.toStdString() << update.errors.toStdString();
+        }
+        EXPECT_EQ(pg.rows("program_killed", "SELECT count(*) FROM rFields"), QStringList({"11"}));
+        EXPECT_EQ(pg.rows("program_killed", "SELECT pg_has_role('killed_petrova', 'killed_viewers', 'MEMBER')"),
+                  QStringList({"t"}));
+        ASSERT_LT(call, 2000);
+    }
+    EXPECT_GT(killed, 10);
+}
+
 TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     const QString sqliteFile = folder.path("реестр.sqlite");
     const QString sqlite = asEngineer(sqliteFile);
@@ -632,9 +672,11 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
         keeperRole.replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", keeper));
         QString groupRole = clean;
         groupRole.replace(R"(BaseName="VIEWERS")", R"(BaseName="program_keepers")");
-        // Roles of the server that are another's: a keeper who owns a database of his own, a superuser, and the
-        // role that another database's dictionary made and granted rights in it.
-        for (const char* role : {"program_other LOGIN", "program_admin SUPERUSER NOLOGIN", "program_neighbours"})
+        // Roles of the server that are another's: a keeper who owns a database of his own, a superuser, the role
+        // that another database's dictionary made and granted rights in it, and roles that hold nothing at all, a
+        // login and a group, which no dictionary made.
+        for (const char* role : {"program_other LOGIN", "program_admin SUPERUSER NOLOGIN", "program_neighbours",
+                                 "program_stranger LOGIN", "program_loner NOLOGIN"})
             pg.rows("kivo",
                     Format("DO $$ BEGIN CREATE ROLE %s; EXCEPTION WHEN duplicate_object THEN NULL; END $$", role));
         pg.rows("kivo", "DROP DATABASE IF EXISTS program_other");
@@ -644,6 +686,10 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
         const auto viewersAs = [&](const QString& name) {
             return QString(clean).replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", name));
         };
+        // A locked user: his role would be made unable to log in.
+        QString lockedStranger = clean;
+        lockedStranger.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                               R"(BaseName="program_stranger"\1Locked="1")");
         const std::vector<Case> cases{
             {"a locked user named like the keeper", lockedKeeper,
              Format("TjzUser \"%s\", свойство BaseName: так называется роль «%s», под которой соединение работает с "
@@ -663,9 +709,28 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
              "сервера"},
             {"a role of another database's dictionary", viewersAs("program_neighbours"),
              "TjzRole \"program_neighbours\", свойство BaseName: так называется роль «program_neighbours», у которой "
-             "есть права в базе данных «program_other» (её владелец «program_other»)"}};
+             "есть права в базе данных «program_other» (её владелец «program_other»)"},
+            {"a user named like a login that holds nothing", lockedStranger,
+             Format("TjzUser \"program_stranger\", свойство BaseName: так называется роль «program_stranger», которую "
+                    "не создавал словарь и у которой нет прав ни в этой, ни в других базах данных роли соединения "
+                    "«%s»",
+                    keeper)},
+            {"a role named like a group that holds nothing", viewersAs("program_loner"),
+             Format("TjzRole \"program_loner\", свойство BaseName: так называется роль «program_loner», которую не "
+                    "создавал словарь и у которой нет прав ни в этой, ни в других базах данных роли соединения «%s»",
+                    keeper)}};
+        // What the server says of a role: whether it logs in, and the roles it is a member of.
+        const auto standing = [&](const QString& role) {
+            return pg.rows("program_keeper",
+                           Format("SELECT r.rolcanlogin, (SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM "
+                                  "pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid) FROM "
+                                  "pg_roles r WHERE r.rolname = '%s'",
+                                  role));
+        };
         for (const Case& one : cases) {
             SCOPED_TRACE(one.what);
+            const QString named = QRegularExpression(R"re(«([^»]*)»)re").match(one.refusal).captured(1);
+            const QStringList before = standing(named);
             const QString file = folder.write("хранитель.xml", toAnsi(one.text));
             // The file alone is a sound dictionary: only the server tells whose role it names.
             EXPECT_EQ(run({"check", file}).exitCode, 0);
@@ -677,8 +742,8 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
             }
             EXPECT_EQ(pg.rows("program_keeper", "SELECT count(*) FROM pg_tables WHERE tablename = 'parcels'"),
                       QStringList({"0"}));
-            // Nobody of the dictionary became a member of the role the file names.
-            const QString named = QRegularExpression(R"re(«([^»]*)»)re").match(one.refusal).captured(1);
+            // Nobody of the dictionary became a member of the role the file names, nor was that role changed.
+            EXPECT_EQ(standing(named), before);
             EXPECT_EQ(pg.rows("program_keeper",
                               Format("SELECT rolname FROM pg_roles WHERE rolname IN ('ivanov', 'petrova', 'sidorov') "
                                      "AND pg_has_role(rolname, '%s', 'MEMBER')",
@@ -686,6 +751,13 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
                       QStringList());
         }
         ASSERT_EQ(run({"generate", example(), pgConnection(settings)}).exitCode, 0);
+        // The roles a dictionary of his made stay the keeper's when their database is gone and made anew.
+        const QString leftover = folder.write("оставшиеся.xml", toAnsi(viewersAs("program_leftover")));
+        for (int made = 0; made < 2; ++made) {
+            const ProcessResult generated =
+                run({"generate", leftover, pgConnection(pg.createDatabase("program_keeper_leftover"))});
+            EXPECT_EQ(generated.exitCode, 0) << generated.errors.toStdString();
+        }
         const QString file = folder.write("хранитель.xml", toAnsi(keeperRole));
         const ProcessResult refused = run({"update", file, pgConnection(settings)});
         EXPECT_EQ(refused.exitCode, 1);

@@ -440,9 +440,45 @@ TEST(ForestPrintedView, PrintsASectionTheFormHasNoTableForFromTheFile) {
         EXPECT_EQ(text.contains("Записано иначе"), QString(version) == "4.4") << version;
         for (const char* value : {"987.6", "543.2", "7=Кедр"})
             EXPECT_TRUE(text.contains(value)) << version << " " << value;
-        EXPECT_THAT(view.messages.join('\n'), HasText("напечатаны по файлу простыми таблицами")) << version;
-        EXPECT_THAT(view.messages.join('\n'), HasText("«resinTapping»")) << version;
+        // The closing message names the section that the form has no table for apart from the one whose rows its
+        // table reads otherwise, each by its caption.
+        ASSERT_FALSE(view.messages.isEmpty()) << version;
+        EXPECT_EQ(view.messages.front(), "Разделы, для которых в форме нет таблицы, напечатаны по файлу простыми "
+                                         "таблицами в конце документа: «resinTapping».")
+            << version;
+        EXPECT_EQ(view.messages.join('\n').contains("Разделы, строки которых записаны в файле не так, как их читает "
+                                                    "таблица формы, напечатаны по файлу простыми таблицами в конце "
+                                                    "документа: «Профилактика"),
+                  QString(version) == "4.4")
+            << version << view.messages.join('\n').toStdString();
     }
+}
+
+// A template of the user's that lacks the place of a table: the table is printed from the file at the end with its
+// rows, and the closing message names it by the form's caption as one that the template has no place for.
+TEST(ForestPrintedView, ATableThatTheTemplateHasNoPlaceForIsPrintedFromTheFile) {
+    Example example("ForestDevelopmentProject");
+    const QString file = exported(example, "4.4");
+    std::vector<ZipEntry> entries = readZip(templateFile());
+    for (ZipEntry& entry : entries)
+        if (entry.name == "word/document.xml")
+            entry.content.replace(QString("w:name=\"Изыскания1\"").toUtf8(), "w:name=\"Other1\"");
+    const QString own = example.folder.path("own.dot");
+    writeZip(own, entries);
+    const forest_print::PrintedView view = writeDocx(file, example.document(), own);
+    EXPECT_EQ(view.messages,
+              QStringList{"Разделы, для таблиц которых в шаблоне печатного вида нет места, напечатаны по "
+                          "файлу простыми таблицами в конце документа: «Материалы специальных "
+                          "изысканий и обследований»."});
+    int rows = 0;
+    const docx::Document printed = docx::Document::load(view.docx);
+    for (const docx::Table& table : printed.tables())
+        for (int row = 1; row <= table.rowCount(); ++row)
+            if (table.cellCount(row) == 2 && table.cell(row, 1).plainText() == "Лесоустройство 2019 года") {
+                EXPECT_EQ(table.cell(row, 2).plainText(), "Отчёт № 19-4");
+                ++rows;
+            }
+    EXPECT_EQ(rows, 1);
 }
 
 // A code's description is printed beside its name, where the view prints the code: in a location of a table, in a

@@ -205,7 +205,10 @@ TEST_P(EveryKind, NumbersAreBoundedAsTheRegistryBoundsThemAndFiledAsTyped) {
         for (const auto& [path, number] : typed)
             EXPECT_EQ(filedAt(result, path), number) << path.toStdString();
 
-        // One at a time beyond the bounds: the check names that field or column.
+        // One at a time beyond the bounds: the check names that field or column, and tells the value on no other.
+        std::set<std::pair<const TComplexControl*, QString>> before;
+        for (const CheckFinding& finding : longest.findings)
+            before.emplace(finding.control, finding.text);
         for (const Number& number : numbers) {
             const QString kept = number.value();
             for (const auto& [what, value] : number.bounds.breaking()) {
@@ -213,9 +216,16 @@ TEST_P(EveryKind, NumbersAreBoundedAsTheRegistryBoundsThemAndFiledAsTyped) {
                     continue;
                 number.type(value);
                 ++broken;
-                EXPECT_TRUE(number.namedIn(CheckForExport(filing.document(), filing.ui)))
+                const CheckReport report = CheckForExport(filing.document(), filing.ui);
+                EXPECT_TRUE(number.namedIn(report))
                     << what << ": «" << value.toStdString() << "» in «" << number.caption().toStdString() << "» ("
                     << number.written.toStdString() << ") passes the check";
+                for (const CheckFinding& finding : report.findings)
+                    EXPECT_TRUE(finding.control == number.control || before.contains({finding.control, finding.text}) ||
+                                !finding.text.contains("«" + value + "»"))
+                        << what << ": «" << value.toStdString() << "» in «" << number.caption().toStdString()
+                        << "» (" << number.written.toStdString() << ") is also told at " << finding.where().toStdString()
+                        << ": " << finding.text.toStdString();
             }
             number.type(kept);
         }

@@ -329,33 +329,47 @@ qsizetype sameEnd(const QStringList& one, const QStringList& other) {
     return same;
 }
 
-/// Whether a column may stand for an element whose path ends in `same` steps of the column's: in its own table's
-/// rows; in a section that a writer named as the table and moved; or where no column of another table ends in as many
-/// of the same steps, a row's element and more. A column never stands for a like-named element of another table.
-bool mayStandFor(const std::vector<Entry>& entries, const Entry& entry, const QStringList& wanted, qsizetype same) {
+/// How much of a path an entry's path holds: the last steps they share, then how many of the entry's steps before
+/// those the path has too, as the parcel above a table of parts tells one parcel's parts from another's.
+using Likeness = std::pair<qsizetype, qsizetype>;
+Likeness likeness(const QStringList& steps, const QStringList& wanted) {
+    const qsizetype same = sameEnd(steps, wanted);
+    const QStringList above = wanted.mid(0, wanted.size() - same);
+    qsizetype shared = 0;
+    for (qsizetype step = 0; step + same < steps.size(); ++step)
+        shared += std::ranges::any_of(above, [&](const QString& one) { return EqualText(one, steps[step]); });
+    return {same, shared};
+}
+
+/// Whether a column may stand for an element whose path ends in some steps of the column's: in its own table's
+/// rows; in a section that a writer named as the table and moved; or where no column of another table is as like the
+/// element's path (two steps at least at its end), a row's element and more. A column never stands for a like-named
+/// element of another table.
+bool mayStandFor(const std::vector<Entry>& entries, const Entry& entry, const QStringList& wanted, Likeness alike) {
     const QString table = SchemaPathOf(entry.control->XSDPath, {});
     if (entry.column < 0 || startsWithPath(wanted.join('/').prepend('/'), table))
         return true;
     const QString name = lastStep(table);
     if (std::ranges::any_of(wanted, [&](const QString& step) { return EqualText(step, name); }))
         return true;
-    return same >= 2 && std::ranges::none_of(entries, [&](const Entry& other) {
+    return alike.first >= 2 && std::ranges::none_of(entries, [&](const Entry& other) {
                return other.column >= 0 && other.control != entry.control &&
-                      sameEnd(other.path.split('/', Qt::SkipEmptyParts), wanted) >= same;
+                      likeness(other.path.split('/', Qt::SkipEmptyParts), wanted) >= alike;
            });
 }
 
-/// The control that a writer moves to another place: the one whose path ends in the most of the same steps, or,
-/// failing that, the empty one whose name stands deepest in the path, as a section left without rows does.
+/// The control that a writer moves to another place: the one whose path ends in the most of the same steps, and of
+/// those the one whose other steps the path has most of; or, failing that, the empty one whose name stands deepest in
+/// the path, as a section left without rows does.
 const Entry* movedEntry(const std::vector<Entry>& entries, const QString& path) {
     const QStringList wanted = path.split('/', Qt::SkipEmptyParts);
     const Entry* best = nullptr;
-    qsizetype bestSame = 0;
+    Likeness bestAlike{0, 0};
     for (const Entry& entry : entries) {
-        const qsizetype same = sameEnd(entry.path.split('/', Qt::SkipEmptyParts), wanted);
-        if (same > bestSame && isTested(entry) && mayStandFor(entries, entry, wanted, same)) {
+        const Likeness alike = likeness(entry.path.split('/', Qt::SkipEmptyParts), wanted);
+        if (alike.first > 0 && alike > bestAlike && isTested(entry) && mayStandFor(entries, entry, wanted, alike)) {
             best = &entry;
-            bestSame = same;
+            bestAlike = alike;
         }
     }
     if (best)

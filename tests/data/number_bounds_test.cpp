@@ -223,9 +223,9 @@ TEST_P(EveryKind, NumbersAreBoundedAsTheRegistryBoundsThemAndFiledAsTyped) {
                 for (const CheckFinding& finding : report.findings)
                     EXPECT_TRUE(finding.control == number.control || before.contains({finding.control, finding.text}) ||
                                 !finding.text.contains("«" + value + "»"))
-                        << what << ": «" << value.toStdString() << "» in «" << number.caption().toStdString()
-                        << "» (" << number.written.toStdString() << ") is also told at " << finding.where().toStdString()
-                        << ": " << finding.text.toStdString();
+                        << what << ": «" << value.toStdString() << "» in «" << number.caption().toStdString() << "» ("
+                        << number.written.toStdString() << ") is also told at " << finding.where().toStdString() << ": "
+                        << finding.text.toStdString();
             }
             number.type(kept);
         }

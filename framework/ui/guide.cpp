@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -79,11 +80,30 @@ bool desktopOpens(const QString& mimeType) {
     }
 }
 
+QString desktopType(const QString& file) {
+    try {
+        const ProcessResult found = ExecProcess("xdg-mime", {"query", "filetype", file}, {.timeLimitMs = 5000});
+        if (const QString type = QString::fromUtf8(found.output).section(';', 0, 0).trimmed();
+            found.exitCode == 0 && !type.isEmpty())
+            return type;
+    } catch (const EgxException&) {
+        // A desktop without its tools: the content tells the type as it would.
+    }
+    return QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent).name();
+}
+
+bool desktopShows(const QString& file) {
+    if (desktopOpens(desktopType(file)))
+        return true;
+    // What the desktop tries last for anything it has no program for.
+    return !qEnvironmentVariable("BROWSER").isEmpty() || !QStandardPaths::findExecutable("x-www-browser").isEmpty();
+}
+
 void showGuide(Ui& ui, const QString& file, const QString& anchor) {
     if (!FileExists(file))
         throw EgxException(Format("Не удалось открыть справку \"%s\".", file));
-    // The desktop opens a file by the type its name gives, which for a page saved as a document is not a web page.
-    if (!desktopOpens(QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name()))
+    // The desktop opens a page by what it holds, whatever its name says; with no browser it would show nothing.
+    if (!desktopShows(file))
         return showInOwnWindow(file, anchor);
     if (anchor.isEmpty() ? !ui.openDocument(file) : !QDesktopServices::openUrl([&] {
             QUrl url = QUrl::fromLocalFile(file);

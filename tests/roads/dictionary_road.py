@@ -4,13 +4,13 @@ import subprocess
 import time
 
 from dictionary_windows_steps import cluster, pg_cluster, write_database_list
-from road import Qt, QtWidgets, row_text
+from road import Qt, QtWidgets, row_text, shown_windows
 
 
 def balloon():
     """The balloon tip shown now, or None."""
-    for widget in QtWidgets.QApplication.topLevelWidgets():
-        if widget.objectName() == "BalloonTip" and widget.isVisible():
+    for widget in shown_windows():
+        if widget.objectName() == "BalloonTip":
             return widget
     return None
 

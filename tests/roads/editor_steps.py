@@ -2,7 +2,7 @@
 
 import subprocess
 
-from road import Qt, QtCore, QtGui, QtWidgets
+from road import Qt, QtCore, QtGui, QtWidgets, shown_windows
 
 NEW, EXISTING = "/MP/Graphics/NewParcel", "/MP/Graphics/ExistParcel"
 
@@ -23,8 +23,7 @@ def front_window():
     """The objectName of our topmost shown window, as the X server stacks them; under a window manager, by the
     frames that hold them."""
     listed = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
-    ours = {int(window.winId()): window.objectName() for window in QtWidgets.QApplication.topLevelWidgets()
-            if window.isVisible() and window.isWindow()}  # fmt: skip
+    ours = {int(window.winId()): window.objectName() for window in shown_windows() if window.isWindow()}
     lines = [line for line in listed.splitlines()[3:] if line.strip().startswith("0x")]  # below the root's own
     top = min(len(line) - len(line.lstrip()) for line in lines)
     stacked, frame = [], None

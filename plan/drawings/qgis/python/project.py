@@ -15,6 +15,10 @@ def removeOwnLayers():
     layers.removeAll()
 
 
+def hasOwnLayers():
+    return bool(layers.drawingProject.mapLayers())
+
+
 def isDirty():
     return QgsProject.instance().isDirty()
 

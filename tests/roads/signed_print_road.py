@@ -1,6 +1,7 @@
 """The print of a signed boundary plan carries the stamp of the signature, which names the certificate by the serial
 that the certificate itself and openssl give."""
 
+import os
 import subprocess
 
 from drawing_steps import open_example, printed_pdf
@@ -12,7 +13,9 @@ STAMP = 227 / 63  # the proportions of the stamp, which the PDF holds at its own
 
 
 def run(*command):
-    return subprocess.run(list(map(str, command)), capture_output=True, text=True, check=True).stdout
+    # Tesseract's threads wait for each other by spinning, which on a busy machine takes minutes: it gets one.
+    environment = {**os.environ, "OMP_THREAD_LIMIT": "1"}
+    return subprocess.run(list(map(str, command)), capture_output=True, text=True, check=True, env=environment).stdout
 
 
 async def road(host):

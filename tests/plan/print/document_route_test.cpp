@@ -179,9 +179,11 @@ TEST(DocumentRoute, PlacesOnlyAStampMadeInThisRun) {
     QStringList pairs;
     for (int at = 0; at < serial.size(); at += 2)
         pairs << serial.mid(at, 2);
-    const QString stamp = QString(runTool("tesseract", {GetMyDocumentsPath() + "signature.png", "-", "-c",
-                                                        "tessedit_char_whitelist=0123456789ABCDEF "})
-                                      .output);
+    // Its threads would wait for each other by spinning, which on a busy machine takes minutes.
+    const QString stamp =
+        QString(runTool("env", {"OMP_THREAD_LIMIT=1", "tesseract", GetMyDocumentsPath() + "signature.png", "-", "-c",
+                                "tessedit_char_whitelist=0123456789ABCDEF "})
+                    .output);
     EXPECT_THAT(stamp, HasText(pairs.join(" "))) << serial.toStdString();
     form->settings.SerSert = "0123";
     EXPECT_TRUE(form.print().pictures().empty());

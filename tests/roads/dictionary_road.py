@@ -117,7 +117,7 @@ async def walk(host, socket, port):
 
     window = await host.window("DictionaryWindow")
     assert int(window.parentWidget().winId()) == int(host.main_window.winId())
-    tables = host.find(window, "TablesList")
+    tables = await host.child(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
     owners = next(i for i in range(tables.count()) if row_text(tables, i, Qt.ToolTipRole) == "OWNERS")
     await host.do(lambda: tables.setCurrentRow(owners))

@@ -236,6 +236,12 @@ class Host:
         await self.do(run)
         return bool(done)
 
+    async def child(self, parent, name, seconds=PATIENCE):
+        """The child with this objectName, once its window has made it: a window may be complete before it is given
+        its content, as the dictionary's is before the login has opened a database."""
+        what = f"{name!r} in {parent.objectName()!r}"
+        return await self.until(lambda: parent.findChild(QtCore.QObject, name), what, seconds)
+
     def find(self, parent, name=None):
         """The child with this objectName, else the button or action with this caption; a visible one if there is."""
         if name is None:

@@ -122,6 +122,7 @@ struct RowsForm : TgxForm {
     QLabel* status = nullptr;
     QPushButton* save = nullptr;
     QPushButton* add = nullptr;
+    QPushButton* drop = nullptr;
     QPushButton* rowForm = nullptr;
 };
 
@@ -584,6 +585,8 @@ const ClassDescriptor& RowsViewInfo::staticDescriptor() {
              auto* buttons = new QHBoxLayout;
              layout->addLayout(buttons);
              form->add = button(form, buttons, "AddRowBtn", "&Добавить строку");
+             form->drop = button(form, buttons, "DropRowBtn", "&Убрать новую строку");
+             form->drop->setToolTip("Убрать новую, ещё не сохранённую строку (Ctrl+Del)");
              form->save = button(form, buttons, "SaveBtn", "&Сохранить");
              QPushButton* revert = button(form, buttons, "RevertBtn", "&Отменить изменения");
              QPushButton* refresh = button(form, buttons, "RefreshBtn", "О&бновить");
@@ -597,6 +600,7 @@ const ClassDescriptor& RowsViewInfo::staticDescriptor() {
              form->status->setWordWrap(true);
              layout->addWidget(form->status);
              QObject::connect(form->add, &QPushButton::clicked, form, [&info] { info.addRow(); });
+             QObject::connect(form->drop, &QPushButton::clicked, form, [&info] { info.dropNewRow(); });
              QObject::connect(form->save, &QPushButton::clicked, form, [&info] { info.save(); });
              QObject::connect(revert, &QPushButton::clicked, form, [&info] { info.revert(); });
              QObject::connect(form->rowForm, &QPushButton::clicked, form, [&info] { info.showRowForm(); });
@@ -610,6 +614,7 @@ const ClassDescriptor& RowsViewInfo::staticDescriptor() {
                      info.revert();
              });
              shortcut(form, Qt::Key_Insert, [&info] { info.addRow(); });
+             shortcut(form, QKeySequence("Ctrl+Del"), [&info] { info.dropNewRow(); });
              for (const char* keys : {"Alt+Return", "Alt+Enter"})
                  shortcut(form, QKeySequence(keys), [&info] { info.showRowForm(); });
              return form;
@@ -706,6 +711,7 @@ void RowsViewInfo::ReadParams() {
         }
     form->grid->bestFit();
     form->add->setEnabled(editable);
+    form->drop->setEnabled(editable);
     form->save->setEnabled(editable);
     form->rowForm->setEnabled(true);
     showStatus();
@@ -728,11 +734,17 @@ bool RowsViewInfo::save() {
         query_->Dataset()->post(provider->connection(), db::physicalName(table()->GetBaseName()),
                                 db::physicalName(key ? key->GetBaseName() : QString("ID")));
     } catch (const EgxException& error) {
-        // The rows keep what was typed: the user may mend it and save again.
+        // The rows keep what was typed: the user may mend it, or drop the new row, and save again.
+        if (const int failed = query_->Dataset()->failedRow(); failed >= 0)
+            grid()->focusRow(failed);
         static_cast<RowsForm*>(GetForm())->status->setText(error.message());
         QMessageBox::warning(GetForm(), windowTitle, "Изменения не сохранены.\n\n" + error.message());
         return false;
     }
+    // The rows saved are read again: what another user saved in them meanwhile shows.
+    if (model_->rowCount() > 0)
+        Q_EMIT model_->dataChanged(model_->index(0, 0),
+                                   model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
     if (GetView())
         GetView()->RefreshCaption();
     showStatus();
@@ -755,14 +767,35 @@ void RowsViewInfo::addRow() {
         for (int c = 0; c < rows.fieldCount(); ++c)
             values << QVariant();
         if (column >= 0 && connection()) {
+            // Past every key of the table and of the rows not yet saved, so that two new rows never share one.
             const double id = connection()->GetNewID(*table());
-            if (id > 0)
-                values[column] = static_cast<qint64>(id);
+            qint64 next = id > 0 ? static_cast<qint64>(id) : 0;
+            if (const std::optional<qint64> held = rows.largestInteger(column))
+                next = std::max(next, *held + 1);
+            if (next > 0)
+                values[column] = next;
         }
     }
     const int row = model_->appendRow(values);
     preview = false;
     form->grid->focusRow(row);
+    form->grid->setFocus();
+    if (GetView())
+        GetView()->RefreshCaption();
+    showStatus();
+}
+
+void RowsViewInfo::dropNewRow() {
+    auto* form = static_cast<RowsForm*>(GetForm());
+    const int row = form->grid->currentIndex().row();
+    if (!model_ || row < 0 || row >= model_->rowCount())
+        return;
+    if (!model_->dropNewRow(row)) {
+        form->status->setText("Убрать можно только новую, ещё не сохранённую строку.");
+        return;
+    }
+    if (model_->rowCount() > 0)
+        form->grid->focusRow(std::min(row, model_->rowCount() - 1));
     form->grid->setFocus();
     if (GetView())
         GetView()->RefreshCaption();

@@ -178,8 +178,10 @@ public:
     bool pending() const;
     /// Writes the changes; false with the server's text shown when it refuses.
     bool save();
-    /// A new row with a new key, focused.
+    /// A new row with a key that no row holds, saved or not, focused.
     void addRow();
+    /// Drops the current row when it is new and not yet saved; says so otherwise.
+    void dropNewRow();
     /// The form of the current row, with the editors a form has; modal.
     void showRowForm();
     /// The rows as the database has them.

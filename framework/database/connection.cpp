@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 #include <atomic>
 #include <limits>
@@ -233,6 +234,23 @@ Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms
     }
     if (dbms_ == Dbms::SQLite)
         exec("PRAGMA foreign_keys = ON");
+    else
+        followClientTimeZone();
+}
+
+void Connection::followClientTimeZone() {
+    // The driver sends a time as UTC and reads a timestamp as the client's local time; the server turns what it is
+    // sent into its session's zone. In the client's zone a time neither moves when it is written nor reads shifted.
+    try {
+        select("SELECT set_config('TimeZone', ?, false)", {QString::fromUtf8(QTimeZone::systemTimeZoneId())});
+        return;
+    } catch (const EgxException& unknown) {
+        debugTrace().printError(unknown.message());
+    }
+    // A zone the server does not know by name: its present offset.
+    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    exec(Format("SET TIME ZONE INTERVAL '%s%.2d:%.2d' HOUR TO MINUTE", QString(minutes < 0 ? "-" : "+"),
+                std::abs(minutes) / 60, std::abs(minutes) % 60));
 }
 
 Connection::~Connection() {
@@ -241,9 +259,10 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlQuery Connection::select(const QString& sql, const QVariantList& values) {
+QSqlQuery Connection::select(const QString& sql, const QVariantList& values, QSql::NumericalPrecisionPolicy precision) {
     QSqlQuery query(database_);
     query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(precision);
     if (!query.prepare(sql))
         throw EgxException(statementFailure(query.lastError(), sql));
     for (const QVariant& value : values)
@@ -303,6 +322,13 @@ void Connection::rollback() {
     exec("PRAGMA foreign_keys = ON");
 }
 
+namespace {
+
+/// The key of PostgreSQL's lock on a database's structure, one for every database (advisory locks are per database).
+constexpr int schemaChangeLock = 0x4b69766f;
+
+} // namespace
+
 void Connection::beginSchemaChange() {
     if (dbms_ == Dbms::SQLite) {
         exec("PRAGMA foreign_keys = OFF");
@@ -319,6 +345,9 @@ void Connection::beginSchemaChange() {
         return;
     }
     begin();
+    // Changes of one database's structure wait for each other, as SQLite's write lock makes them: what one reads to
+    // plan its change is not changed by another before it commits.
+    exec(Format("SELECT pg_advisory_xact_lock(%d)", schemaChangeLock));
 }
 
 void Connection::commitSchemaChange() {

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <QtSql/qtsqlglobal.h>
 
 #include <functional>
 
@@ -69,8 +70,9 @@ public:
 
     /// Runs one statement with its values bound in order; raises EgxException with the server's text.
     void exec(const QString& sql, const QVariantList& values = {});
-    /// A statement run and ready to be read.
-    QSqlQuery select(const QString& sql, const QVariantList& values = {});
+    /// A statement run and ready to be read; `QSql::HighPrecision` reads PostgreSQL's numerics as their text.
+    QSqlQuery select(const QString& sql, const QVariantList& values = {},
+                     QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble);
 
     void begin();
     void commit();
@@ -85,6 +87,8 @@ public:
     void rollbackSchemaChange();
 
 private:
+    void followClientTimeZone();
+
     QString name_;
     Dbms dbms_;
     QString fileName_;

@@ -3,8 +3,11 @@
 #include "framework/core/errors.h"
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/database/connection.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,16 +20,72 @@ QString keyText(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
+/// Whether two values are the same, type and all: a cell typed back to what was read is no change.
+bool same(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.userType() == b.userType() && a == b;
+}
+
+/// PostgreSQL's types of times (time, timestamp, timestamptz, timetz): the driver reads them to the millisecond, and
+/// a time without zone as one of the client's zone.
+bool serverTime(int type) {
+    return type == 1083 || type == 1114 || type == 1184 || type == 1266;
+}
+
+/// A query as a row source of its own: its text without the closing semicolons; empty for a statement that is no
+/// plain query (one that changes rows may run only once, and only as it stands).
+QString asSubquery(const QString& sql) {
+    QString inner = sql.trimmed();
+    while (inner.endsWith(';'))
+        inner = inner.chopped(1).trimmed();
+    static const QRegularExpression select(R"(^\(*\s*SELECT\b)", QRegularExpression::CaseInsensitiveOption);
+    return select.match(inner).hasMatch() ? inner : QString();
+}
+
+/// The query with the server's times taken as its text (the query on lines of its own, so that a comment closing it
+/// stays closed); empty when it has none, or when a column has no name of its own to be taken by.
+QString timesAsText(const QString& inner, const QSqlRecord& record) {
+    QStringList columns;
+    QSet<QString> names;
+    bool times = false;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        if (field.name().isEmpty() || names.contains(field.name()))
+            return {};
+        names.insert(field.name());
+        const QString quoted = '"' + QString(field.name()).replace('"', "\"\"") + '"';
+        times = times || serverTime(field.typeID());
+        columns << (serverTime(field.typeID()) ? Format("read.%s::text AS %s", quoted, quoted) : "read." + quoted);
+    }
+    return times ? Format("SELECT %s FROM (\n%s\n) AS read", columns.join(", "), inner) : QString();
+}
+
+QString caption(const DataField& field) {
+    return field.caption.isEmpty() ? field.name : field.caption;
+}
+
 } // namespace
 
 void DataSet::open(Connection& connection, const QString& sql, const QVariantList& values) {
-    QSqlQuery query = connection.select(sql, values);
-    const QSqlRecord record = query.record();
+    // On PostgreSQL the columns' types are asked first, without a row being read or a function run, so that the
+    // query runs once, its times taken as text.
+    QSqlRecord record;
+    QString exact = sql;
+    if (const QString inner = asSubquery(sql); connection.dbms() == Dbms::PostgreSQL && !inner.isEmpty()) {
+        record = connection.select(Format("SELECT * FROM (\n%s\n) AS read LIMIT 0", inner), values).record();
+        if (const QString times = timesAsText(inner, record); !times.isEmpty())
+            exact = times;
+    }
+    QSqlQuery query = connection.select(exact, values, QSql::HighPrecision);
+    if (record.isEmpty())
+        record = query.record();
     std::vector<DataField> fields;
     for (int i = 0; i < record.count(); ++i) {
         DataField field;
         field.name = record.fieldName(i);
         field.caption = field.name;
+        // The column keeps its type (a time is edited as one) while its values are the server's text.
         field.type = static_cast<QMetaType::Type>(record.field(i).type());
         fields.push_back(field);
     }
@@ -46,6 +105,7 @@ void DataSet::assign(std::vector<DataField> fields, std::vector<DataRow> rows) {
     rows_ = std::move(rows);
     changed_.clear();
     indexes_.clear();
+    failedRow_ = -1;
     state_ = DataSetState::Browse;
     refilter();
 }
@@ -60,7 +120,8 @@ int DataSet::fieldIndex(const QString& name) const {
 QString DataSet::text(int row, int column) const {
     const QVariant shown = value(row, column);
     const DataField& field = fields_.at(column);
-    return field.getText ? field.getText(shown) : shown.toString();
+    // A null number is no zero: it shows as nothing.
+    return field.getText ? field.getText(shown) : shown.isNull() ? QString() : shown.toString();
 }
 
 void DataSet::setValue(int row, int column, const QVariant& value) {
@@ -74,8 +135,11 @@ void DataSet::setValue(int row, int column, const QVariant& value) {
             throw EgxException(Format("Значение поля «%s» вне допустимого диапазона.", field.caption));
     }
     const int stored = visible_.at(row);
+    const auto [change, first] = changed_.try_emplace(stored);
+    if (first)
+        change->second.read = rows_[stored];
+    change->second.columns.insert(column);
     rows_[stored][column] = value;
-    changed_.emplace(stored, false);
     indexes_.remove(column);
     state_ = DataSetState::Edit;
 }
@@ -85,11 +149,44 @@ int DataSet::appendRow(const QVariantList& values) {
     for (int i = 0; i < fieldCount() && i < values.size(); ++i)
         row[i] = values[i];
     rows_.push_back(std::move(row));
-    changed_[static_cast<int>(rows_.size()) - 1] = true;
+    changed_[static_cast<int>(rows_.size()) - 1] = Change{.inserted = true};
     indexes_.clear();
     state_ = DataSetState::Insert;
     refilter();
     return rowCount() - 1;
+}
+
+bool DataSet::isNewRow(int row) const {
+    const auto change = changed_.find(visible_.at(row));
+    return change != changed_.end() && change->second.inserted;
+}
+
+bool DataSet::dropNewRow(int row) {
+    if (row < 0 || row >= rowCount() || !isNewRow(row))
+        return false;
+    const int stored = visible_.at(row);
+    rows_.erase(rows_.begin() + stored);
+    std::map<int, Change> kept;
+    for (auto& [number, change] : changed_)
+        if (number != stored)
+            kept.emplace(number > stored ? number - 1 : number, std::move(change));
+    changed_ = std::move(kept);
+    failedRow_ = -1;
+    if (changed_.empty())
+        state_ = DataSetState::Browse;
+    refilter();
+    return true;
+}
+
+std::optional<qint64> DataSet::largestInteger(int column) const {
+    std::optional<qint64> largest;
+    for (const DataRow& row : rows_) {
+        bool whole = false;
+        const qint64 number = row.at(column).toLongLong(&whole);
+        if (whole && (!largest || number > *largest))
+            largest = number;
+    }
+    return largest;
 }
 
 void DataSet::setFilter(std::function<bool(const DataRow&)> predicate) {
@@ -117,50 +214,160 @@ int DataSet::locate(int column, const QVariant& value) const {
     return found->value(keyText(value), -1);
 }
 
+QString DataSet::rowName(int row, int key, const Change& change) const {
+    const auto shown = std::find(visible_.begin(), visible_.end(), row);
+    const QString number = shown == visible_.end() ? QString() : Format(" %d", int(shown - visible_.begin()) + 1);
+    if (change.inserted)
+        return "Новая строка" + number;
+    return Format("Строка%s (ключ %s)", number, keyText(change.read.at(key)));
+}
+
 void DataSet::post(Connection& connection, const QString& table, const QString& keyColumn) {
+    failedRow_ = -1;
     if (changed_.empty())
         return;
     const int key = fieldIndex(keyColumn);
     if (key < 0)
         throw EgxException(Format("В наборе данных нет ключевого поля «%s».", keyColumn));
-    QStringList names;
-    for (const DataField& field : fields_)
-        names << sqlName(field.name);
     connection.begin();
     try {
-        for (const auto& [row, inserted] : changed_) {
-            const DataRow& values = rows_[row];
-            for (int i = 0; i < fieldCount(); ++i)
-                if (fields_[i].required && values[i].isNull())
-                    throw EgxException(Format("Не заполнено обязательное поле «%s».", fields_[i].caption));
-            if (inserted) {
-                for (int i = 0; i < fieldCount(); ++i)
-                    if (!fields_[i].insertable && !values[i].isNull())
-                        throw EgxException(Format("Нет права добавлять значения в поле «%s».",
-                                                  fields_[i].caption.isEmpty() ? fields_[i].name : fields_[i].caption));
-                connection.exec(Format("INSERT INTO %s (%s) VALUES (%s)", sqlName(table), names.join(", "),
-                                       QString("?, ").repeated(names.size()).chopped(2)),
-                                values.toList());
-            } else {
-                QStringList sets;
-                QVariantList bound;
-                for (int i = 0; i < fieldCount(); ++i)
-                    if (i != key && !fields_[i].readOnly) {
-                        sets << names[i] + " = ?";
-                        bound << values[i];
-                    }
-                bound << values[key];
-                if (!sets.isEmpty())
-                    connection.exec(
-                        Format("UPDATE %s SET %s WHERE %s = ?", sqlName(table), sets.join(", "), names[key]), bound);
+        for (const auto& [row, change] : changed_) {
+            try {
+                if (change.inserted)
+                    insertRow(connection, table, key, row);
+                else
+                    updateRow(connection, table, key, row, change);
+            } catch (const EgxException& error) {
+                const auto shown = std::find(visible_.begin(), visible_.end(), row);
+                failedRow_ = shown == visible_.end() ? -1 : int(shown - visible_.begin());
+                throw EgxException(rowName(row, key, change) + ": " + error.message());
             }
         }
         connection.commit();
     } catch (...) {
         undoAndRethrow([&] { connection.rollback(); });
     }
-    changed_.clear();
+    const std::map<int, Change> written = std::exchange(changed_, {});
     state_ = DataSetState::Browse;
+    for (const auto& [row, change] : written)
+        reread(connection, table, key, row);
+}
+
+void DataSet::reread(Connection& connection, const QString& table, int key, int row) {
+    // The row as the table has it now: the cells that another user saved meanwhile, the server's form of those typed.
+    if (rows_[row][key].isNull())
+        return;
+    QStringList names;
+    for (const DataField& field : fields_)
+        names << sqlName(field.name);
+    try {
+        DataSet now;
+        now.open(connection, Format("SELECT %s FROM %s WHERE %s = ?", names.join(", "), sqlName(table), names[key]),
+                 {rows_[row][key]});
+        if (now.rowCount() == 1 && now.fieldCount() == fieldCount())
+            rows_[row] = now.rows_.front();
+    } catch (const EgxException& error) {
+        // Saved all the same: the row shows what was typed.
+        debugTrace().printError(error.message());
+    }
+    indexes_.clear();
+}
+
+namespace {
+
+/// Whether a row of the table other than the one being written holds the key.
+bool keyTaken(Connection& connection, const QString& table, const QString& keyName, const QVariant& key) {
+    return connection.select(Format("SELECT 1 FROM %s WHERE %s = ?", sqlName(table), keyName), {key}).next();
+}
+
+QString nullSafeEqual(const Connection& connection, const QString& column) {
+    return column + (connection.dbms() == Dbms::SQLite ? " IS ?" : " IS NOT DISTINCT FROM ?");
+}
+
+} // namespace
+
+void DataSet::insertRow(Connection& connection, const QString& table, int key, int row) const {
+    const DataRow& values = rows_[row];
+    QStringList names;
+    QVariantList bound;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (fields_[i].required && values[i].isNull())
+            throw EgxException(Format("Не заполнено обязательное поле «%s».", caption(fields_[i])));
+        if (values[i].isNull())
+            continue; // the table's default, where it has one
+        if (!fields_[i].insertable)
+            throw EgxException(Format("Нет права добавлять значения в поле «%s».", caption(fields_[i])));
+        names << sqlName(fields_[i].name);
+        bound << values[i];
+    }
+    if (!values[key].isNull() && keyTaken(connection, table, sqlName(fields_[key].name), values[key]))
+        throw EgxException(Format("ключ %s уже есть у другой строки таблицы.", keyText(values[key])));
+    if (names.isEmpty())
+        connection.exec(Format("INSERT INTO %s DEFAULT VALUES", sqlName(table)));
+    else
+        connection.exec(Format("INSERT INTO %s (%s) VALUES (%s)", sqlName(table), names.join(", "),
+                               QString("?, ").repeated(names.size()).chopped(2)),
+                        bound);
+}
+
+// Over 40 lines: the row's change, then the reasons it was not made, each said in the user's words.
+void DataSet::updateRow(Connection& connection, const QString& table, int key, int row, const Change& change) const {
+    const DataRow& values = rows_[row];
+    QStringList sets;
+    QStringList matches;
+    QVariantList bound;
+    QVariantList read;
+    std::vector<int> written;
+    for (const int column : change.columns) {
+        if (same(values[column], change.read[column]))
+            continue;
+        if (fields_[column].required && values[column].isNull())
+            throw EgxException(Format("Не заполнено обязательное поле «%s».", caption(fields_[column])));
+        const QString name = sqlName(fields_[column].name);
+        sets << name + " = ?";
+        bound << values[column];
+        matches << nullSafeEqual(connection, name);
+        read << change.read[column];
+        written.push_back(column);
+    }
+    if (sets.isEmpty())
+        return;
+    const QString keyName = sqlName(fields_[key].name);
+    const QVariant& readKey = change.read[key];
+    if (readKey.isNull())
+        throw EgxException("строка прочитана без ключа, её не найти в таблице.");
+    if (!same(values[key], readKey)) {
+        if (values[key].isNull())
+            throw EgxException(Format("не заполнено ключевое поле «%s».", caption(fields_[key])));
+        if (keyTaken(connection, table, keyName, values[key]))
+            throw EgxException(Format("ключ %s уже есть у другой строки таблицы.", keyText(values[key])));
+    }
+    const int changed = connection
+                            .select(Format("UPDATE %s SET %s WHERE %s = ? AND %s", sqlName(table), sets.join(", "),
+                                           keyName, matches.join(" AND ")),
+                                    bound + QVariantList{readKey} + read)
+                            .numRowsAffected();
+    if (changed == 1)
+        return;
+    if (changed > 1)
+        throw EgxException(Format("ключ %s есть у нескольких строк таблицы (%d): строка не сохранена, чтобы не "
+                                  "изменить другие.",
+                                  keyText(readKey), changed));
+    // Nothing matched: the row is gone, or a cell being written holds another's value now.
+    QSqlQuery now =
+        connection.select(Format("SELECT %s FROM %s WHERE %s = ?", matches.join(", "), sqlName(table), keyName),
+                          read + QVariantList{readKey});
+    if (!now.next())
+        throw EgxException(Format("строки с ключом %s больше нет в таблице: её удалил или изменил её ключ другой "
+                                  "пользователь. Прочитайте строки заново.",
+                                  keyText(readKey)));
+    QStringList moved;
+    for (int i = 0; i < static_cast<int>(written.size()); ++i)
+        if (!now.value(i).toBool())
+            moved << "«" + caption(fields_[written[i]]) + "»";
+    throw EgxException(Format("после чтения другой пользователь изменил %s %s. Прочитайте строки заново и внесите "
+                              "изменение снова.",
+                              QString(moved.size() == 1 ? "значение поля" : "значения полей"), moved.join(", ")));
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
@@ -216,6 +423,15 @@ int DataSetModel::appendRow(const QVariantList& values) {
     const int row = set_.appendRow(values);
     endResetModel();
     return row;
+}
+
+bool DataSetModel::dropNewRow(int row) {
+    if (row < 0 || row >= set_.rowCount() || !set_.isNewRow(row))
+        return false;
+    beginRemoveRows({}, row, row);
+    set_.dropNewRow(row);
+    endRemoveRows();
+    return true;
 }
 
 } // namespace kivo::db

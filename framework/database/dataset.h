@@ -8,7 +8,9 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace kivo::schema {
@@ -63,7 +65,8 @@ using DataRow = QVector<QVariant>;
 /// nor folds Cyrillic), changed and written back with bound values.
 class DataSet {
 public:
-    /// Runs the query with its values bound and keeps every row; raises EgxException with the server's text.
+    /// Runs the query with its values bound and keeps every row; raises EgxException with the server's text. Values
+    /// are kept as the server gave them: PostgreSQL's numerics and times come as its text, to the last digit.
     void open(Connection& connection, const QString& sql, const QVariantList& values = {});
     /// Columns and rows given directly (a workbook's sheet, a test).
     void assign(std::vector<DataField> fields, std::vector<DataRow> rows);
@@ -83,6 +86,13 @@ public:
     void setValue(int row, int column, const QVariant& value);
     /// A new row at the end; required columns are checked when it is written.
     int appendRow(const QVariantList& values);
+    /// Drops a new row that is not yet written; false for a row read from the table.
+    bool dropNewRow(int row);
+    /// Whether the row is new and not yet written.
+    bool isNewRow(int row) const;
+    /// The largest whole number in the column over every row, the filtered out and the unsaved too; none when
+    /// it holds none.
+    std::optional<qint64> largestInteger(int column) const;
 
     void setFilter(std::function<bool(const DataRow&)> predicate);
     /// The first row whose column holds the value; -1 when none. The index is made on first use.
@@ -90,21 +100,38 @@ public:
     /// A copy with its own rows and the same columns.
     DataSet clone() const { return *this; }
 
-    /// Writes new and changed rows into the table in one transaction, values bound; the key column names the rows
-    /// to update. On failure nothing is written, the rows stay pending, and EgxException carries the server's text.
+    /// Writes new and changed rows into the table in one transaction, values bound. A changed row is found by the
+    /// key it was read with, and only the cells changed are written, each only where the table still holds what was
+    /// read: another user's change of the same cell, a new key that another row holds, or a key that several rows
+    /// share refuses the save. On failure nothing is written, the rows stay pending, and EgxException names the row
+    /// and carries the reason or the server's text. Once saved, the rows written are read again as the table has them.
     void post(Connection& connection, const QString& table, const QString& keyColumn);
     bool pending() const { return !changed_.empty(); }
+    /// The row, as shown, whose writing failed in the last `post`; -1 when it succeeded or the row is not shown.
+    int failedRow() const { return failedRow_; }
 
 private:
+    /// A row to write: new, or read with these values and changed in these columns.
+    struct Change {
+        bool inserted = false;
+        DataRow read;
+        std::set<int> columns;
+    };
+
     void refilter();
+    void insertRow(Connection& connection, const QString& table, int key, int row) const;
+    void updateRow(Connection& connection, const QString& table, int key, int row, const Change& change) const;
+    void reread(Connection& connection, const QString& table, int key, int row);
+    QString rowName(int row, int key, const Change& change) const;
 
     std::vector<DataField> fields_;
     std::vector<DataRow> rows_;
     std::vector<int> visible_;
     std::function<bool(const DataRow&)> filter_;
     mutable QHash<int, QHash<QString, int>> indexes_;
-    /// Row numbers with what happened to them: true new, false changed.
-    std::map<int, bool> changed_;
+    /// The rows to write, by their number among all rows.
+    std::map<int, Change> changed_;
+    int failedRow_ = -1;
     DataSetState state_ = DataSetState::Inactive;
 };
 
@@ -123,6 +150,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     /// A new row of the data set, told to the views; its number as shown.
     int appendRow(const QVariantList& values);
+    /// Drops a new row not yet written, told to the views; false for a row read from the table.
+    bool dropNewRow(int row);
 
 private:
     DataSet& set_;

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kivo::test {
@@ -330,6 +331,59 @@ TEST(DictionaryViews, RowsReadWithoutTheirKeyCannotBeChanged) {
     ASSERT_EQ(owners.model()->columnCount(), 1);
     EXPECT_FALSE(editable(*owners.model(), 0));
     EXPECT_FALSE(control<QPushButton>(*owners.GetForm(), "AddRowBtn").isEnabled());
+}
+
+/// Saves the rows; what the refusal's box said, which is closed, or empty when the rows were saved.
+QString saveRows(RowsViewInfo& rows) {
+    QString told;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->reject();
+        }
+    });
+    poll.start(1);
+    const bool saved = rows.save();
+    EXPECT_EQ(saved, told.isEmpty()) << told.toStdString();
+    return told;
+}
+
+TEST(DictionaryViews, NewRowsGetKeysNoRowHoldsAndARefusedOneIsDroppedAlone) {
+    Desk desk;
+    const QString file = desk.folder.path("реестр.sqlite");
+    logIn(desk.window, exampleDatabase(file), "ivanov");
+    RowsViewInfo& owners = rowsOf(desk.window, "OWNERS");
+    QWidget& form = *owners.GetForm();
+    const int name = owners.dataSet()->fieldIndex("NAME");
+    const auto add = [&](const QString& added) {
+        click(form, "AddRowBtn");
+        const int row = owners.model()->rowCount() - 1;
+        owners.model()->setData(owners.model()->index(row, name), added, Qt::EditRole);
+    };
+    // The key is hidden from the user: two new rows before a save still get one each.
+    add("Сидоров");
+    add("Кузнецова");
+    EXPECT_EQ(saveRows(owners), "");
+    EXPECT_EQ(sqliteRows(file, "SELECT ID, NAME FROM OWNERS ORDER BY ID"),
+              QStringList({"1|Иванова", "2|Петров", "3|Сидоров", "4|Кузнецова"}));
+
+    // Another client takes the key of a new row before it is saved: the save names the row and goes to it, and the
+    // row can be dropped while the other new one is saved.
+    add("Смирнов");
+    add("Попова");
+    sqliteRows(file, "INSERT INTO OWNERS (ID, NAME) VALUES (5, 'Другой клиент')");
+    EXPECT_THAT(saveRows(owners), HasText("Новая строка 5: ключ 5 уже есть у другой строки таблицы."));
+    EXPECT_EQ(owners.grid()->currentIndex().row(), 4);
+    click(form, "DropRowBtn");
+    EXPECT_EQ(owners.model()->rowCount(), 5);
+    // A row read from the table is not dropped so.
+    owners.grid()->focusRow(0);
+    click(form, "DropRowBtn");
+    EXPECT_EQ(owners.model()->rowCount(), 5);
+    EXPECT_EQ(saveRows(owners), "");
+    EXPECT_EQ(sqliteRows(file, "SELECT ID, NAME FROM OWNERS WHERE ID > 4 ORDER BY ID"),
+              QStringList({"5|Другой клиент", "6|Попова"}));
 }
 
 // A cell of an address column offers only its list; the row's form gives the dialog, and what is chosen there

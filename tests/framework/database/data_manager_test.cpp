@@ -155,14 +155,14 @@ TEST_F(DataManager, ValuesReachBothDatabasesUnchangedAndAFailureChangesNothing) 
         set.post(connection, "OWNERS", "ID");
         EXPECT_FALSE(set.pending());
 
-        // The same key again: the server refuses, its text is told, and neither row is written.
+        // The same key again: refused by its row, and neither row is written.
         set.appendRow({3, "Сидоров", QVariant()});
         set.appendRow({1, "дубль", QVariant()});
         try {
             set.post(connection, "OWNERS", "ID");
             ADD_FAILURE() << "a duplicate key was written";
         } catch (const EgxException& error) {
-            EXPECT_TRUE(error.message().startsWith("Ошибка SQL:")) << error.what();
+            EXPECT_EQ(error.message(), "Новая строка 4: ключ 1 уже есть у другой строки таблицы.");
         }
         EXPECT_TRUE(set.pending());
 

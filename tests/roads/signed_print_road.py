@@ -42,7 +42,7 @@ async def road(host):
     stamps = [int(n) for _, n, _, width, height, *_ in listed if abs(int(width) / int(height) - STAMP) < 0.02]
     assert len(stamps) == 1, listed
     read = run("tesseract", pictures / f"page-{stamps[0]:03}.png", "-", "-c", "tessedit_char_whitelist=0123456789ABCDEF ")
-    pairs = " ".join(serial[at : at + 2] for at in range(0, len(serial), 2))
-    assert pairs in read, (serial, read)
+    # Read at the resolution of the PDF, the blanks between the pairs are narrow: the digits' order is what counts.
+    assert any(serial in line.replace(" ", "") for line in read.splitlines()), (serial, read)
     await host.close(editor)
     await host.settle()

@@ -8,6 +8,7 @@
 #include "framework/core/ui.h"
 #include "framework/ui/placement.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -37,8 +38,15 @@ void showPage(QTextBrowser& window, const QString& file) {
 /// closed.
 void showInOwnWindow(const QString& file, const QString& anchor) {
     static QPointer<QTextBrowser> window;
+    // Asked for from a modal window, as the importer's dialog is, the guide belongs to it: that window would otherwise
+    // keep it behind itself and out of reach of the mouse and the keys.
+    QWidget* owner = QApplication::activeModalWidget() ? dialogParent() : hostWindow();
+    if (window && window->parentWidget() != owner) {
+        window->setParent(owner, window->windowFlags());
+        centerWindow(*window, owner);
+    }
     if (!window) {
-        window = new QTextBrowser(hostWindow());
+        window = new QTextBrowser(owner);
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName("helpWindow");

@@ -163,6 +163,8 @@ async def help_shown(host, dialog):
         await host.until(lambda: guide in host.opened, "the help document")
         return
     helper = await host.window("helpWindow")
+    # In front of the modal dialog, which would keep a window of its owner's behind it and out of reach.
+    await host.until(helper.isActiveWindow, "the guide in front")
     assert helper.windowTitle() == "Импорт из XML Росреестра", helper.windowTitle()
     assert "Модуль превращает кадастровые планы" in host.find(helper).toPlainText()
     await host.close(helper)

@@ -32,9 +32,10 @@ def saved_layers(project_file):
             [node.get("id") for node in root.iter("layer-tree-layer")])  # fmt: skip
 
 
-def saved_again(project_file):
+def saved_again(project_file, before):
+    """Saves the user's project, whose file must list the layers it had."""
     assert QgsProject.instance().write(), QgsProject.instance().error()
-    return saved_layers(project_file)
+    assert (after := saved_layers(project_file)) == before, (before, after)
 
 
 def pictures(document):
@@ -51,13 +52,16 @@ async def boundary_plan(host):
     mine.addFeature(QgsFeature(mine.fields()))
     project_file = host.home / "Мой проект.qgz"
     QgsProject.instance().setFileName(str(project_file))
-    before = saved_again(project_file)
+    assert QgsProject.instance().write(), QgsProject.instance().error()
+    before = saved_layers(project_file)
     assert "Мои точки" in [name for _, name in before[0]], before
 
     # The user's layer, unsaved as it is, stays in the project and out of the drawings, and nobody is asked.
     assert not any(UNSAVED in text for text in await print_form(host, editor))
     assert mine.isEditable() and mine.isModified() and QgsProject.instance().mapLayersByName("Мои точки")
     assert layer("LiqPoints").featureCount() > 0
+    # Saving the user's project writes the layers it had, not those that the print drew with.
+    saved_again(project_file, before)
     printed = pictures(last_document(host))
 
     drawing = await host.window("ЧертежЗУ_A4")
@@ -74,14 +78,15 @@ async def boundary_plan(host):
 
     # A print again replaces the drawings' own layers only.
     assert not any(UNSAVED in text for text in await print_form(host, editor))
-    assert len(layers.drawingProject.mapLayersByName("NewPoints")) == 1 and mine.isModified()
-    # The drawings' layers are theirs, not the user's project's: saving it writes the layers it had, and the drawings'
-    # go with their windows.
-    assert saved_again(project_file) == before
+    saved_again(project_file, before)
+    assert mine.isModified()
+    assert len(layers.drawingProject.mapLayersByName("NewPoints")) == 1
+    # The drawings' layers go with their windows, and the user's project stays as it was.
     for window in host.all_shown("drawingEditor"):
         await host.close(window)
+    await host.closed("drawingEditor")
+    saved_again(project_file, before)
     await host.until(lambda: not layers.drawingProject.mapLayers(), "the drawings' layers to go")
-    assert saved_again(project_file) == before
     mine.rollBack()
     await host.close(editor)
     await host.settle()

@@ -40,14 +40,17 @@ def field(editor, path):
 
 
 async def field_menu(host, widget, item):
-    """Right-clicks the widget and chooses the item with this objectName."""
+    """Right-clicks the widget and chooses the item with this objectName; a menu that closed before the key's turn came,
+    as on a busy machine, is opened again."""
     point = QtCore.QPoint(5, 5)
-    event = QtGui.QContextMenuEvent(QtGui.QContextMenuEvent.Mouse, point, widget.mapToGlobal(point))
-    await host.do(lambda: QtWidgets.QApplication.sendEvent(widget, event))
-    menu = await host.window("fieldMenu")
-    menu.setActiveAction(host.find(menu, item))
-    await host.key(menu, Qt.Key_Return)
-    await host.idle()
+    for _ in range(10):
+        event = QtGui.QContextMenuEvent(QtGui.QContextMenuEvent.Mouse, point, widget.mapToGlobal(point))
+        await host.do(lambda: QtWidgets.QApplication.sendEvent(widget, event))
+        menu = await host.window("fieldMenu")
+        chosen = await host.act_on(menu, lambda: menu.setActiveAction(host.find(menu, item)))
+        if chosen and await host.key(menu, Qt.Key_Return):
+            return await host.idle()
+    raise AssertionError(f"the field menu closes before {item!r} can be chosen")
 
 
 def rows(view):

@@ -135,7 +135,9 @@ async def prepare(host, name, kind):
     if host.find(editor, "print").isEnabled():
         step("печатная форма")
         said = await command(host, editor, "print", None, PRINT_SECONDS)
-        assert all(text == NO_PRINT or text.startswith("Документ готов и записан в файл") for text in said), said
+        # A desktop without a program for PDF shows the document and names the PDF, which it cannot show.
+        told = ("Документ готов и записан в файл", "Не удалось показать файл")
+        assert all(text == NO_PRINT or text.startswith(told) for text in said), said
         if NO_PRINT not in said:
             await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
     if name in SCHEMES:

@@ -8,10 +8,12 @@
 #include "framework/core/ui.h"
 #include "framework/ui/placement.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -36,8 +38,15 @@ void showPage(QTextBrowser& window, const QString& file) {
 /// closed.
 void showInOwnWindow(const QString& file, const QString& anchor) {
     static QPointer<QTextBrowser> window;
+    // Asked for from a modal window, as the importer's dialog is, the guide belongs to it: that window would otherwise
+    // keep it behind itself and out of reach of the mouse and the keys.
+    QWidget* owner = QApplication::activeModalWidget() ? dialogParent() : hostWindow();
+    if (window && window->parentWidget() != owner) {
+        window->setParent(owner, window->windowFlags());
+        centerWindow(*window, owner);
+    }
     if (!window) {
-        window = new QTextBrowser(hostWindow());
+        window = new QTextBrowser(owner);
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName("helpWindow");
@@ -79,11 +88,30 @@ bool desktopOpens(const QString& mimeType) {
     }
 }
 
+QString desktopType(const QString& file) {
+    try {
+        const ProcessResult found = ExecProcess("xdg-mime", {"query", "filetype", file}, {.timeLimitMs = 5000});
+        if (const QString type = QString::fromUtf8(found.output).section(';', 0, 0).trimmed();
+            found.exitCode == 0 && !type.isEmpty())
+            return type;
+    } catch (const EgxException&) {
+        // A desktop without its tools: the content tells the type as it would.
+    }
+    return QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent).name();
+}
+
+bool desktopShows(const QString& file) {
+    if (desktopOpens(desktopType(file)))
+        return true;
+    // What the desktop tries last for anything it has no program for.
+    return !qEnvironmentVariable("BROWSER").isEmpty() || !QStandardPaths::findExecutable("x-www-browser").isEmpty();
+}
+
 void showGuide(Ui& ui, const QString& file, const QString& anchor) {
     if (!FileExists(file))
         throw EgxException(Format("Не удалось открыть справку \"%s\".", file));
-    // The desktop opens a file by the type its name gives, which for a page saved as a document is not a web page.
-    if (!desktopOpens(QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name()))
+    // The desktop opens a page by what it holds, whatever its name says; with no browser it would show nothing.
+    if (!desktopShows(file))
         return showInOwnWindow(file, anchor);
     if (anchor.isEmpty() ? !ui.openDocument(file) : !QDesktopServices::openUrl([&] {
             QUrl url = QUrl::fromLocalFile(file);

@@ -5,6 +5,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/ui/check_list.h"
+#include "framework/ui/guide.h"
 #include "framework/ui/placement.h"
 #include "framework/ui/progress_window.h"
 #include "framework/ui/readiness.h"
@@ -249,7 +250,9 @@ std::optional<QString> QtUi::askText(const QString& caption, const QString& labe
 
 bool QtUi::openDocument(const QString& path) {
     const QFileInfo file(resolvePath(path));
-    return file.exists() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    // The desktop takes any file and says it is shown, also where it has no program that would show it.
+    return file.exists() && desktopShows(file.absoluteFilePath()) &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 bool QtUi::ShowFolder(const QString& path) {

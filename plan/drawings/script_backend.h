@@ -24,7 +24,8 @@ private:
     std::map<QString, int> scales_; ///< as printed, by title
 };
 
-/// Makes each drawing in an editor window of its own inside QGIS, on layers of its own in the current project.
+/// Makes each drawing in an editor window of its own inside QGIS, on layers of its own that live in a project of the
+/// drawings, apart from the user's.
 class QgisBackend : public ScriptBackend {
 public:
     using ScriptBackend::ScriptBackend;
@@ -36,8 +37,9 @@ public:
     bool asksBeforeReplacing() const override { return true; }
 
 private:
-    /// Takes the layers of earlier drawings out of the project; the user's layers stay.
+    /// Takes the layers of earlier drawings away; the user's layers stay.
     void removeOwnLayers();
+    bool hasOwnLayers();
     DrawingResult makeWindow(const Drawing& drawing, const QStringList& script);
 
     bool ownsEditors_ = false;

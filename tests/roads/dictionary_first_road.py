@@ -22,7 +22,7 @@ async def road(host):
     window = await host.window("DictionaryWindow")
     await host.until(lambda: QtWidgets.QApplication.activeWindow() is window,
                      f"the dictionary's window to be active, not {QtWidgets.QApplication.activeWindow()}")
-    tables = host.find(window, "TablesList")
+    tables = await host.child(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
     assert "PARCELS" in [row_text(tables, i, Qt.ToolTipRole) for i in range(tables.count())]
     host.screenshot("dictionary-first", window)

@@ -147,7 +147,7 @@ async def system_account_on_sqlite(host, file):
             await quit_window(host)
             continue
         window = await host.window("DictionaryWindow")
-        tables = host.find(window, "TablesList")
+        tables = await host.child(window, "TablesList")
         await host.until(lambda: tables.count() > 1, "the tables")
         # The viewer reads no ИНН, and may not change the database with a file that grants his role more.
         grid = await open_rows(host, window, "OWNERS")

@@ -4,13 +4,13 @@ import subprocess
 import time
 
 from dictionary_windows_steps import cluster, pg_cluster, write_database_list
-from road import Qt, QtWidgets, row_text
+from road import Qt, QtWidgets, row_text, shown_windows
 
 
 def balloon():
     """The balloon tip shown now, or None."""
-    for widget in QtWidgets.QApplication.topLevelWidgets():
-        if widget.objectName() == "BalloonTip" and widget.isVisible():
+    for widget in shown_windows():
+        if widget.objectName() == "BalloonTip":
             return widget
     return None
 
@@ -117,7 +117,7 @@ async def walk(host, socket, port):
 
     window = await host.window("DictionaryWindow")
     assert int(window.parentWidget().winId()) == int(host.main_window.winId())
-    tables = host.find(window, "TablesList")
+    tables = await host.child(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
     owners = next(i for i in range(tables.count()) if row_text(tables, i, Qt.ToolTipRole) == "OWNERS")
     await host.do(lambda: tables.setCurrentRow(owners))

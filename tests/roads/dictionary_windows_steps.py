@@ -92,7 +92,7 @@ async def log_in(host, user, shoot=None, password=""):
     await host.click(login, "OkBtn")
     window = await host.window("DictionaryWindow")
     await host.do(lambda: window.resize(*SIZE))
-    tables = host.find(window, "TablesList")
+    tables = await host.child(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
     return window
 
@@ -208,7 +208,7 @@ def unclipped(window):
 
 async def open_rows(host, window, base_name):
     """Picks the table in the list by the keyboard and opens its rows with Enter; the rows view."""
-    tables = host.find(window, "TablesList")
+    tables = await host.child(window, "TablesList")
     row = next(i for i in range(tables.count()) if row_text(tables, i, Qt.ToolTipRole) == base_name)
     await host.do(lambda: (tables.setFocus(), tables.setCurrentRow(row)))
     await host.key(tables, Qt.Key_Return)

@@ -4,6 +4,7 @@ import os
 import re
 import shutil
 import subprocess
+from pathlib import Path
 from xml.etree import ElementTree
 
 from editor_steps import new_document
@@ -36,13 +37,23 @@ async def print_form(host, editor, form=0):
     return await host.settle(choose, seconds=200)
 
 
+def printed_pdf(host, messages):
+    """The PDF that the print's messages name. The desktop shows it where it has a program for PDF; without one the
+    product says so and names the file."""
+    [told] = [text for text in messages if text.startswith("Документ готов и записан в файлы")]
+    pdf = Path(told.split('"')[3])
+    unshown = [text for text in messages if text.startswith(f'Не удалось показать файл "{pdf}"')]
+    assert pdf.exists() and (pdf in host.opened) != bool(unshown), (host.opened, messages)
+    return pdf
+
+
 async def printed_example(host, kind, keep_as):
     """Prints a kind's example, which must bring no word of an error; returns the editor and the PDF file, which is
     kept as `keep_as` with the host's name when KIVO_SCREENSHOTS names a folder."""
     editor = await open_example(host, kind)
     messages = await print_form(host, editor)
     assert not any("ошибк" in text.lower() for text in messages), messages
-    [pdf] = [path for path in host.opened if path.suffix == ".pdf"]
+    pdf = printed_pdf(host, messages)
     if folder := os.environ.get("KIVO_SCREENSHOTS"):
         shutil.copy(pdf, f"{folder}/{keep_as}-{host.name}.pdf")
     return editor, pdf

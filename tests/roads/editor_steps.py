@@ -2,7 +2,7 @@
 
 import subprocess
 
-from road import Qt, QtCore, QtGui, QtWidgets
+from road import Qt, QtCore, QtGui, QtWidgets, shown_windows
 
 NEW, EXISTING = "/MP/Graphics/NewParcel", "/MP/Graphics/ExistParcel"
 
@@ -23,8 +23,7 @@ def front_window():
     """The objectName of our topmost shown window, as the X server stacks them; under a window manager, by the
     frames that hold them."""
     listed = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
-    ours = {int(window.winId()): window.objectName() for window in QtWidgets.QApplication.topLevelWidgets()
-            if window.isVisible() and window.isWindow()}  # fmt: skip
+    ours = {int(window.winId()): window.objectName() for window in shown_windows() if window.isWindow()}
     lines = [line for line in listed.splitlines()[3:] if line.strip().startswith("0x")]  # below the root's own
     top = min(len(line) - len(line.lstrip()) for line in lines)
     stacked, frame = [], None
@@ -41,14 +40,17 @@ def field(editor, path):
 
 
 async def field_menu(host, widget, item):
-    """Right-clicks the widget and chooses the item with this objectName."""
+    """Right-clicks the widget and chooses the item with this objectName; a menu that closed before the key's turn came,
+    as on a busy machine, is opened again."""
     point = QtCore.QPoint(5, 5)
-    event = QtGui.QContextMenuEvent(QtGui.QContextMenuEvent.Mouse, point, widget.mapToGlobal(point))
-    await host.do(lambda: QtWidgets.QApplication.sendEvent(widget, event))
-    menu = await host.window("fieldMenu")
-    menu.setActiveAction(host.find(menu, item))
-    await host.key(menu, Qt.Key_Return)
-    await host.idle()
+    for _ in range(10):
+        event = QtGui.QContextMenuEvent(QtGui.QContextMenuEvent.Mouse, point, widget.mapToGlobal(point))
+        await host.do(lambda: QtWidgets.QApplication.sendEvent(widget, event))
+        menu = await host.window("fieldMenu")
+        chosen = await host.act_on(menu, lambda: menu.setActiveAction(host.find(menu, item)))
+        if chosen and await host.key(menu, Qt.Key_Return):
+            return await host.idle()
+    raise AssertionError(f"the field menu closes before {item!r} can be chosen")
 
 
 def rows(view):

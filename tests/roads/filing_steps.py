@@ -49,33 +49,47 @@ def cell_editor(grid):
     return shown[0] if shown else None
 
 
+async def opened_by_key(host, grid, running, seconds=0.3):
+    """What a key on the grid opened: a modal window, a pop-up list or the cell's editor. None once the key's command
+    has returned and nothing came within the seconds: a busy machine is waited for, not read too early."""
+    window = grid.window()
+
+    def found():
+        modal = QtWidgets.QApplication.activeModalWidget()
+        return (modal is not window and modal) or QtWidgets.QApplication.activePopupWidget() or cell_editor(grid)
+
+    deadline = time.monotonic() + seconds
+    opened = await host.until(lambda: found() or (time.monotonic() > deadline and host._running <= running and "none"),
+                              "the cell to answer")  # fmt: skip
+    return None if opened == "none" else opened
+
+
 async def type_cell(host, grid, row, column, value):
     """Types the value into a cell as a user does: F4 opens its editor or its picker, Return ends it."""
-    window = grid.window()
     await host.do(grid.setFocus)
     await host.do(lambda: grid.setCurrentIndex(grid.model().index(row, column)))
+    running = host._running
     await host.do(lambda: QtTest.QTest.keyClick(grid, Qt.Key_F4))
-    await moment(host)
-    modal = QtWidgets.QApplication.activeModalWidget()
-    if modal is not None and modal is not window:
-        return await pick(host, modal, value)
-    if popup := QtWidgets.QApplication.activePopupWidget():
+    opened = await opened_by_key(host, grid, running)
+    if isinstance(opened, QtWidgets.QDialog):
+        return await pick(host, opened, value)
+    if opened is not None and opened is QtWidgets.QApplication.activePopupWidget():
         # The list of a cell's choices, opened at once.
-        view = popup.findChild(QtWidgets.QAbstractItemView)
+        view = opened.findChild(QtWidgets.QAbstractItemView)
         [found] = view.model().match(view.model().index(0, 0), Qt.DisplayRole, value, 1, Qt.MatchExactly)
-        await host.do(lambda: view.setCurrentIndex(found))
-        await host.key(view, Qt.Key_Return)
+        if await host.act_on(view, lambda: view.setCurrentIndex(found)):
+            await host.key(view, Qt.Key_Return)
         await moment(host, 0.1)
         if editor := cell_editor(grid):
-            await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
+            await host.act_on(editor, lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
         return await moment(host, 0.1)
     editor = cell_editor(grid)
     if editor is None:
         await host.do(lambda: grid.edit(grid.currentIndex()))
         editor = cell_editor(grid)
     assert editor is not None, f"no editor for the cell {row}, {column}"
-    await host.do(lambda: enter_value(editor, value))
-    await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
+    await host.act_on(editor, lambda: enter_value(editor, value))
+    await host.act_on(editor, lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
     await moment(host, 0.1)
 
 

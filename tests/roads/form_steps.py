@@ -74,16 +74,17 @@ class Walk:
         if isinstance(window, QtWidgets.QMenu):
             calendar = window.findChild(QtWidgets.QCalendarWidget)
             if calendar and self.accept:
-                await host.do(lambda: calendar.clicked.emit(QtCore.QDate(2024, 2, 1)))
+                await host.act_on(calendar, lambda: calendar.clicked.emit(QtCore.QDate(2024, 2, 1)))
             else:
-                await host.do(window.close)
+                await host.act_on(window, window.close)
             return
         if not isinstance(window, QtWidgets.QDialog):
             # The list of a combo box, or a completer's.
             view = window.findChild(QtWidgets.QAbstractItemView)
             if view and self.accept and not again and view.model().rowCount():
-                await host.do(lambda: view.setCurrentIndex(view.model().index(view.model().rowCount() - 1, 0)))
-                await host.key(view, Qt.Key_Return)
+                last = view.model().index(view.model().rowCount() - 1, 0)
+                if await host.act_on(view, lambda: view.setCurrentIndex(last)):
+                    await host.key(view, Qt.Key_Return)
             else:
                 await host.key(window, Qt.Key_Escape)
             return
@@ -273,8 +274,20 @@ class Walk:
         await self.choose_each(owner, "fieldMenu", QtWidgets.QAction.objectName, "field menu")
 
     async def choose(self, menu, item, kind):
-        menu.setActiveAction(item)
-        await self.act(kind, lambda: QtTest.QTest.keyClick(menu, Qt.Key_Return))
+        """Chooses the item while its menu is open; false when the menu closed before the key's turn came."""
+
+        def press():
+            if alive(item):
+                menu.setActiveAction(item)
+                QtTest.QTest.keyClick(menu, Qt.Key_Return)
+
+        started = time.monotonic()
+        if not await self.host.act_on(menu, press):
+            return False
+        self.pressed[kind] += 1
+        await self.settle()
+        self.spent[kind] += time.monotonic() - started
+        return True
 
     async def open_menu(self, widget, name, at=QtCore.QPoint(5, 5)):
         await self.host.do(lambda: widget.customContextMenuRequested.emit(at))
@@ -341,15 +354,18 @@ class Walk:
 
     async def choose_each(self, owner, name, label, kind):
         """Chooses each enabled item of the owner's menu that has a label, opening the menu anew for each."""
-        index = 0
+        index, missed = 0, 0
         while True:
             menu = await self.open_menu(owner, name)
             items = [a for a in menu.actions() if isinstance(a, QtWidgets.QAction) and label(a) and a.isEnabled()]
             if index >= len(items):
-                await self.host.do(menu.close)
+                await self.host.act_on(menu, menu.close)
                 return
-            await self.choose(menu, items[index], kind)
-            index += 1
+            if await self.choose(menu, items[index], kind):
+                index += 1
+            else:  # it closed before the item was chosen: open it again for the same item
+                missed += 1
+                assert missed < 10, f"the menu {name} of {owner.objectName()!r} closes before an item can be chosen"
 
     async def sorted_delete(self, view):
         """In a table sorted backwards, the delete button takes away the row in focus and no other."""

@@ -8,6 +8,7 @@ from xml.etree import ElementTree
 
 from import_steps import choose_folder, close_importer, convert, open_importer
 from osgeo import ogr
+from road import desktop_shows
 
 # table: the elements that give its rows
 RECORDS = {
@@ -154,6 +155,22 @@ async def choose_projection(host, dialog):
     assert (shown.toPlainText(), shown.toolTip()) == plan
 
 
+async def help_shown(host, dialog):
+    """The guide is shown by the desktop where it has a program for what the file holds, else in our own window."""
+    guide = host.dist / "Help/ОписаниеМодуляДадезу.doc"
+    await host.click(dialog, "HelpBtn")
+    if desktop_shows(guide)[1]:
+        await host.until(lambda: guide in host.opened, "the help document")
+        return
+    helper = await host.window("helpWindow")
+    # In front of the modal dialog, which would keep a window of its owner's behind it and out of reach.
+    await host.until(helper.isActiveWindow, "the guide in front")
+    assert helper.windowTitle() == "Импорт из XML Росреестра", helper.windowTitle()
+    assert "Модуль превращает кадастровые планы" in host.find(helper).toPlainText()
+    await host.close(helper)
+    await host.closed("helpWindow")
+
+
 async def road(host):
     extracts = [host.dist / "Examples/КПТ.xml", *sorted(host.agency("extracts").glob("*.xml"))]
     dialog = await open_importer(host)
@@ -173,8 +190,7 @@ async def road(host):
     foreign.write_bytes(extracts[0].read_bytes()[:5000])
     await convert(host, dialog, foreign, "не является правильным XML")
 
-    await host.click(dialog, "HelpBtn")
-    await host.until(lambda: host.opened and host.opened[-1].name == "ОписаниеМодуляДадезу.doc", "the help document")
+    await help_shown(host, dialog)
     await choose_projection(host, dialog)
 
     await host.enter(dialog, "cmbPoints", 2)

@@ -8,7 +8,7 @@ from pathlib import Path
 import time
 
 from editor_steps import front_window, new_document
-from road import QtCore, QtTest, QtWidgets
+from road import QtCore, QtTest, QtWidgets, alive, shown_windows
 
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
@@ -30,7 +30,7 @@ class Watch:
         self.timer.start()
 
     def _look(self):
-        for window in QtWidgets.QApplication.topLevelWidgets():
+        for window in shown_windows():
             name = window.objectName()
             # While the window manager puts its frame around a window, Qt may read one that does not hold it yet.
             if (name in self.names and window.isVisible() and window.property("kivoReady")
@@ -115,8 +115,8 @@ def drawings_beside_the_menu(host):
     """The drawing windows leave the host's menu in reach and stay on the screen."""
     bar = host.main_window.menuBar()
     menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
-    for window in QtWidgets.QApplication.topLevelWidgets():
-        if window.objectName() == "drawingEditor" and window.isVisible():
+    for window in shown_windows():
+        if window.objectName() == "drawingEditor":
             frame = window.frameGeometry()
             assert not frame.intersects(menu) and on_screen(frame), (window.windowTitle(), frame, menu)
 
@@ -125,8 +125,7 @@ def drawing_layers(host, folder):
     """What each drawing window shows."""
     if host.name == "qgis":
         return {editor.windowTitle(): sorted(layer.name() for layer in editor.canvas.layers())
-                for editor in QtWidgets.QApplication.topLevelWidgets()
-                if editor.objectName() == "drawingEditor" and editor.isVisible()}  # fmt: skip
+                for editor in shown_windows() if editor.objectName() == "drawingEditor"}  # fmt: skip
     from axipy.gui import view_manager
 
     return {view.title: [layer.title for layer in view.map.layers] for view in view_manager.mapviews
@@ -293,7 +292,8 @@ async def dictionary(host):
     await host.menu("kivoDictionary")
     login = await host.modal()
     assert login.objectName() == "LoginDBForm", login.objectName()
-    window = [each for each in QtWidgets.QApplication.topLevelWidgets() if each.objectName() == "DictionaryWindow"][0]
+    window = [each for each in QtWidgets.QApplication.topLevelWidgets()
+              if alive(each) and each.objectName() == "DictionaryWindow"][0]  # fmt: skip
     bar = host.main_window.menuBar()
     menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
     assert not window.frameGeometry().intersects(menu) and on_screen(window.frameGeometry()), window.frameGeometry()

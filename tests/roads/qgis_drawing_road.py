@@ -2,6 +2,7 @@
 servitude scheme."""
 
 import zipfile
+from xml.etree import ElementTree
 
 from drawing_steps import open_example, print_form
 from qgis.core import QgsFeature, QgsProject, QgsVectorLayer
@@ -22,21 +23,45 @@ def modal():
     return window and window.objectName() != "progressWindow" and window
 
 
+def saved_layers(project_file):
+    """The layers that a saved project lists, in its registry and in its tree."""
+    with zipfile.ZipFile(project_file) as package:
+        [name] = [name for name in package.namelist() if name.endswith(".qgs")]
+        root = ElementTree.fromstring(package.read(name))
+    return ([(layer.findtext("id"), layer.findtext("layername")) for layer in root.iterfind("projectlayers/maplayer")],
+            [node.get("id") for node in root.iter("layer-tree-layer")])  # fmt: skip
+
+
+def saved_again(project_file, before):
+    """Saves the user's project, whose file must list the layers it had."""
+    assert QgsProject.instance().write(), QgsProject.instance().error()
+    assert (after := saved_layers(project_file)) == before, (before, after)
+
+
 def pictures(document):
     with zipfile.ZipFile(document) as package:
         return {package.read(name) for name in package.namelist() if name.startswith("word/media/")}
 
 
 async def boundary_plan(host):
+    from gxQgis.drawing import layers
+
     editor = await open_example(host, "Межевой план (08): уточнение участка")
     mine = QgsProject.instance().addMapLayer(QgsVectorLayer("Point", "Мои точки", "memory"))
     mine.startEditing()
     mine.addFeature(QgsFeature(mine.fields()))
+    project_file = host.home / "Мой проект.qgz"
+    QgsProject.instance().setFileName(str(project_file))
+    assert QgsProject.instance().write(), QgsProject.instance().error()
+    before = saved_layers(project_file)
+    assert "Мои точки" in [name for _, name in before[0]], before
 
     # The user's layer, unsaved as it is, stays in the project and out of the drawings, and nobody is asked.
     assert not any(UNSAVED in text for text in await print_form(host, editor))
     assert mine.isEditable() and mine.isModified() and QgsProject.instance().mapLayersByName("Мои точки")
     assert layer("LiqPoints").featureCount() > 0
+    # Saving the user's project writes the layers it had, not those that the print drew with.
+    saved_again(project_file, before)
     printed = pictures(last_document(host))
 
     drawing = await host.window("ЧертежЗУ_A4")
@@ -53,7 +78,15 @@ async def boundary_plan(host):
 
     # A print again replaces the drawings' own layers only.
     assert not any(UNSAVED in text for text in await print_form(host, editor))
-    assert len(QgsProject.instance().mapLayersByName("NewPoints")) == 1 and mine.isModified()
+    saved_again(project_file, before)
+    assert mine.isModified()
+    assert len(layers.drawingProject.mapLayersByName("NewPoints")) == 1
+    # The drawings' layers go with their windows, and the user's project stays as it was.
+    for window in host.all_shown("drawingEditor"):
+        await host.close(window)
+    await host.closed("drawingEditor")
+    saved_again(project_file, before)
+    await host.until(lambda: not layers.drawingProject.mapLayers(), "the drawings' layers to go")
     mine.rollBack()
     await host.close(editor)
     await host.settle()

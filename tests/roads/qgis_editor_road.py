@@ -61,7 +61,8 @@ async def true_scale(host, editor):
 
 
 def changed():
-    """Whether QGIS would ask to save: the project or a layer holds a change."""
+    """Whether QGIS would ask to save the user's project: it or one of its layers holds a change. A drawing's labels
+    are the drawing's, which is no part of it."""
     project = QgsProject.instance()
     return project.isDirty() or any(layer.isModified() for layer in project.mapLayers().values()
                                     if isinstance(layer, QgsVectorLayer))  # fmt: skip
@@ -71,7 +72,7 @@ async def labels(host, editor):
     assert not changed()
     await move_label(host, editor, CORNERS[1], (X + 50, Y + 150))
     assert abs(picture(host, editor, blue)[1] - (HEIGHT / 2 - 283.5 - 8)) < 6
-    assert changed()
+    assert not changed()
 
     await host.click(editor, "actionAutoLabel")
     await answer(host, "AutoLabel", listView=0, listView_2=0, lineEdit="10")
@@ -124,6 +125,8 @@ async def survey_from_files(host, editor):
 
 
 async def sheets(host, editor):
+    from gxQgis.drawing import layers
+
     # A sheet holds 66.75 by 44.5 m at 1:250: three columns cover the parcel, but not its margin as well.
     await host.click(editor, "actionCreateGrid")
     await answer(host, "CreateGrid", lwScale="1:250", lwFormat="A4 альбомная")
@@ -135,7 +138,8 @@ async def sheets(host, editor):
     await answer(host, "PrintSettings", listWidget="Печать выбранного листа")
     page = QtGui.QImage(str(host.home / "Схема_1.png"))
     assert (page.width(), page.height()) == (3507, 2480)
-    layout = QgsProject.instance().layoutManager().layoutByName("vrKivoLayout")
+    layout = layers.drawingProject.layoutManager().layoutByName("vrKivoLayout")
+    assert QgsProject.instance().layoutManager().layoutByName("vrKivoLayout") is None
     assert round(layout.referenceMap().scale(), 1) == 250
     assert "План границ. Лист 1" in [item.text() for item in layout.items() if hasattr(item, "adjustSizeToText")]
     view = QtWidgets.QLabel(pixmap=QtGui.QPixmap(page.scaledToWidth(1200, Qt.SmoothTransformation)))

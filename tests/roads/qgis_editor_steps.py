@@ -1,11 +1,14 @@
 """Working in the QGIS drawing editor as its user would."""
 
-from qgis.core import QgsPointXY, QgsProject
+from qgis.core import QgsPointXY
 from road import Qt, QtCore, QtGui, QtTest
 
 
 def layer(name):
-    return QgsProject.instance().mapLayersByName(name)[0]
+    """A layer of the drawings, which keep them in a project of their own."""
+    from gxQgis.drawing import layers
+
+    return layers.drawingProject.mapLayersByName(name)[0]
 
 
 async def click_map(host, editor, x, y):

@@ -5,15 +5,11 @@ from axipy import provider_manager
 from axipy.cs import CoordSystem
 from axipy.da import Attribute, Schema, data_manager
 from axipy.gui import view_manager
-from drawing_steps import Sheet, open_example, print_form
+from drawing_steps import Sheet, open_example, print_form, printed_pdf
 from gxDadezu import drawing
 
 HOSTS = ["standalone"]
 OUTLINE = "Чертёж контура объекта"
-
-
-def last_pdf(host):
-    return [path for path in host.opened if path.suffix == ".pdf"][-1]
 
 
 async def road(host):
@@ -28,15 +24,16 @@ async def road(host):
     assert data_manager["Свои"].count() == 1 and own.is_modified
     # The pictures are in the document now, and the drawings' tables in the map windows.
     assert not list(host.home.rglob("*_A4.bmp")) and not list(host.home.rglob("ParcelsRegion.*")), messages
-    printed = Sheet(last_pdf(host), OUTLINE).strokes(east=0)
+    pdf = printed_pdf(host, messages)
+    printed = Sheet(pdf, OUTLINE).strokes(east=0)
 
     [view] = [view for view in view_manager.mapviews if view.title == "ЧертежТП_A4"]
     assert len(view.map.layers) == 4, "the outline has its numbered points, as the legend says"
     view.center = (view.center.x, view.center.y + 1)
     await host.click(editor, "redraw")
     [told] = await host.settle(seconds=200)
-    assert told.startswith("Обновили окна в документе") and str(last_pdf(host)) in told, told
-    redrawn = Sheet(last_pdf(host), OUTLINE).strokes(east=0)
+    assert told.startswith("Обновили окна в документе") and str(pdf) in told, told
+    redrawn = Sheet(pdf, OUTLINE).strokes(east=0)
     assert abs(printed[0][0] - redrawn[0][0] - 1) < 0.1, (printed, redrawn)
 
     own.commit()

@@ -145,8 +145,8 @@ class Typist:
             items = list_view.model()
             texts = [items.index(item, 0).data() for item in range(items.rowCount())]
             item = texts.index(value) if value in texts else self.next() % len(texts)
-            await host.do(lambda: list_view.setCurrentIndex(items.index(item, 0)))
-            await host.key(list_view, Qt.Key_Return)
+            if await host.act_on(list_view, lambda: list_view.setCurrentIndex(items.index(item, 0))):
+                await host.key(list_view, Qt.Key_Return)
             if editor := await self.moment(lambda: cell_editor(view), 0.3):
                 if editor != "none":
                     await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
@@ -165,9 +165,9 @@ class Typist:
             # An item of its own, past the empty first one.
             count = editor.count()
             choice = editor.findText(value) if value is not None else 1 + self.next() % (count - 1) if count > 1 else 0
-            await host.do(lambda: editor.setCurrentIndex(max(choice, 0)))
+            await host.act_on(editor, lambda: editor.setCurrentIndex(max(choice, 0)))
         elif isinstance(editor, QtWidgets.QAbstractButton):
-            await host.do(editor.click)
+            await host.act_on(editor, editor.click)
         else:
             edit = editor.lineEdit() if isinstance(editor, QtWidgets.QComboBox) else editor
             if not isinstance(edit, QtWidgets.QLineEdit):
@@ -180,8 +180,8 @@ class Typist:
                     value = self.shaped(own if NUMBER.fullmatch(own or "") else "0")
                 else:
                     value = self.shaped(own)
-            await host.do(lambda: enter_value(edit, value))
-        await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
+            await host.act_on(edit, lambda: enter_value(edit, value))
+        await host.act_on(editor, lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
 
     async def answer(self, dialog, value, code):
         """Answers the window that a cell's F4 opened."""

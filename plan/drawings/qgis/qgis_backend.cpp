@@ -16,6 +16,11 @@ void QgisBackend::removeOwnLayers() {
     hasParcelLayers_ = false;
 }
 
+bool QgisBackend::hasOwnLayers() {
+    ExecuteString(qgisImports);
+    return EvaluateString("project.hasOwnLayers()") == "True";
+}
+
 DrawingResult QgisBackend::makeWindow(const Drawing& drawing, const QStringList& script) {
     ExecuteString(qgisImports);
     const QString wasDirty = EvaluateString("project.isDirty()");
@@ -27,7 +32,8 @@ DrawingResult QgisBackend::makeWindow(const Drawing& drawing, const QStringList&
 }
 
 DrawingResult QgisBackend::draw(const Drawing& drawing) {
-    const bool createTables = drawing.createTables || !hasParcelLayers_;
+    // The layers go with the last drawing window, which the user may close while a print makes the next drawing.
+    const bool createTables = drawing.createTables || !hasParcelLayers_ || !hasOwnLayers();
     if (createTables)
         removeOwnLayers();
     const DrawingResult result = makeWindow(drawing, qgisDrawingScript(drawing, createTables));

@@ -20,11 +20,15 @@ void MakeSignatureStamp(TObjPrint& print) {
         print.ui.Note("Выбран недозволенный сертификат ЭЦП. Выберите другой или отключите ЭЦП.");
         return;
     }
+    // The serial as the certificate names itself and every window shows it, most significant byte first, in pairs.
+    QString shown = certificate->shownSerial();
+    const QString sign = shown.startsWith('-') ? shown.left(1) : QString();
+    shown.remove(0, sign.size());
     QStringList sertKey;
-    for (int at = 0; at < serial.size(); at += 2)
-        sertKey << serial.mid(at, 2);
+    for (int at = 0; at < shown.size(); at += 2)
+        sertKey << shown.mid(at, 2);
     const QString path = GetMyDocumentsPath() + "signature.png";
-    saveSignatureStamp(path, sertKey.join(' '), textAfter(certificate->Subject(), "CN="),
+    saveSignatureStamp(path, sign + sertKey.join(' '), textAfter(certificate->Subject(), "CN="),
                        "с " + DateToStr(certificate->StartDate().date()) + " по " +
                            DateToStr(certificate->EndDate().date()));
     print.stampPath = path;

@@ -162,7 +162,9 @@ bool runOfficeStep(TObjPrint& print, const QString& failure, const std::function
 
 void show(TObjPrint& print, const QString& path) {
     if (!print.ui.openDocument(path))
-        print.ui.Note(Format("Не удалось открыть файл \"%s\".", path));
+        print.ui.Note(Format("Не удалось показать файл \"%s\": на компьютере нет программы, которая открывает такие "
+                             "файлы. Файл записан, откройте его сами.",
+                             path));
 }
 
 /// Where the files of the run are, so that a print that opens nothing still says what it made.

@@ -1,6 +1,7 @@
 #include "platform/crypto/throwaway.h"
 #include "platform/office/libre_office.h"
 #include "tests/plan/print/print_fixture.h"
+#include "tests/support/openssl_tool.h"
 
 #include <QImage>
 
@@ -160,10 +161,30 @@ TEST(DocumentRoute, PlacesOnlyAStampMadeInThisRun) {
     PrintedForm form({}, definition("<Bookmark MarkName='П' StyleSource='stSignature1'/>", {}),
                      "Style='styleNew' MakeSignature=''");
     appendTable(form.layout, "@П");
-    form.extensions.SelectCertificate = [](Document& document) {
-        document.settings.SerSert = makeThrowawayCertificate("Иванов").SerialNumber();
+    QByteArray certificate;
+    form.extensions.SelectCertificate = [&](Document& document) {
+        const StoreEntry made = makeThrowawayCertificate("Иванов");
+        certificate = made.der();
+        document.settings.SerSert = made.SerialNumber();
     };
     EXPECT_EQ(form.print().pictures().size(), 1u);
+    // The stamp names the certificate as the certificate itself does, which the settings keep in the other order.
+    const TempFolder folder;
+    writeFile(folder.path("c.der"), certificate);
+    const QString serial =
+        QString(openssl("x509", {"-inform", "DER", "-in", folder.path("c.der"), "-noout", "-serial"}).output)
+            .trimmed()
+            .section('=', 1);
+    ASSERT_FALSE(serial.isEmpty());
+    QStringList pairs;
+    for (int at = 0; at < serial.size(); at += 2)
+        pairs << serial.mid(at, 2);
+    // Its threads would wait for each other by spinning, which on a busy machine takes minutes.
+    const QString stamp =
+        QString(runTool("env", {"OMP_THREAD_LIMIT=1", "tesseract", GetMyDocumentsPath() + "signature.png", "-", "-c",
+                                "tessedit_char_whitelist=0123456789ABCDEF "})
+                    .output);
+    EXPECT_THAT(stamp, HasText(pairs.join(" "))) << serial.toStdString();
     form->settings.SerSert = "0123";
     EXPECT_TRUE(form.print().pictures().empty());
     EXPECT_TRUE(form.ui.said("Выбран недозволенный сертификат ЭЦП."));

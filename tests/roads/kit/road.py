@@ -7,6 +7,8 @@ goes on inside that window's event loop instead of waiting for it to end.
 import importlib
 import os
 import runpy
+import shutil
+import subprocess
 import sys
 import time
 import traceback
@@ -33,8 +35,16 @@ def pause():
 
 
 def _top_windows():
+    """The visible windows. A menu or window that closed while the list was made is none of them: in QGIS the list may
+    hand back its wrapper, which says then that its object is deleted."""
     windows = _fresh(QtWidgets.QApplication.topLevelWidgets, QtWidgets.QWidget)
-    return [window for window in windows if isinstance(window, QtWidgets.QWidget) and window.isVisible()]
+    return [window for window in windows if isinstance(window, QtWidgets.QWidget) and alive(window)
+            and window.isVisible()]  # fmt: skip
+
+
+def shown_windows():
+    """The visible windows, without those that closed while they were listed."""
+    return _top_windows()
 
 
 def _fresh(listed, kind):
@@ -95,17 +105,37 @@ def _describe_windows():
     )
 
 
-class _Viewer(QtCore.QObject):
-    """Stands in for the desktop, which would start a program for every document that the product shows."""
+def desktop_shows(path):
+    """Whether this machine's desktop has a program that would show the file: one for the type that its content gives,
+    as xdg-open asks, or a browser to fall back on. The type, and whether it shows."""
 
-    def __init__(self, opened):
+    def query(*arguments):
+        found = subprocess.run(["xdg-mime", "query", *arguments], capture_output=True, text=True)
+        return found.stdout.strip() if found.returncode == 0 else ""
+
+    kind = query("filetype", str(path)).partition(";")[0]
+    browser = os.environ.get("BROWSER") or shutil.which("x-www-browser")
+    return kind, bool(query("default", kind) or browser)
+
+
+class _Viewer(QtCore.QObject):
+    """Stands in for the desktop, which would start a program for every document that the product shows. A file that
+    this machine has no program for is shown nowhere, however gladly the desktop takes it: handing one over fails the
+    road, as it leaves the user looking at nothing."""
+
+    def __init__(self, opened, errors):
         super().__init__()
-        self.opened = opened
+        self.opened, self.errors = opened, errors
         QtGui.QDesktopServices.setUrlHandler("file", self, "show")
 
     @(QtCore.pyqtSlot if HOST == "qgis" else QtCore.Slot)(QtCore.QUrl)
     def show(self, url):
-        self.opened.append(Path(url.toLocalFile()))
+        path = Path(url.toLocalFile())
+        kind, shows = desktop_shows(path)
+        if shows:
+            self.opened.append(path)
+        else:
+            self.errors.append(f"{path} was given to the desktop, which has no program for {kind or 'it'}: none shown")
 
 
 class Host:
@@ -120,7 +150,7 @@ class Host:
     def __init__(self):
         self.errors = []
         self.opened = []  # the files and folders that the product has shown to the user
-        self._viewer = _Viewer(self.opened)
+        self._viewer = _Viewer(self.opened, self.errors)
         self._running = 0
         if HOST == "qgis":
             self.iface = importlib.import_module("qgis.utils").iface
@@ -149,6 +179,10 @@ class Host:
     def shown(self, name):
         """The visible window with this objectName or title, or None."""
         return next((w for w in _top_windows() if name in (w.objectName(), w.windowTitle())), None)
+
+    def all_shown(self, name):
+        """Every visible window with this objectName or title."""
+        return [w for w in _top_windows() if name in (w.objectName(), w.windowTitle())]
 
     async def window(self, name, seconds=PATIENCE):
         """The window, once it has said that it is complete."""
@@ -188,6 +222,26 @@ class Host:
         QtCore.QTimer.singleShot(0, run)
         await self.until(lambda: started)
 
+    async def act_on(self, widget, action):
+        """Runs `action()` on a window, menu or control at a moment when it lives and is shown; returns whether it did.
+        One that closed before the action's turn came, as a menu or a list does when another window takes the focus,
+        is left alone: its caller may open it again."""
+        done = []
+
+        def run():
+            if alive(widget) and widget.isVisible():
+                done.append(True)
+                action()
+
+        await self.do(run)
+        return bool(done)
+
+    async def child(self, parent, name, seconds=PATIENCE):
+        """The child with this objectName, once its window has made it: a window may be complete before it is given
+        its content, as the dictionary's is before the login has opened a database."""
+        what = f"{name!r} in {parent.objectName()!r}"
+        return await self.until(lambda: parent.findChild(QtCore.QObject, name), what, seconds)
+
     def find(self, parent, name=None):
         """The child with this objectName, else the button or action with this caption; a visible one if there is."""
         if name is None:
@@ -217,9 +271,13 @@ class Host:
     async def key(self, widget, key, modifiers=Qt.NoModifier):
         """A key goes to the active window, as the user's keys do: a window that a closing dialog has not yet handed
         activation back to would take the key but not its shortcut. So the key waits for its window, and a window that
-        never becomes active fails the road."""
-        await self.until(lambda: widget.window().isActiveWindow(), f"the window of {widget.objectName()!r} to be active")
-        await self.do(lambda: QtTest.QTest.keyClick(widget, key, modifiers))
+        never becomes active fails the road. A pop-up that closes by itself first takes no key: false then."""
+
+        def active():
+            return not alive(widget) or widget.window().isActiveWindow()
+
+        await self.until(active, f"the window of {widget.objectName()!r} to be active")
+        return await self.act_on(widget, lambda: QtTest.QTest.keyClick(widget, key, modifiers))
 
     async def close(self, window):
         await self.do(window.close)

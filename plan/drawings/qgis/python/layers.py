@@ -7,7 +7,6 @@ from qgis.core import (
     QgsFeature,
     QgsField,
     QgsGeometry,
-    QgsLayerTree,
     QgsPalLayerSettings,
     QgsPointXY,
     QgsProject,
@@ -15,7 +14,7 @@ from qgis.core import (
     QgsVectorLayer,
     edit,
 )
-from qgis.PyQt.QtCore import QVariant
+from qgis.PyQt.QtCore import QCoreApplication, QVariant
 
 from .definitions import CLASSID, ID, NAME, X, Y
 
@@ -30,18 +29,11 @@ FIELDS = [
     ("CLASSID", QVariant.Int),
 ]
 OWN_LAYER = "kivo/drawing"
-# The drawings' own tree of layers. Their layers are the project's to find and to render, but they stay out of its
-# tree, and so out of the Layers panel and the main map: a print leaves the user's map as it was.
-drawingTree = QgsLayerTree()
-
-
-def _forget(ids):
-    for id in ids:
-        if node := drawingTree.findLayer(id):
-            node.parent().removeChildNode(node)
-
-
-QgsProject.instance().layersWillBeRemoved.connect(_forget)
+# The drawings' layers live in a project of their own, which holds them while their windows are open and is never
+# saved: the user's project is not theirs to write into, and saving it writes the layers it had before a print.
+drawingProject = QgsProject(QCoreApplication.instance())
+# Its tree, out of the Layers panel and the main map: a print leaves the user's map as it was.
+drawingTree = drawingProject.layerTreeRoot()
 
 
 def planeCrs():
@@ -57,31 +49,36 @@ def listedLayers():
     return drawingTree.layerOrder() + QgsProject.instance().layerTreeRoot().layerOrder()
 
 
+def removeAll():
+    drawingProject.removeAllMapLayers()
+
+
 def _register(layer):
     layer.setCustomProperty(OWN_LAYER, True)
-    QgsProject.instance().addMapLayer(layer, False)
+    drawingProject.addMapLayer(layer, False)
     drawingTree.insertLayer(0, layer)
     return layer
 
 
 def layerByName(aname):
-    """The vector layer of this name or, as the user may have renamed it, the first whose identifier contains it."""
-    layers = vectorLayers(QgsProject.instance().mapLayers().values())
-    found = [layer for layer in layers if layer.name() == aname] or [layer for layer in layers if aname in layer.id()]
-    return found[0] if found else None
+    """The drawings' vector layer of this name or, as the user may have renamed it, the first whose identifier contains
+    it; failing that, such a layer that the user opened in QGIS."""
+    for project in (drawingProject, QgsProject.instance()):
+        layers = vectorLayers(project.mapLayers().values())
+        found = [x for x in layers if x.name() == aname] or [x for x in layers if aname in x.id()]
+        if found:
+            return found[0]
+    return None
 
 
 def addMemoryLayer(geometryType, name):
-    """An empty layer in the project, in place of an earlier one of that name."""
-    project = QgsProject.instance()
-    for earlier in project.mapLayersByName(name):
-        if earlier.customProperty(OWN_LAYER):
-            project.removeMapLayer(earlier.id())
+    """An empty layer of the drawings, in place of an earlier one of that name."""
+    for earlier in drawingProject.mapLayersByName(name):
+        drawingProject.removeMapLayer(earlier.id())
     layer = QgsVectorLayer(geometryType, name, "memory")
     layer.setCrs(planeCrs())
     layer.dataProvider().addAttributes([QgsField(*definition) for definition in FIELDS])
     layer.updateFields()
-    layer.setCustomProperty("skipMemoryLayersCheck", 1)  # the next print makes it again from the document
     return _register(layer)
 
 
@@ -147,7 +144,7 @@ def changeLayer(layer, change):
 def placeLabels(layer, positions):
     """Pins labels; `positions` maps feature identifiers to points."""
     if not layer.auxiliaryLayer():
-        storage = QgsProject.instance().auxiliaryStorage()
+        storage = drawingProject.auxiliaryStorage()
         layer.setAuxiliaryLayer(storage.createAuxiliaryLayer(layer.fields().field("ID"), layer))
     fieldX = QgsAuxiliaryLayer.createProperty(QgsPalLayerSettings.PositionX, layer)
     fieldY = QgsAuxiliaryLayer.createProperty(QgsPalLayerSettings.PositionY, layer)
@@ -157,7 +154,6 @@ def placeLabels(layer, positions):
             layer.changeAttributeValues(feature, {fieldX: point.x(), fieldY: point.y()})
 
     changeLayer(layer, pin)
-    QgsProject.instance().setDirty(True)
 
 
 def writeLayer(layer, path, driver, encoding, layerOptions=()):
@@ -166,7 +162,7 @@ def writeLayer(layer, path, driver, encoding, layerOptions=()):
     options.fileEncoding = encoding
     options.layerOptions = list(layerOptions)
     options.attributes = list(range(len(FIELDS)))  # without the label positions
-    context = QgsProject.instance().transformContext()
+    context = drawingProject.transformContext()
     if QgsVectorFileWriter.writeAsVectorFormatV3(layer, path, context, options)[0] != QgsVectorFileWriter.NoError:
         raise DrawingError(f"Ошибка записи в файл {path}.")
 

@@ -11,7 +11,6 @@ from qgis.core import (
     QgsLayoutPoint,
     QgsLayoutSize,
     QgsPrintLayout,
-    QgsProject,
 )
 from qgis.PyQt.QtCore import QRectF, Qt
 from qgis.PyQt.QtGui import QFont
@@ -54,7 +53,7 @@ def layHeader(layout, paper, header, suffix):
 
 
 def makeLayout(paper, shownLayers, extent):
-    project = QgsProject.instance()
+    project = layers.drawingProject
     layout = QgsPrintLayout(project)
     layout.initializeDefaults()
     layout.setName(LAYOUT_NAME)
@@ -76,7 +75,7 @@ def makeLayout(paper, shownLayers, extent):
 
 
 def _removeEarlierLayout(editor, ask):
-    manager = QgsProject.instance().layoutManager()
+    manager = layers.drawingProject.layoutManager()
     earlier = manager.layoutByName(LAYOUT_NAME)
     if earlier is None:
         return True

@@ -12,8 +12,11 @@ _editors = []
 
 def removeOwnLayers():
     """The layers that earlier drawings made; the user's own layers and project stay as they are."""
-    project = QgsProject.instance()
-    project.removeMapLayers([id for id, layer in project.mapLayers().items() if layer.customProperty(layers.OWN_LAYER)])
+    layers.removeAll()
+
+
+def hasOwnLayers():
+    return bool(layers.drawingProject.mapLayers())
 
 
 def isDirty():
@@ -61,6 +64,7 @@ def _place(editor):
 
 def openEditor(drawing):
     editor = RepWnd(drawing)
+    editor.closed.connect(lambda: _closed(editor))
     _editors.append(editor)
     _place(editor)
     editor.show()
@@ -72,14 +76,33 @@ def titleOf(editor):
     return editor.winTitle if editor in _editors and layers.layerByName(editor.tabName) is not None else ""
 
 
+def _release(editor):
+    editor.canvas.stopRendering()
+    if tool := editor.canvas.mapTool():
+        editor.canvas.unsetMapTool(tool)
+
+
+def _closed(editor):
+    """A window that the user closed is done with; the drawings' layers go with the last one."""
+    if editor in _editors:
+        _editors.remove(editor)
+        _release(editor)
+        editor.deleteLater()
+    if not _editors:
+        layers.removeAll()
+
+
 def closeEditors():
     while _editors:
         editor = _editors.pop()
-        editor.canvas.stopRendering()
-        if tool := editor.canvas.mapTool():
-            editor.canvas.unsetMapTool(tool)
+        _release(editor)
         sip.delete(editor)
 
 
-# A canvas must go while QGIS is still whole.
-QCoreApplication.instance().aboutToQuit.connect(closeEditors)
+def _quit():
+    closeEditors()
+    layers.removeAll()
+
+
+# A canvas and a layer must go while QGIS is still whole.
+QCoreApplication.instance().aboutToQuit.connect(_quit)

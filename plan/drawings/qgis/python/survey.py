@@ -4,7 +4,6 @@ import math
 import os
 from collections import namedtuple
 
-from qgis.core import QgsProject
 from qgis.PyQt.QtWidgets import QAbstractItemView
 
 from . import forms, layers, styles
@@ -158,6 +157,4 @@ class Survey:
             layers.changeLayer(layer, lambda: layer.deleteFeatures(layer.selectedFeatureIds()))
             if layer.name() in (POINTS, LINES):
                 self.save(layer)
-            else:
-                QgsProject.instance().setDirty(True)
         self.editor.canvas.refresh()

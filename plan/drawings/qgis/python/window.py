@@ -2,7 +2,7 @@
 
 from qgis.core import QgsRectangle
 from qgis.gui import QgsLayerTreeMapCanvasBridge, QgsMapToolIdentifyFeature, QgsMapToolPan, QgsMapToolZoom
-from qgis.PyQt.QtCore import Qt
+from qgis.PyQt.QtCore import Qt, pyqtSignal
 from qgis.PyQt.QtGui import QIcon
 from qgis.PyQt.QtWidgets import QAction, QMainWindow, QMenu
 
@@ -72,6 +72,8 @@ def workingExtent(drawing):
 
 
 class RepWnd(QMainWindow):
+    closed = pyqtSignal()
+
     def __init__(self, drawing):
         super().__init__()
         self.drawing = drawing
@@ -97,6 +99,11 @@ class RepWnd(QMainWindow):
         self._addActions()
         self._addMapTools()
         self.canvas.scaleChanged.connect(self._showScale)
+
+    def closeEvent(self, event):
+        super().closeEvent(event)
+        if event.isAccepted():
+            self.closed.emit()
 
     def icon(self, name):
         return QIcon(f"{self.drawing.iconsFolder}{name}.svg")

@@ -1,0 +1,48 @@
+"""The print of a signed boundary plan carries the stamp of the signature, which names the certificate by the serial
+that the certificate itself and openssl give."""
+
+import os
+import subprocess
+
+from drawing_steps import open_example, printed_pdf
+from filing_steps import issue_certificate
+
+HOSTS = ["standalone"]
+TIMEOUT = 400
+STAMP = 227 / 63  # the proportions of the stamp, which the PDF holds at its own resolution
+
+
+def run(*command):
+    # Tesseract's threads wait for each other by spinning, which on a busy machine takes minutes: it gets one.
+    environment = {**os.environ, "OMP_THREAD_LIMIT": "1"}
+    return subprocess.run(list(map(str, command)), capture_output=True, text=True, check=True, env=environment).stdout
+
+
+async def road(host):
+    issue_certificate(host, "Сидоров", with_key=True)
+    [pem] = host.home.glob(".local/share/vrKivo/MY/Сидоров.pem")
+    serial = run("openssl", "x509", "-noout", "-serial", "-in", pem).strip().partition("=")[2]
+    editor = await open_example(host, "Межевой план (08): образование участков")
+
+    async def answer(window):
+        if window.objectName() == "certificateChooser":
+            return await host.click(window, "ok")
+        await host.enter(window, "forms", 0)
+        await host.click(window, "ok")
+
+    await host.click(editor, "print")
+    messages = await host.settle(answer, seconds=200)
+    pdf = printed_pdf(host, messages)
+
+    # On the first page, beside the engineer's signature.
+    pictures = host.home / "pictures"
+    pictures.mkdir()
+    run("pdfimages", "-f", 1, "-l", 1, "-png", pdf, pictures / "page")
+    listed = [line.split() for line in run("pdfimages", "-f", 1, "-l", 1, "-list", pdf).splitlines()[2:]]
+    stamps = [int(n) for _, n, _, width, height, *_ in listed if abs(int(width) / int(height) - STAMP) < 0.02]
+    assert len(stamps) == 1, listed
+    read = run("tesseract", pictures / f"page-{stamps[0]:03}.png", "-", "-c", "tessedit_char_whitelist=0123456789ABCDEF ")
+    # Read at the resolution of the PDF, the blanks between the pairs are narrow: the digits' order is what counts.
+    assert any(serial in line.replace(" ", "") for line in read.splitlines()), (serial, read)
+    await host.close(editor)
+    await host.settle()

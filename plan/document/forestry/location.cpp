@@ -244,6 +244,39 @@ TSubForestry forestryOfSubforestry(const Document& document, const QString& subf
     return ForestryBySubForestryId(document, Trim(CodeName(subforestry).codeOrText()));
 }
 
+namespace {
+/// Stands between a subforestry and the forestry that its cell keeps; a name of either holds no such run.
+constexpr QLatin1String keptForestryMark(" | ");
+} // namespace
+
+SubforestryCell::SubforestryCell(const QString& text) : subforestry(text) {
+    // The forestry is what follows the last mark, and only a code with its name: a name of the subforestry itself
+    // that happened to hold the mark stays whole.
+    const qsizetype at = text.lastIndexOf(keptForestryMark);
+    if (at < 0)
+        return;
+    const QString kept = text.mid(at + keptForestryMark.size());
+    if (!CodeName(kept).paired() || isBlank(CodeName(kept).code() + CodeName(kept).name()))
+        return;
+    subforestry = text.left(at);
+    forestry = kept;
+}
+
+QString SubforestryCell::join(const QString& subforestry, const QString& forestry) {
+    return subforestry + keptForestryMark + forestry;
+}
+
+TSubForestry forestryOfPlace(const Document& document, const QString& subforestry) {
+    const SubforestryCell cell(subforestry);
+    TSubForestry entry = forestryOfSubforestry(document, cell.subforestry);
+    if (cell.forestry) {
+        const CodeName kept(*cell.forestry);
+        entry.forestryId = kept.code();
+        entry.forestryName = kept.name();
+    }
+    return entry;
+}
+
 QString forestLocationText(const TVirtualGridXML& cells, int columnCount) {
     return cells.joinText(columnCount, " ", ", ", locationPiece);
 }

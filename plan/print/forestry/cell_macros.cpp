@@ -24,7 +24,8 @@ using forest::Place;
 QString forestryAndClassifier(const Document& form, const QString& value) {
     if (!CodeName(value).paired())
         return value;
-    return forest::forestryOfSubforestry(form, value).forestryName + ',' + ClassifierValueText(value);
+    return forest::forestryOfPlace(form, value).forestryName + ',' +
+           ClassifierValueText(forest::SubforestryCell(value).subforestry);
 }
 
 void ForestLocationText(const Call& call) {
@@ -35,7 +36,7 @@ void ForestLocationText(const Call& call) {
 
 void forestry(const Call& call) {
     if (CodeName(call.cell()).paired())
-        call.text = forest::forestryOfSubforestry(call.form, call.cell()).forestryName;
+        call.text = forest::forestryOfPlace(call.form, call.cell()).forestryName;
 }
 
 Place placeOf(const Call& call) {

@@ -1,6 +1,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/check/pattern_words.h"
 #include "plan/document/forestry/extension.h"
+#include "plan/document/forestry/location.h"
 #include "plan/parcels/plan_geometry.h"
 #include "tests/support/test.h"
 #include "tests/support/test_document.h"
@@ -162,8 +163,8 @@ TEST(Check, AForestCellThatItsPlotLosesIsNamed) {
 }
 
 // A report files a place's forestry by its subforestry from the document's lists: a subforestry that they lack, as a
-// file brings it, leaves the place without a forestry, and the check names it; a declaration's places take the
-// header's.
+// file brings it, leaves the place without a forestry, and the check names it, unless its cell keeps the file's
+// forestry; a declaration's places take the header's.
 TEST(Check, AReportsSubforestryThatTheListsLackIsNamed) {
     const struct {
         const char* kind;
@@ -183,7 +184,11 @@ TEST(Check, AReportsSubforestryThatTheListsLackIsNamed) {
                              .arg(path),
                          kind);
         forestPart(*doc)->fForestrys = {{"1", "Северное", "11", "Лесное", 0}};
-        doc[path].table()->setRows({{"1", false, "11=Лесное"}, {"2", false, "99=Дальнее"}, {"3", false, ""}});
+        // The fourth keeps the forestry that a file gave it.
+        doc[path].table()->setRows({{"1", false, "11=Лесное"},
+                                    {"2", false, "99=Дальнее"},
+                                    {"3", false, ""},
+                                    {"4", false, forest::SubforestryCell::join("98=Ближнее", "5=Южное")}});
         EXPECT_EQ(messages(doc),
                   named ? QString::fromUtf8(R"(Таблица "Раздел", строка 2, колонка "Участковое лесничество": )"
                                             "участкового лесничества «99=Дальнее» нет в списке лесничеств документа, "

@@ -217,8 +217,8 @@ QString subforestryOfLineWithout(const Table& table, int row, int column) {
                   cellPlace(table, row, column), flag);
 }
 
-/// A report files a place's forestry by its subforestry, as the document's lists give it: a subforestry that they lack
-/// (one that a file brought) leaves the place without its forestry.
+/// A report files a place's forestry by its subforestry, as the document's lists give it or as its cell keeps it from
+/// a file: a subforestry that they lack, without a kept forestry, leaves the place without its forestry.
 QString unlistedSubforestry(const Table& table, int row, int column) {
     const TComplexControl& owner = table.owner();
     const ForestryProfile& kind = forestryOf(owner.document().kind());
@@ -232,7 +232,7 @@ QString unlistedSubforestry(const Table& table, int row, int column) {
     const int outside = GridColumnIndexByPathPart(owner, "noForest");
     if (outside >= 1 && V2B(table.cell(row, outside)))
         return {};
-    const TSubForestry entry = forest::forestryOfSubforestry(owner.document(), subforestry);
+    const TSubForestry entry = forest::forestryOfPlace(owner.document(), subforestry);
     if (!entry.forestryId.isEmpty() || !entry.forestryName.isEmpty())
         return {};
     return Format("%s: участкового лесничества «%s» нет в списке лесничеств документа, лесничество места не будет "

@@ -343,13 +343,16 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                        QString::fromUtf8("Общая схема расположения мест проведения работ"),
                                        QString::fromUtf8("Схемы размещения лесосек и объектов"),
                                        QString::fromUtf8("Файлы вложений")};
-    const QStringList usageReport30 = {QString::fromUtf8("Лесопользователь"), QString::fromUtf8("Заготовка древесины"),
-                                       QString::fromUtf8("Заготовка недревесных ресурсов"),
-                                       QString::fromUtf8("Мероприятия"), QString::fromUtf8("Файлы вложений")};
-    const QStringList usageReport3 =
-        QStringList{QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Лесничество")} +
-        usageReport30;
-    const QStringList rateReport30 = {QString::fromUtf8("Показатели отчёта"), QString::fromUtf8("Файлы вложений")};
+    // The older reports' places keep the forestry that the sample gives, though the lists lack its subforestry.
+    const QStringList usageReport30 = {QString::fromUtf8("Лесопользователь"), QString::fromUtf8("Файлы вложений")};
+    const QStringList usageReport3 = {QString::fromUtf8("Орган государственной власти"),
+                                      QString::fromUtf8("Лесничество"),
+                                      QString::fromUtf8("Лесопользователь"),
+                                      QString::fromUtf8("Заготовка древесины"),
+                                      QString::fromUtf8("Заготовка недревесных ресурсов"),
+                                      QString::fromUtf8("Мероприятия"),
+                                      QString::fromUtf8("Файлы вложений")};
+    const QStringList rateReport30 = {QString::fromUtf8("Файлы вложений")};
     const Case cases[] = {
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",

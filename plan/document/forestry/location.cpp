@@ -22,7 +22,7 @@ int cellRank(Part part) {
 /// A reference as the agency's location names it: "code=name", the code empty for a text without "=", "=" for none.
 /// A text with "=" is that already, and is taken as it stands.
 QString reference(const QString& text) {
-    return text.contains('=') ? text : CodeName::join(QString(), text);
+    return CodeName(text).paired() ? text : CodeName::join(QString(), text);
 }
 
 /// The units of each quarter, "12(3,5),14(1)", read back in the quarters' order; none where the text is not that.

@@ -8,6 +8,7 @@
 #include "tests/data/form_filler.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 #include "tests/plan/print/printed_values.h"
+#include "tests/support/printed.h"
 
 #include <QRegularExpression>
 
@@ -249,4 +250,54 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
     std::cout << figures.join('\n').toStdString() << std::endl;
 }
 
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+// The agency's package loaded into a declaration: the printed list of attached files names each file as the filing
+// does, by the name that the package gave it, not by the name under which the package keeps it on disk.
+TEST(ForestPrintedForms, TheAttachedFilesAreNamedAsTheFilingNamesThem) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder work;
+    const QString file = work.path("ForestDeclaration.xml");
+    copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
+    QStringList stored;
+    for (const XmlNode& attached : XmlDocument::load(file).root().select("//*[local-name()='file']")) {
+        stored << attached.select("*[local-name()='id']").front().text() + '.' +
+                      attached.select("*[local-name()='extension']").front().text();
+        work.write("files/" + stored.back(), "picture");
+    }
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDeclaration", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*form, file).imported);
+    const ExportResult exported = exportDocument(*form, {}, ui);
+    ASSERT_TRUE(FileExists(exported.document));
+    QStringList filed;
+    for (const XmlNode& name :
+         XmlDocument::load(exported.document).root().select("//*[local-name()='attachments']/*/*[local-name()='name']"))
+        filed << name.text();
+    ASSERT_EQ(filed, QStringList({"06b4d52a8a4a.jpg", "test.png"}));
+    PrintExtensions extensions;
+    extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
+    PrintSession session(*form, ui, extensions);
+    session.print();
+    ASSERT_TRUE(session.last());
+    // The table of the files: its caption, its heading and the number of its column, then a row for each file.
+    const docx::Document printed = docx::Document::load(session.last()->docxPath);
+    std::optional<QStringList> listed;
+    QStringList tables;
+    for (const docx::Table& table : printed.tables()) {
+        tables << tableText(table);
+        QStringList first;
+        for (int row = 1; row <= table.rowCount(); ++row)
+            first << (table.findCell(row, 1) ? table.findCell(row, 1)->plainText().trimmed() : QString());
+        if (first.mid(0, 3) == QStringList{QString::fromUtf8("Файлы вложений"), QString::fromUtf8("Файл"), "1"})
+            listed = first.mid(3);
+    }
+    ASSERT_TRUE(listed) << "no table of the attached files among\n" << tables.join('\n').toStdString();
+    EXPECT_EQ(*listed, filed) << stored.join(' ').toStdString();
+}
+
+} // namespace
 } // namespace kivo::test

@@ -61,6 +61,7 @@ void foldWritten(const Document& document, XmlNode location) {
                    {.prefix = name.left(name.indexOf(':') + 1),
                     .forestry = ForestryFrom::Subforestry,
                     .forestryId = When::NonEmpty,
+                    .unlistedLeftOut = true,
                     .references = Value::RawClassifier,
                     .writesCuttingArea = false},
                    place, location);
@@ -125,15 +126,16 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 }
 
 void writeFolded(const Document& document, const ForestLocation& places, XmlNode location) {
-    // Made once, as a large table folds a location a row.
+    // Made once, as a large table folds a location a row. A subforestry that the lists lack files no forestry of an
+    // empty name: the check names it.
     static const LocationForm form{
-        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty};
+        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty, .unlistedLeftOut = true};
     writePlace(document, form, places.folded(), location);
 }
 
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {
-    writeForestry(forestryOfSubforestry(document, subforestry.attr("id")),
-                  subforestry.parent().insertChild(name, subforestry), When::NonEmpty);
+    if (const TSubForestry entry = forestryOfSubforestry(document, subforestry.attr("id")); namesForestry(entry))
+        writeForestry(entry, subforestry.parent().insertChild(name, subforestry), When::NonEmpty);
 }
 
 LocationCells::LocationCells(const NestedLayout& layout) {

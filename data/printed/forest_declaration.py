@@ -99,7 +99,7 @@ def forms(kind):
             schemes("schemeHarvestingWood", "Схемы мест заготовки древесины"),
             schemes("schemeObject", "Схемы размещения объектов"),
             heading("Файлы вложений"),
-            rows("attachments", ("Файл", 1, "{file/name}")),
+            rows("attachments", ("Файл", 1, "{#ForestFileName:file/name}")),
             heading("Сведения о расположении лесосек и объектов"),
             location("coordTable")]),
     ])]

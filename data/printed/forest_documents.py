@@ -76,7 +76,7 @@ def report_forms(kind):
         heading("Подписант документа"),
         signer(),
         heading("Файлы вложений"),
-        rows("attachments", ("Файл", 1, "{file/name}")),
+        rows("attachments", ("Файл", 1, "{#ForestFileName:file/name}")),
         heading("Показатели отчета"),
         # The rate table must stand second-last: it joins its headings, and the signer's table comes last.
         built_table(step, style, REPORT_COLUMNS[kind.first.root.name == "forestReproduction"],

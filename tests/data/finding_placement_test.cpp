@@ -57,8 +57,8 @@ bool refused(Filing& filing) {
 /// Where the check puts the emptied cells of each kind: on the row and column once, there and again in the row, on the
 /// column, the table, another table, elsewhere (the document, or a field of the section).
 const std::map<std::string, std::array<int, 6>> placedCells = {
-    {"ForestDeclaration", {28, 0, 0, 0, 0, 0}},
-    {"ForestDeclaration44", {28, 0, 0, 0, 0, 0}},
+    {"ForestDeclaration", {29, 0, 0, 0, 0, 0}},
+    {"ForestDeclaration44", {29, 0, 0, 0, 0, 0}},
     {"ForestDevelopmentProject", {182, 0, 0, 0, 0, 0}},
     {"ForestDevelopmentProject46", {42, 0, 0, 0, 0, 0}},
     {"ForestFireSecurity", {7, 0, 0, 0, 0, 0}},

@@ -22,7 +22,7 @@ int cellRank(Part part) {
 /// A reference as the agency's location names it: "code=name", the code empty for a text without "=", "=" for none.
 /// A text with "=" is that already, and is taken as it stands.
 QString reference(const QString& text) {
-    return text.contains('=') ? text : CodeName::join(QString(), text);
+    return CodeName(text).paired() ? text : CodeName::join(QString(), text);
 }
 
 /// The units of each quarter, "12(3,5),14(1)", read back in the quarters' order; none where the text is not that.
@@ -242,6 +242,39 @@ QString QuarterUnits::units(const char* betweenUnits, const char* betweenQuarter
 
 TSubForestry forestryOfSubforestry(const Document& document, const QString& subforestry) {
     return ForestryBySubForestryId(document, Trim(CodeName(subforestry).codeOrText()));
+}
+
+namespace {
+/// Stands between a subforestry and the forestry that its cell keeps; a name of either holds no such run.
+constexpr QLatin1String keptForestryMark(" | ");
+} // namespace
+
+SubforestryCell::SubforestryCell(const QString& text) : subforestry(text) {
+    // The forestry is what follows the last mark, and only a code with its name: a name of the subforestry itself
+    // that happened to hold the mark stays whole.
+    const qsizetype at = text.lastIndexOf(keptForestryMark);
+    if (at < 0)
+        return;
+    const QString kept = text.mid(at + keptForestryMark.size());
+    if (!CodeName(kept).paired() || isBlank(CodeName(kept).code() + CodeName(kept).name()))
+        return;
+    subforestry = text.left(at);
+    forestry = kept;
+}
+
+QString SubforestryCell::join(const QString& subforestry, const QString& forestry) {
+    return subforestry + keptForestryMark + forestry;
+}
+
+TSubForestry forestryOfPlace(const Document& document, const QString& subforestry) {
+    const SubforestryCell cell(subforestry);
+    TSubForestry entry = forestryOfSubforestry(document, cell.subforestry);
+    if (cell.forestry) {
+        const CodeName kept(*cell.forestry);
+        entry.forestryId = kept.code();
+        entry.forestryName = kept.name();
+    }
+    return entry;
 }
 
 QString forestLocationText(const TVirtualGridXML& cells, int columnCount) {

@@ -90,6 +90,20 @@ private:
 /// The forestry, by the document's list, of a subforestry given as "code=name" or by its code alone.
 TSubForestry forestryOfSubforestry(const Document& document, const QString& subforestry);
 
+/// A subforestry cell whose subforestry the document's lists lack keeps the forestry that a file gave it, after it:
+/// "code=name | code=name". A subforestry picked from the lists holds none, and takes its forestry from them.
+struct SubforestryCell {
+    QString subforestry;             ///< "code=name" or a name, as the cell holds it
+    std::optional<QString> forestry; ///< "code=name", as the file gave it
+    explicit SubforestryCell(const QString& text);
+    /// The cell that reads back as the subforestry with this forestry.
+    static QString join(const QString& subforestry, const QString& forestry);
+};
+
+/// The forestry of a place's subforestry: the one that its cell keeps, else the document's list's; all fields empty
+/// where neither names one.
+TSubForestry forestryOfPlace(const Document& document, const QString& subforestry);
+
 /// The cells of a forest location for printing, its parts named: "участковое лесничество: Северное кв.5, выд.7".
 QString forestLocationText(const TVirtualGridXML& cells, int columnCount = 0);
 

@@ -5,6 +5,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/autofill/units.h"
@@ -85,7 +86,7 @@ private:
 class PlaceCells {
 public:
     PlaceCells(const Document& document, const Table& table, const char* noSubforestry = nullptr)
-        : document_(document) {
+        : document_(document), keepsForestry_(keepsFilesForestry(document)) {
         if (noSubforestry)
             noSubforestry_ = lookUp(table, contains(noSubforestry));
         for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea,
@@ -97,9 +98,10 @@ public:
     }
 
     /// The parts of `location` into the record. The forestry is the document's header's, which every place writes
-    /// again; a subforestry or tract without a name is left out.
+    /// again, or that of the place's subforestry in the lists; a subforestry that they lack keeps the file's in its
+    /// cell. A subforestry or tract without a name is left out.
     void read(Records& records, Row& row, XmlNode location) const {
-        XmlNode forestry;
+        XmlNode forestry, subforestry;
         bool noSubforestry = false;
         for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
             const std::optional<Part> part = partOf(child);
@@ -121,6 +123,8 @@ public:
             if (*part == Part::Subforestry || *part == Part::Tract) {
                 if (column >= 0 && child.hasAttr("name"))
                     records.put(row, column, records.reference(child, column));
+                if (*part == Part::Subforestry)
+                    subforestry = child;
             } else if (column >= 0) {
                 records.put(row, column, textOf(child));
             }
@@ -135,10 +139,33 @@ public:
             if (const std::vector<QStringList> of = subforestriesOf(document_, id);
                 column >= 0 && !id.isEmpty() && !of.empty())
                 records.put(row, column, CodeName::join(of.front().value(0), of.front().value(1)));
+        } else if (forestry && subforestry) {
+            keepForestry(records, row, forestry, subforestry);
         }
     }
 
 private:
+    /// Whether the form's writers file a place's forestry by its subforestry, as the reports do: a declaration files
+    /// its header's.
+    static bool keepsFilesForestry(const Document& document) {
+        const ForestryProfile& kind = forestryOf(document.kind());
+        return kind.usageReport || kind.reportKind != 0;
+    }
+
+    /// A subforestry with its id that the lists lack keeps the forestry that the file gives it in its cell.
+    void keepForestry(Records& records, Row& row, XmlNode forestry, XmlNode subforestry) const {
+        const int column = columns_[std::size_t(Part::Subforestry)];
+        if (!keepsForestry_ || column < 0 || !subforestry.hasAttr("id") || !forestry.hasAttr("id") ||
+            (isBlank(forestry.attr("id")) && isBlank(forestry.attr("name"))))
+            return;
+        const TSubForestry listed = ForestryBySubForestryId(document_, Trim(subforestry.attr("id")));
+        if (!listed.forestryId.isEmpty() || !listed.forestryName.isEmpty())
+            return;
+        const QString cell = V2S(row[column]);
+        if (!cell.isEmpty())
+            records.put(row, column, SubforestryCell::join(cell, classifierOf(forestry)));
+    }
+
     /// The part of a place that an element of a location is, told by its name once.
     static std::optional<Part> partOf(XmlNode child) {
         const char* own = localNameOf(child);
@@ -153,6 +180,7 @@ private:
     int outside_ = -1;
     int noSubforestry_ = -1;
     const Document& document_;
+    bool keepsForestry_;
 };
 
 /// Whether the form writes a cell's text as a number, which a cell then takes only as one.

@@ -12,6 +12,7 @@
 #include "plan/print/forestry/family.h"
 #include "plan/print/form_values.h"
 #include "plan/print/styles.h"
+#include "plan/xml/forestry/schemes_attachments.h"
 
 namespace kivo {
 namespace {
@@ -24,7 +25,8 @@ using forest::Place;
 QString forestryAndClassifier(const Document& form, const QString& value) {
     if (!CodeName(value).paired())
         return value;
-    return forest::forestryOfSubforestry(form, value).forestryName + ',' + ClassifierValueText(value);
+    return forest::forestryOfPlace(form, value).forestryName + ',' +
+           ClassifierValueText(forest::SubforestryCell(value).subforestry);
 }
 
 void ForestLocationText(const Call& call) {
@@ -35,7 +37,7 @@ void ForestLocationText(const Call& call) {
 
 void forestry(const Call& call) {
     if (CodeName(call.cell()).paired())
-        call.text = forest::forestryOfSubforestry(call.form, call.cell()).forestryName;
+        call.text = forest::forestryOfPlace(call.form, call.cell()).forestryName;
 }
 
 Place placeOf(const Call& call) {
@@ -60,7 +62,17 @@ void forestAllotment(const Call& call) {
         call.text += call.text.isEmpty() ? units : '(' + units + ')';
 }
 
+/// An attached file as the filing names it: a package's file by the name that the package gave it, any other by its
+/// path below the work folder.
+void attachedFileName(const Call& call) {
+    const QString file = call.path.section('/', 0, -2);
+    const auto sibling = [&](const char* step) { return call.row.value(file + '/' + step).value_or(QString()); };
+    call.text += forest::attachedName(forest::relativeToWorkFolder(call.form.workFolder(), call.cell()), sibling("id"),
+                                      sibling("title"));
+}
+
 constexpr unsigned wordGrid = in(CellBranch::WordGrid);
+constexpr unsigned anyGrid = in(CellBranch::FileGrid) | wordGrid | in(CellBranch::RecordRows);
 
 constexpr CellMacro macros[] = {
     // Any forest document: the parts of a forest location; a table of records words its nested places too.
@@ -69,6 +81,8 @@ constexpr CellMacro macros[] = {
     {"#ForestLes", wordGrid, forestryAndTract},
     {"#ForestKv", wordGrid, forestQuarter},
     {"#ForestTu", wordGrid, forestAllotment},
+    // The attachments of a forest document.
+    {"#ForestFileName", anyGrid, attachedFileName},
 };
 
 } // namespace

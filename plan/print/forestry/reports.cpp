@@ -8,6 +8,7 @@
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/print/form_values.h"
 #include "plan/xml/forestry/report_lines.h"
 #include "plan/xml/forestry/table_writer.h"
@@ -24,8 +25,8 @@ struct TunitType {
 
 /// A row of the report's table section.
 struct Trr {
-    QString id, tree, subforestryId, subforestry, tract, quarter, taxationunit, unitName, value, note, codeLine,
-        repname, number;
+    QString id, tree, forestry, subforestryId, subforestry, tract, quarter, taxationunit, unitName, value, note,
+        codeLine, repname, number;
     /// The rate's text as the row names it, and the code line by which a row without a rate finds it.
     const QString& rateText(bool reproduction) const { return reproduction ? repname : tree; }
     const QString& lineCode(bool reproduction) const { return reproduction ? codeLine : note; }
@@ -95,7 +96,11 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
         (reproduction ? r.codeLine : r.note) = item("codeLine", 2);
         if (reproduction)
             r.tree = ClassifierValueText(item("tree", 3));
-        std::tie(r.subforestryId, r.subforestry) = split(item("subforestry", 3 + shift));
+        // The forestry that the subforestry's cell keeps from a file, else the lists' of the subforestry.
+        const forest::SubforestryCell place(item("subforestry", 3 + shift));
+        std::tie(r.subforestryId, r.subforestry) = split(place.subforestry);
+        r.forestry = place.forestry ? CodeName(*place.forestry).name()
+                                    : ForestryBySubForestryId(form, r.subforestryId).forestryName;
         r.tract = ClassifierValueText(item("tract", 4 + shift));
         r.quarter = item("quarter", 5 + shift);
         r.taxationunit = item("taxationUnit", 6 + shift);
@@ -154,8 +159,7 @@ std::vector<Treprod> ratesOf(const Document& form, const QString& rateType, cons
 }
 
 /// The lines of one rate from the line after `t`, one a row of it or one for a rate without rows; returns the last.
-int writeRate(docx::Table table, int t, const Treprod& rate, const Layout& layout, const Document& form,
-              bool reproduction) {
+int writeRate(docx::Table table, int t, const Treprod& rate, const Layout& layout, bool reproduction) {
     if (rate.arr.empty()) {
         ++t;
         for (int column = 1; column <= layout.columns; ++column)
@@ -169,7 +173,6 @@ int writeRate(docx::Table table, int t, const Treprod& rate, const Layout& layou
     for (size_t index = 0; index < rate.arr.size(); ++index) {
         const Trr& r = rate.arr[index];
         ++t;
-        const QString forestry = ForestryBySubForestryId(form, r.subforestryId).forestryName;
         std::vector<QString> cells = {rate.np, {}, {}};
         if (index == 0) {
             // A rate that has only its subordinates' rows keeps its own name.
@@ -177,11 +180,11 @@ int writeRate(docx::Table table, int t, const Treprod& rate, const Layout& layou
             cells[2] = rate.codeLine;
         }
         if (reproduction)
-            cells.insert(cells.end(), {r.tree, forestry, r.subforestry, r.tract, r.quarter, r.taxationunit,
+            cells.insert(cells.end(), {r.tree, r.forestry, r.subforestry, r.tract, r.quarter, r.taxationunit,
                                        rate.unitTypeAbbr, r.value, r.note});
         else
             cells.insert(cells.end(),
-                         {forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, rate.unitTypeAbbr, r.value});
+                         {r.forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, rate.unitTypeAbbr, r.value});
         for (size_t column = 0; column < cells.size(); ++column)
             table.cell(t, int(column) + 1).setText(cells[column]);
     }
@@ -206,14 +209,13 @@ std::vector<Trr> unlisted(const std::vector<Trr>& rows, const std::vector<Trepro
     return left;
 }
 
-void writeUnlisted(docx::Table table, int t, const Trr& r, const Document& form, bool reproduction) {
-    const QString forestry = ForestryBySubForestryId(form, r.subforestryId).forestryName;
+void writeUnlisted(docx::Table table, int t, const Trr& r, bool reproduction) {
     std::vector<QString> cells = {r.number, r.rateText(reproduction), r.lineCode(reproduction)};
     if (reproduction)
-        cells.insert(cells.end(), {r.tree, forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, r.unitName,
+        cells.insert(cells.end(), {r.tree, r.forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, r.unitName,
                                    r.value, r.note});
     else
-        cells.insert(cells.end(), {forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, r.unitName, r.value});
+        cells.insert(cells.end(), {r.forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, r.unitName, r.value});
     for (size_t column = 0; column < cells.size(); ++column)
         table.cell(t, int(column) + 1).setText(cells[column]);
 }
@@ -255,10 +257,10 @@ void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QStr
         table.addRows(N - 1);
     int t = 0;
     for (const Treprod& rate : rates)
-        t = writeRate(table, t, rate, layout, form, reproduction);
+        t = writeRate(table, t, rate, layout, reproduction);
     const int listedLines = t;
     for (const Trr& r : left)
-        writeUnlisted(table, ++t, r, form, reproduction);
+        writeUnlisted(table, ++t, r, reproduction);
     mergeEqualNumbers(table, listedLines);
     // The report's table is the document's second-last; it joins the one in front of it.
     if (std::vector<docx::Table> tables = word.tables(); tables.size() >= 3)

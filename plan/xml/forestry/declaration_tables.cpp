@@ -18,9 +18,8 @@ constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
 constexpr PlaceSpec headerPlace{"header/forestry"};
 constexpr PlaceSpec harvestingPlace{"header/forestry", ForestryFrom::Place, Value::Number, always};
 
-// The unit of harvested wood when none is given.
-constexpr auto cubicMetre = "113=Кубический метр";
-
+// An empty unit of harvested wood is left out as the printed declaration leaves it, and the schema's check names it
+// as missing: no unit is filed that nobody chose.
 constexpr Column harvestingWood[] = {
     {"location", {}, Value::Place},
     {"area", contains("row/area"), Value::Number},
@@ -28,7 +27,7 @@ constexpr Column harvestingWood[] = {
     {"typeCutting", contains("typeCutting"), Value::CodeName, filled},
     {"farm", contains("farm"), Value::Text, filled},
     {"tree", contains("tree"), Value::CodeName, filled},
-    {"unitType", contains("unitType"), Value::CodeName, filled, any, cubicMetre},
+    {"unitType", contains("unitType"), Value::CodeName, filled},
     {"volume", contains("volume"), Value::Number},
 };
 

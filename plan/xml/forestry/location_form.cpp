@@ -16,17 +16,17 @@
 namespace kivo::forest {
 namespace {
 
-/// Writes the forestry of a list's entry; both attributes empty for an entry that the list lacks, or the id left out
-/// with `id` NonEmpty.
+/// Whether an entry names a forestry: one that the lists lack, or that no file gave, names none.
+bool namesForestry(const TSubForestry& entry) {
+    return !entry.forestryId.isEmpty() || !entry.forestryName.isEmpty();
+}
+
+/// Writes the forestry of a list's entry; both attributes empty for an entry that names none, or the id left out with
+/// `id` NonEmpty.
 void writeForestry(const TSubForestry& entry, XmlNode forestry, When id = When::Always) {
     if (id == When::Always || !entry.forestryId.isEmpty())
         forestry.setAttr("id", entry.forestryId);
     forestry.setAttr("name", entry.forestryName);
-}
-
-/// The forestry of a subforestry, by the subforestry's code (all of a text without "="), as the list names it.
-void writeForestryOf(const Document& document, const QString& subforestry, XmlNode forestry, When id = When::Always) {
-    writeForestry(forestryOfSubforestry(document, subforestry), forestry, id);
 }
 
 /// Whether the nested table written into `out` is a location that the document folds.
@@ -61,6 +61,7 @@ void foldWritten(const Document& document, XmlNode location) {
                    {.prefix = name.left(name.indexOf(':') + 1),
                     .forestry = ForestryFrom::Subforestry,
                     .forestryId = When::NonEmpty,
+                    .unlistedLeftOut = true,
                     .references = Value::RawClassifier,
                     .writesCuttingArea = false},
                    place, location);
@@ -99,20 +100,23 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
         return false;
     }
     // An empty forestry is left out rather than written with empty attributes, which no reader takes for a value.
+    const SubforestryCell subforestry(place.subforestry);
     const bool hasForestry = place.forestry && !isBlank(*place.forestry);
     if (hasForestry && form.references == Value::CodeName)
         classifierAlways(location, namedText(Part::Forestry), *place.forestry);
     else if (hasForestry)
         writeForm(location, named(Part::Forestry), *place.forestry, form.references, When::Always);
-    else if (form.forestry == ForestryFrom::Subforestry && !place.subforestry.isEmpty()) {
-        const TSubForestry entry = forestryOfSubforestry(document, place.subforestry);
-        if (!form.unlistedLeftOut || !entry.forestryId.isEmpty() || !entry.forestryName.isEmpty())
+    else if (form.forestry == ForestryFrom::Subforestry && !subforestry.subforestry.isEmpty()) {
+        // A subforestry that the lists lack, and whose cell keeps no forestry of a file, files none rather than one
+        // of empty names where the form says so: the check names it.
+        if (const TSubForestry entry = forestryOfPlace(document, place.subforestry);
+            !form.unlistedLeftOut || namesForestry(entry))
             writeForestry(entry, location.addChild(named(Part::Forestry)), form.forestryId);
     }
-    if (place.noSubforestry && !place.subforestry.isEmpty())
+    if (place.noSubforestry && !subforestry.subforestry.isEmpty())
         location.addChild(named(Part::Subforestry)).setAttr("name", "");
     else
-        writeForm(location, named(Part::Subforestry), place.subforestry, form.references, When::NonEmpty);
+        writeForm(location, named(Part::Subforestry), subforestry.subforestry, form.references, When::NonEmpty);
     writeForm(location, named(Part::Tract), place.tract, form.references, When::NonEmpty);
     writeForm(location, named(Part::Quarter), place.quarter, Value::Text, form.quarters);
     writeForm(location, named(Part::TaxationUnit), place.taxationUnit, Value::Text, form.quarters);
@@ -122,15 +126,16 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 }
 
 void writeFolded(const Document& document, const ForestLocation& places, XmlNode location) {
-    // Made once, as a large table folds a location a row.
+    // Made once, as a large table folds a location a row. A subforestry that the lists lack files no forestry of an
+    // empty name: the check names it.
     static const LocationForm form{
-        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty};
+        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty, .unlistedLeftOut = true};
     writePlace(document, form, places.folded(), location);
 }
 
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {
-    writeForestryOf(document, subforestry.attr("id"), subforestry.parent().insertChild(name, subforestry),
-                    When::NonEmpty);
+    if (const TSubForestry entry = forestryOfSubforestry(document, subforestry.attr("id")); namesForestry(entry))
+        writeForestry(entry, subforestry.parent().insertChild(name, subforestry), When::NonEmpty);
 }
 
 LocationCells::LocationCells(const NestedLayout& layout) {

@@ -51,7 +51,8 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 /// place (ForestLocation::folded()), its parts "ns0:".
 void writeFolded(const Document& document, const ForestLocation& places, XmlNode location);
 
-/// Puts an element `name` for the forestry that a subforestry belongs to before the subforestry's element.
+/// Puts an element `name` for the forestry that a subforestry belongs to before the subforestry's element; none for a
+/// subforestry that the lists lack, which the check names.
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name);
 
 /// A nested location whose columns are its parts, each an element of its own (subforestry, tract, quarter, taxation

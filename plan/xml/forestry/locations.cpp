@@ -63,9 +63,10 @@ void writeUserList(TObjXML& run, XmlNode out) {
         writeRecords(run, list, forestUsers);
 }
 
-// A table whose location lies in its own columns, one for each part, in the table form of any version.
+// A table whose location lies in its own columns, one for each part, in the table form of any version. A subforestry
+// that the lists lack files no forestry of empty names: the check names it.
 constexpr Entry numberedAlways{TableForm::Always, "ns4:", true, false};
-constexpr PlaceSpec cellPlace{.forestry = ForestryFrom::Subforestry, .prefix = "ns0:"};
+constexpr PlaceSpec cellPlace{.forestry = ForestryFrom::Subforestry, .prefix = "ns0:", .unlistedLeftOut = true};
 
 constexpr Column quarterColumns[] = {
     {"ns4:location", {}, Value::Place},

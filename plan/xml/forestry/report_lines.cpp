@@ -18,8 +18,8 @@ constexpr auto always = When::Always;
 constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
 
 /// Every place lies in the forestry of its subforestry; a harvesting row files its cutting area always (an empty one as
-/// an empty element), the other tables theirs when it is filled. A subforestry that the lists lack files no forestry
-/// of empty names: the check names it.
+/// an empty element), the other tables theirs when it is filled. A subforestry that the lists lack files the forestry
+/// that its cell keeps from a file, or none of empty names, which the check names.
 constexpr PlaceSpec subforestryPlace{.forestry = ForestryFrom::Subforestry, .unlistedLeftOut = true};
 constexpr PlaceSpec harvestingPlace{.forestry = ForestryFrom::Subforestry,
                                     .cuttingArea = Value::Number,

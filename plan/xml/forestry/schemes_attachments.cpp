@@ -32,15 +32,19 @@ struct Attached {
     QString id, name, path;
 };
 
-/// A file that a package brought keeps the id and the name that it gave, while it lies under that name or as the
-/// package kept it, under its id in "files"; any other is named by its path, which is then its id as well.
+/// Whether a package's file keeps the id and the name that the package gave it (attachedName()).
+bool keepsPackagesName(const QString& path, const QString& id, const QString& title) {
+    return !id.isEmpty() && !title.isEmpty() &&
+           (CText(title, path) || CText("files/" + id + '.' + extensionOf(path), path));
+}
+
+/// A file that a package brought keeps the id and the name that it gave (attachedName()); any other is named by its
+/// path, which is then its id as well.
 Attached attachedAs(const TObjXML& run, const SectionTable& table, int row, const QString& file) {
     Attached attached{{}, {}, relativeToWorkFolder(run, file)};
-    const QString extension = extensionOf(attached.path);
     attached.id = table.text(row, table.optionalColumn("file/id"));
     attached.name = table.text(row, table.optionalColumn("file/title"));
-    if (attached.id.isEmpty() || attached.name.isEmpty() ||
-        (!CText(attached.name, attached.path) && !CText("files/" + attached.id + '.' + extension, attached.path)))
+    if (!keepsPackagesName(attached.path, attached.id, attached.name))
         attached.id = attached.name = attached.path;
     return attached;
 }
@@ -129,11 +133,19 @@ QString termPart(const Variant& cell) {
 } // namespace
 
 QString relativeToWorkFolder(const TObjXML& run, const QString& path) {
+    return relativeToWorkFolder(run.WorkPath, path);
+}
+
+QString relativeToWorkFolder(const QString& workFolder, const QString& path) {
     // A name that is already relative is the work folder's: seeking it from the current folder would only cost a
     // listing of that folder.
-    if (run.WorkPath.isEmpty() || QDir::isRelativePath(normalPath(path)))
+    if (workFolder.isEmpty() || QDir::isRelativePath(normalPath(path)))
         return path;
-    return relativePath(run.WorkPath, path).value_or(path);
+    return relativePath(workFolder, path).value_or(path);
+}
+
+QString attachedName(const QString& path, const QString& id, const QString& title) {
+    return keepsPackagesName(path, id, title) ? title : path;
 }
 
 void WriteSchemeHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {

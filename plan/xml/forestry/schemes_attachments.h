@@ -19,5 +19,11 @@ void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out);
 
 /// A file of the form named relative to the work folder when it lies there; otherwise as it was typed.
 QString relativeToWorkFolder(const TObjXML& run, const QString& path);
+QString relativeToWorkFolder(const QString& workFolder, const QString& path);
+
+/// The name under which the attachments file a file that lies at `path` below the work folder: one that a package
+/// brought keeps the name (`title`) that the package gave it, with its `id`, while it lies under that name or as the
+/// package kept it, under its id in "files"; any other is named by its path. The printed papers name it so too.
+QString attachedName(const QString& path, const QString& id, const QString& title);
 
 } // namespace kivo::forest

@@ -317,7 +317,8 @@ void writePlaceAreas(const TObjXML& run, const QString& text, const QString& oth
 } // namespace
 
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
-    const LocationForm form{.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .writesCuttingArea = false};
+    const LocationForm form{
+        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .unlistedLeftOut = true, .writesCuttingArea = false};
     // A text whose first record names no more than the subforestry holds no location.
     if (!locationText.section(';', 0, 0).contains('#'))
         return;

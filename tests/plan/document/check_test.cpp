@@ -1,6 +1,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/check/pattern_words.h"
 #include "plan/document/forestry/extension.h"
+#include "plan/document/forestry/location.h"
 #include "plan/parcels/plan_geometry.h"
 #include "tests/support/test.h"
 #include "tests/support/test_document.h"
@@ -166,8 +167,8 @@ TEST(Check, AForestCellThatItsPlotLosesIsNamed) {
 }
 
 // A report files a place's forestry by its subforestry from the document's lists: a subforestry that they lack, as a
-// file brings it, leaves the place without a forestry, and the check names it; a declaration's places take the
-// header's.
+// file brings it, leaves the place without a forestry, and the check names it, unless its cell keeps the file's
+// forestry; a declaration's places take the header's.
 TEST(Check, AReportsSubforestryThatTheListsLackIsNamed) {
     const struct {
         const char* kind;
@@ -187,7 +188,11 @@ TEST(Check, AReportsSubforestryThatTheListsLackIsNamed) {
                              .arg(path),
                          kind);
         forestPart(*doc)->fForestrys = {{"1", "Северное", "11", "Лесное", 0}};
-        doc[path].table()->setRows({{"1", false, "11=Лесное"}, {"2", false, "99=Дальнее"}, {"3", false, ""}});
+        // The fourth keeps the forestry that a file gave it.
+        doc[path].table()->setRows({{"1", false, "11=Лесное"},
+                                    {"2", false, "99=Дальнее"},
+                                    {"3", false, ""},
+                                    {"4", false, forest::SubforestryCell::join("98=Ближнее", "5=Южное")}});
         EXPECT_EQ(messages(doc),
                   named ? QString::fromUtf8(R"(Таблица "Раздел", строка 2, колонка "Участковое лесничество": )"
                                             "участкового лесничества «99=Дальнее» нет в списке лесничеств документа, "
@@ -195,6 +200,44 @@ TEST(Check, AReportsSubforestryThatTheListsLackIsNamed) {
                                             "из списка.")
                         : QString());
     }
+}
+
+// A project files a place's forestry by its subforestry too, from a column of the place's parts or from a location
+// cell: a subforestry that the lists lack files no forestry, and the check names it by the table's caption.
+TEST(Check, AProjectsSubforestryThatTheListsLackIsNamed) {
+    const QString quarters = "/forestDevelopmentProject/general/listQuartersTaxationUnit",
+                  prevention = "/forestDevelopmentProject/measures/prevention";
+    TestDocument doc(TestDocument::package(QString(R"(<Item Caption="Страница">
+        <Item Caption="Кварталы"><Item Caption="Таблица" ControlType="ctGrid" XPath="%1">
+            <Column Caption="Участковое лесничество" XPath="%1/row/location/subforestry"/>
+            <Column Caption="Квартал" XPath="%1/row/location/quarter"/></Item></Item>
+        <Item Caption="Профилактика"><Item Caption="Таблица" ControlType="ctGrid" XPath="%2">
+            <Column Caption="Местоположение" XPath="%2/row/location" ControlType="ctGrid">
+              <Column Caption="Участковое" XPath="%2/row/location/subforestry" ControlType="ctPopupGrid"/>
+              <Column Caption="Урочище" XPath="%2/row/location/tract" ControlType="ctPopupGrid"/>
+              <Column Caption="Квартал" XPath="%2/row/location/quarter"/>
+              <Column Caption="Выделы" XPath="%2/row/location/taxationUnit"/></Column></Item></Item></Item>)")
+                                               .arg(quarters, prevention)),
+                     "ForestDevelopmentProject/P.xml");
+    forestPart(*doc)->fForestrys = {{"1", "Северное", "11", "Лесное", 0}};
+    doc[quarters].table()->setRows({{"11=Лесное", "5"}, {"99=Дальнее", "6"}, {"", "7"}});
+    doc[prevention].table()->setRows(
+        {{"11=Лесное##5#1;"}, {"11=Лесное##5#1;97=Ближнее##6#2;"}, {"Без кода##8#;"}, {""}});
+    const QString unlisted = QString::fromUtf8(": участкового лесничества «%1» нет в списке лесничеств документа, "
+                                               "лесничество места не будет записано. Выберите участковое "
+                                               "лесничество из списка.");
+    QStringList found;
+    for (const CheckFinding& finding : TestControls(*doc).findings)
+        for (const QString& line : finding.text.split('\n'))
+            if (line.contains(QString::fromUtf8("нет в списке лесничеств")))
+                found << line;
+    EXPECT_EQ(found,
+              (QStringList{QString::fromUtf8(R"(Таблица "Кварталы", строка 2, колонка "Участковое лесничество")") +
+                               unlisted.arg(QString::fromUtf8("99=Дальнее")),
+                           QString::fromUtf8(R"(Таблица "Профилактика", строка 2, колонка "Местоположение")") +
+                               unlisted.arg(QString::fromUtf8("97=Ближнее")),
+                           QString::fromUtf8(R"(Таблица "Профилактика", строка 3, колонка "Местоположение")") +
+                               unlisted.arg(QString::fromUtf8("Без кода"))}));
 }
 
 TEST(Check, RequiredRulesFollowOtherValuesAndMarkTheChosenAlternative) {

@@ -8,6 +8,7 @@
 #include "tests/data/form_filler.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 #include "tests/plan/print/printed_values.h"
+#include "tests/support/printed.h"
 
 #include <QRegularExpression>
 
@@ -247,6 +248,88 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
             ADD_FAILURE() << each.kind << ": nothing is left out for the reason \"" << reason.reason << '"';
     }
     std::cout << figures.join('\n').toStdString() << std::endl;
+}
+
+namespace {
+
+/// The names in the printed table of attached files: the table whose first column holds its caption, its heading and
+/// the number of its column, then a row for each file; none where the paper has no such table.
+std::optional<QStringList> printedAttachments(const docx::Document& printed, QStringList& tables) {
+    for (const docx::Table& table : printed.tables()) {
+        tables << tableText(table);
+        QStringList first;
+        for (int row = 1; row <= table.rowCount(); ++row)
+            first << (table.findCell(row, 1) ? table.findCell(row, 1)->plainText().trimmed() : QString());
+        if (first.mid(0, 3) == QStringList{QString::fromUtf8("Файлы вложений"), QString::fromUtf8("Файл"), "1"})
+            return first.mid(3);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A package's files loaded into a declaration (the agency's package) and into a report (a sample of its schema), and
+// a file that the user attached beside them: the printed list of attached files names each file as the filing does,
+// a package's file by the name that the package gave it (not by the name under which the package keeps it on disk),
+// the user's by its path below the work folder.
+TEST(ForestPrintedForms, TheAttachedFilesAreNamedAsTheFilingNamesThem) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    for (const char* kind : {"ForestDeclaration", "ForestReproduction"}) {
+        SCOPED_TRACE(kind);
+        const TempFolder work;
+        QString file = work.path("package.xml");
+        if (QString(kind) == "ForestDeclaration") {
+            copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
+        } else {
+            const ProcessResult made = runTool(
+                "python3", {sourcePath("tools/schema-sample"),
+                            productPath("XSDSchemes/Forest/xsd/forestReproduction/3.1/forestReproduction.xsd"),
+                            "forestReproduction", "--rows", "1", "--set", "attachments/file/id=5d0e7c31-package",
+                            "--set", "attachments/file/name=scheme.jpg", "--set", "attachments/file/extension=jpg"});
+            ASSERT_EQ(made.exitCode, 0) << made.errors.toStdString();
+            file = work.write("package.xml", made.output);
+        }
+        // The package keeps each file under its id; the filing names it as the package did.
+        QStringList stored, given;
+        for (const XmlNode& attached : XmlDocument::load(file).root().select("//*[local-name()='file']")) {
+            stored << attached.select("*[local-name()='id']").front().text() + '.' +
+                          attached.select("*[local-name()='extension']").front().text();
+            given << attached.select("*[local-name()='name']").front().text();
+            work.write("files/" + stored.back(), "picture");
+        }
+        ASSERT_FALSE(given.isEmpty());
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        ASSERT_TRUE(forest::ImportForestXML(*form, file).imported);
+        // The user's own file, in a row of its own after the package's.
+        const TComplexControl* attachments = nullptr;
+        for (const TComplexControl* control : form->controls())
+            if (control->XSDPath.endsWith("/attachments") && control->table())
+                attachments = control;
+        ASSERT_TRUE(attachments);
+        Table& rows = *const_cast<TComplexControl*>(attachments)->table();
+        const int added = rows.appendRow();
+        rows.setCell(added, rows.columnIndex(attachments->XSDPath + "/file/name"),
+                     Cell(work.write("plans/plan.pdf", "plan")));
+        const ExportResult exported = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(exported.document)) << exported.errors.join('\n').toStdString();
+        QStringList filed;
+        for (const XmlNode& name : XmlDocument::load(exported.document)
+                                       .root()
+                                       .select("//*[local-name()='attachments']/*/*[local-name()='name']"))
+            filed << name.text();
+        ASSERT_EQ(filed, given + QStringList{"plans/plan.pdf"});
+        PrintExtensions extensions;
+        extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
+        PrintSession session(*form, ui, extensions);
+        session.print();
+        ASSERT_TRUE(session.last()) << ui.messages.join('\n').toStdString();
+        QStringList tables;
+        const std::optional<QStringList> listed =
+            printedAttachments(docx::Document::load(session.last()->docxPath), tables);
+        ASSERT_TRUE(listed) << "no table of the attached files among\n" << tables.join('\n').toStdString();
+        EXPECT_EQ(*listed, filed) << stored.join(' ').toStdString();
+    }
 }
 
 } // namespace kivo::test

@@ -9,6 +9,7 @@ namespace {
 
 const QString root = "/forestDevelopmentProject";
 
+// A subforestry that the lists lack files no forestry of empty names: the check names it.
 TEST(ForestLocations, QuarterListsAndContaminationsBuildTheirLocationFromFourColumns) {
     const QString quarters = root + "/general/listQuartersTaxationUnit", dirty = root + "/contamination";
     Forest form(projectTable(quarters, {"row/location/subforestry", "row/location/tract", "row/location/quarter",
@@ -26,10 +27,9 @@ TEST(ForestLocations, QuarterListsAndContaminationsBuildTheirLocationFromFourCol
                     HasText("<ns4:table><row><ns4:location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry "
                             "id='12' name='Северное'/><ns0:tract id='3' name='Бор'/><ns0:quarter>5</ns0:quarter>"
                             "<ns0:taxationUnit>1,2</ns0:taxationUnit></ns4:location><area>7.5</area></row>"
-                            "<row><ns4:location><ns0:forestry id='' name=''/><ns0:subforestry id='99' "
-                            "name='Дальнее'/><ns0:quarter/><ns0:taxationUnit/></ns4:location><area>-</area></row>"
-                            "<row><ns4:location><ns0:forestry id='' name=''/><ns0:subforestry id='Без кода' "
-                            "name='Без кода'/>"))
+                            "<row><ns4:location><ns0:subforestry id='99' name='Дальнее'/><ns0:quarter/>"
+                            "<ns0:taxationUnit/></ns4:location><area>-</area></row>"
+                            "<row><ns4:location><ns0:subforestry id='Без кода' name='Без кода'/>"))
             << version;
         EXPECT_THAT(written, HasText("<ns4:table><row><ns4:location><ns0:quarter>4</ns0:quarter><ns0:taxationUnit/>"
                                      "</ns4:location><ns4:area/><ns4:typeContamination/><ns4:unitType id='1' "
@@ -175,6 +175,7 @@ TEST(ForestLocations, TheTickedItemsOfASectionChoiceBecomeText) {
 namespace kivo::test {
 namespace {
 
+// A subforestry that the lists lack files no forestry of empty names, as in every project's table.
 TEST(ForestLocations, ALocationTextGivesARowForEachRecordWithASubforestryCode) {
     Forest form({});
     const struct {
@@ -184,12 +185,11 @@ TEST(ForestLocations, ALocationTextGivesARowForEachRecordWithASubforestryCode) {
         {"12=Северное#3=Бор#5#1,2;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
                                      "name='Северное'/><ns0:tract id='3' name='Бор'/><ns0:quarter>5</ns0:quarter>"
                                      "<ns0:taxationUnit>1,2</ns0:taxationUnit></location></row>"},
-        {"12=Северное##5#;9=Дальнее##6#7;",
-         "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry "
-         "id='12' name='Северное'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit/>"
-         "</location></row><row><location><ns0:forestry id='' name=''/><ns0:subforestry "
-         "id='9' name='Дальнее'/><ns0:quarter>6</ns0:quarter><ns0:taxationUnit>7"
-         "</ns0:taxationUnit></location></row>"},
+        {"12=Северное##5#;9=Дальнее##6#7;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry "
+                                            "id='12' name='Северное'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit/>"
+                                            "</location></row><row><location><ns0:subforestry "
+                                            "id='9' name='Дальнее'/><ns0:quarter>6</ns0:quarter><ns0:taxationUnit>7"
+                                            "</ns0:taxationUnit></location></row>"},
         {"12=Северное#3=Бор#5#1", ""},
         {"Северное#3=Бор#5#1;", ""},
         {"12=Северное;", ""},

@@ -1,7 +1,10 @@
 #include "tests/plan/xml/forestry_fixture.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/xml/export.h"
 
 // Both project descriptions with every field and every styled table filled, written and judged by xmllint: the newer
@@ -81,6 +84,30 @@ void fillTheForm(Document& document) {
     }
 }
 
+/// Puts every subforestry that the form's tables name into its lists, in one forestry: a place whose subforestry they
+/// lack is filed without a forestry, which the schemas refuse.
+void listTheSubforestries(Document& document) {
+    QSet<QString> listed;
+    const auto list = [&](const QString& subforestry) {
+        const CodeName named(Trim(subforestry));
+        if (!named.paired() || listed.contains(named.code()))
+            return;
+        listed << named.code();
+        forestPart(document)->fForestrys.push_back({"7", "Лесное", named.code(), named.name(), 0});
+    };
+    for (TComplexControl* control : document.controls())
+        for (Table* table = control->table(); table; table = nullptr)
+            for (int column = 0; column < table->columnCount(); ++column)
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    if (table->column(column).keyword == "ctGrid")
+                        for (const forest::Place& place :
+                             forest::ForestLocation::fromCell(table->text(row, column)).places)
+                            list(place.subforestry);
+                    else if (table->column(column).XSDPath.endsWith("subforestry"))
+                        list(table->text(row, column));
+                }
+}
+
 /// Every styled table of the description with three records of values that the schemas take.
 void fillStyledTables(Document& document) {
     fillTheForm(document);
@@ -95,6 +122,7 @@ void fillStyledTables(Document& document) {
                 rows[row].push_back(Cell(plausible(table.column(column), row)));
         table.setRows(rows);
     }
+    listTheSubforestries(document);
 }
 
 TEST(ForestValidation, TheOlderProjectPassesTheAgencysSchema) {

@@ -217,27 +217,47 @@ QString subforestryOfLineWithout(const Table& table, int row, int column) {
                   cellPlace(table, row, column), flag);
 }
 
-/// A report files a place's forestry by its subforestry, as the document's lists give it: a subforestry that they lack
-/// (one that a file brought) leaves the place without its forestry.
-QString unlistedSubforestry(const Table& table, int row, int column) {
+/// The subforestries of a cell that files its places' forestry by them: a report's subforestry column, or a project's
+/// column of a place's subforestry or its location cell; none for any other cell, or a plot outside the forest fund.
+QStringList subforestriesFiledBy(const Table& table, int row, int column) {
     const TComplexControl& owner = table.owner();
     const ForestryProfile& kind = forestryOf(owner.document().kind());
+    const TGridRecord& record = table.column(column);
+    const QString& path = record.XSDPath;
+    const QString text = Trim(table.text(row, column));
+    const int outside = GridColumnIndexByPathPart(owner, "noForest");
+    if (record.NoXML || text.isEmpty() || (outside >= 1 && V2B(table.cell(row, outside))))
+        return {};
     const bool usageRows =
         kind.usageReport && (owner.XSDPath.endsWith("/woodHarvesting") ||
                              owner.XSDPath.endsWith("/notWoodHarvesting") || owner.XSDPath.endsWith("/measure"));
-    const QString subforestry = Trim(table.text(row, column));
-    if ((!usageRows && kind.reportKind == 0) || !table.column(column).XSDPath.endsWith("/row/location/subforestry") ||
-        subforestry.isEmpty())
+    if ((usageRows || kind.reportKind != 0) && path.endsWith("/row/location/subforestry"))
+        return {text};
+    if (!kind.developmentProject)
         return {};
-    const int outside = GridColumnIndexByPathPart(owner, "noForest");
-    if (outside >= 1 && V2B(table.cell(row, outside)))
+    if (path.endsWith("/location/subforestry") || path.endsWith("/location/ns0:subforestry"))
+        return {text};
+    if (!EqualText(LastXPathPart(path), "/location") || record.subtype != ColumnPicker::Grid)
         return {};
-    const TSubForestry entry = forest::forestryOfSubforestry(owner.document(), subforestry);
-    if (!entry.forestryId.isEmpty() || !entry.forestryName.isEmpty())
-        return {};
-    return Format("%s: участкового лесничества «%s» нет в списке лесничеств документа, лесничество места не будет "
-                  "записано. Выберите участковое лесничество из списка.",
-                  cellPlace(table, row, column), subforestry);
+    QStringList found;
+    for (const forest::Place& place : forest::ForestLocation::fromCell(text).places)
+        if (const QString subforestry = Trim(place.subforestry); !subforestry.isEmpty() && !found.contains(subforestry))
+            found << subforestry;
+    return found;
+}
+
+/// A report or a project files a place's forestry by its subforestry, as the document's lists give it or as its cell
+/// keeps it from a file: a subforestry that they lack, without a kept forestry, leaves the place without its forestry.
+QString unlistedSubforestry(const Table& table, int row, int column) {
+    QStringList faults;
+    for (const QString& subforestry : subforestriesFiledBy(table, row, column)) {
+        const TSubForestry entry = forest::forestryOfPlace(table.owner().document(), subforestry);
+        if (entry.forestryId.isEmpty() && entry.forestryName.isEmpty())
+            faults << Format("%s: участкового лесничества «%s» нет в списке лесничеств документа, лесничество места "
+                             "не будет записано. Выберите участковое лесничество из списка.",
+                             cellPlace(table, row, column), subforestry);
+    }
+    return faults.join('\n');
 }
 
 /// A report line of a rate from the classifier files the rate's own code and unit; another value typed there is lost.

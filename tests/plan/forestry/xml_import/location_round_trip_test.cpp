@@ -104,9 +104,10 @@ TEST(ForestLocationRoundTrip, AFoldedPlaceThatHoldsMoreThanItsPartsStaysOneRecor
               QString::fromUtf8("1=С#5,6#5(1),6(2)#3;"));
 }
 
-// A place's forestry is filed anew from the lists by its subforestry; where the lists lack the subforestry, or give
-// another forestry, the file's own would be replaced, and the import names it by its section.
-TEST(ForestLocationRoundTrip, AForestryThatTheListsDoNotGiveForItsSubforestryIsNamed) {
+// A place's forestry is filed anew from the lists by its subforestry; where the lists lack the subforestry, its cell
+// keeps the file's own; where they give another forestry, the file's would be replaced, and the import names it by
+// its section.
+TEST(ForestLocationRoundTrip, AForestryThatTheListsGiveOtherwiseIsNamed) {
     const TempFolder files, work;
     const auto report = [&](const char* forestry, const char* subforestry) {
         return files.write("report.xml", QString(R"(<forestUsageReport><notWoodHarvesting><row><location>
@@ -122,7 +123,7 @@ TEST(ForestLocationRoundTrip, AForestryThatTheListsDoNotGiveForItsSubforestryIsN
     } cases[] = {
         {"id='G_99001' name='Северное'", "id='G_U9901' name='Сосновское'", false},
         {"name='Северное'", "id='G_U9901' name='Сосновское'", false},
-        {"id='G_00982' name='Сунженское'", "id='G_00983' name='Нестеровское'", true},
+        {"id='G_00982' name='Сунженское'", "id='G_00983' name='Нестеровское'", false},
         {"id='G_99002' name='Озёрное'", "id='G_U9901' name='Сосновское'", true},
     };
     for (const auto& [forestry, subforestry, named] : cases) {

@@ -369,7 +369,9 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
         EXPECT_EQ(WriteToXML(example.document()), before) << grounds;
     }
 
-    // A large file is judged while the form is filled from it: refused at its end, it leaves the form as it was.
+    // A large file is judged while the form is filled from it: refused at its end, it leaves the form as it was. The
+    // example's places take their forestries from the lists.
+    LoadForestrys(example.document());
     const ExportResult exported = exportDocument(example.document(), {}, example.ui);
     ASSERT_EQ(exported.errors.join('\n'), "");
     QByteArray large = readFile(exported.document);

@@ -343,13 +343,16 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                        QString::fromUtf8("Общая схема расположения мест проведения работ"),
                                        QString::fromUtf8("Схемы размещения лесосек и объектов"),
                                        QString::fromUtf8("Файлы вложений")};
-    const QStringList usageReport30 = {QString::fromUtf8("Лесопользователь"), QString::fromUtf8("Заготовка древесины"),
-                                       QString::fromUtf8("Заготовка недревесных ресурсов"),
-                                       QString::fromUtf8("Мероприятия"), QString::fromUtf8("Файлы вложений")};
-    const QStringList usageReport3 =
-        QStringList{QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Лесничество")} +
-        usageReport30;
-    const QStringList rateReport30 = {QString::fromUtf8("Показатели отчёта"), QString::fromUtf8("Файлы вложений")};
+    // The older reports' places keep the forestry that the sample gives, though the lists lack its subforestry.
+    const QStringList usageReport30 = {QString::fromUtf8("Лесопользователь"), QString::fromUtf8("Файлы вложений")};
+    const QStringList usageReport3 = {QString::fromUtf8("Орган государственной власти"),
+                                      QString::fromUtf8("Лесничество"),
+                                      QString::fromUtf8("Лесопользователь"),
+                                      QString::fromUtf8("Заготовка древесины"),
+                                      QString::fromUtf8("Заготовка недревесных ресурсов"),
+                                      QString::fromUtf8("Мероприятия"),
+                                      QString::fromUtf8("Файлы вложений")};
+    const QStringList rateReport30 = {QString::fromUtf8("Файлы вложений")};
     const Case cases[] = {
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
@@ -600,10 +603,20 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                 // names of the elements, what the form cannot hold: in the layout of 4.6 the lists of users and of
                 // developers (the second alternative) give each row's contract a kind of its own, which the form
                 // has no place for, and a developer of several persons, which it cannot hold at all.
+                // A place whose subforestry the form's lists lack is filed without a forestry, as in the reports.
                 const bool lists = alternative == 1 && QString(one.form) == "ForestDevelopmentProject46";
+                QStringList refused;
+                if (lists)
+                    refused << "number"
+                            << "yearForestManagement";
+                if (std::ranges::any_of(TestControls(*form).findings, [](const CheckFinding& finding) {
+                        return finding.text.contains(QString::fromUtf8("нет в списке лесничеств"));
+                    }))
+                    refused << "subforestry";
+                refused.sort();
                 const ProcessResult valid =
                     runTool("xmllint", {"--noout", "--schema", xsd(one.schema), exported.document});
-                EXPECT_EQ(refusedElements(valid.errors), lists ? "number yearForestManagement" : "")
+                EXPECT_EQ(refusedElements(valid.errors), refused.join(' '))
                     << where << " exported: " << valid.errors.left(2000).toStdString();
             }
             // Our own export is read back whole and exported again into the same file.
@@ -721,11 +734,19 @@ TEST(ForestXmlImport, AnOlderProjectKeepsItsTableNumbersAndWritesNoValueItWasNot
                 quantities << element.localName() + "=" + element.text();
         EXPECT_FALSE(quantities.join(' ').contains("=0 ")) << where << quantities.join(' ').toStdString();
         EXPECT_EQ(quantities.size(), 11) << where << quantities.join(' ').toStdString();
+        // The sample's subforestries are none of the form's lists: each of their places is filed without a forestry,
+        // which the check names, and the schema misses.
+        const CheckReport check = TestControls(*form);
+        const bool unlisted = std::ranges::any_of(check.findings, [](const CheckFinding& finding) {
+            return finding.text.contains(QString::fromUtf8("нет в списке лесничеств"));
+        });
         const ProcessResult valid = runTool("xmllint", {"--noout", "--schema", schema, exported.document});
         QStringList judged;
         for (const QString& line : QString::fromUtf8(valid.errors).split('\n'))
             if (line.contains("validity error"))
                 judged << line.section("Expected is ( ", 1).section(" )", 0, 0).section('}', 1);
+        EXPECT_EQ(judged.contains("forestry"), unlisted) << where;
+        judged.removeAll("forestry");
         EXPECT_EQ(judged.join(' '), "treatmentTtrees") << where << valid.errors.toStdString();
         if (coded) {
             EXPECT_EQ(firstLocal(written, "averageTaxationRates/row/completeness").attr("name"), "0.7") << where;

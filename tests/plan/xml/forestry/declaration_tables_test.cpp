@@ -22,7 +22,7 @@ TEST(HarvestingWood, ForestAndOutsideRowsWithTheirPrefixes) {
                   QString("<row><location><P:forestry id='7' name='Северное'/><P:subforestry id='11' name='Лесное'/>"
                           "<P:quarter>12</P:quarter><P:taxationUnit/><P:cuttingArea>3</P:cuttingArea></location>"
                           "<area>1.5</area><formCutting>сплошная</formCutting><typeCutting id='1' name='Главная'/>"
-                          "<tree id='2' name='Сосна'/><unitType id='113' name='Кубический метр'/><volume/>"
+                          "<tree id='2' name='Сосна'/><volume/>"
                           "</row><row><location><P:cadastralNumber>50:1:2</P:cadastralNumber></location><area>2</area>"
                           "<unitType id='5' name='Тонна'/><volume>7</volume></row>")
                       .replace("P:", prefix));

@@ -110,8 +110,9 @@ std::vector<XmlNode> atPath(const XmlDocument& file, const QString& path) {
     return file.root().select(xpath);
 }
 
-// What a form does not hold, the file does not hold either: with the term of use and every form of cutting emptied
-// neither is filed, and a table emptied leaves its section without a value, in each shipped example.
+// What a form does not hold, the file does not hold either: with the term of use, every form of cutting and the unit
+// of harvested wood emptied none is filed, and a table emptied leaves its section without a value, in each shipped
+// example.
 TEST(ForestExamples, WhatTheFormDoesNotHoldIsNotFiled) {
     for (const auto& [kind, schema] : examples) {
         SCOPED_TRACE(kind);
@@ -129,14 +130,19 @@ TEST(ForestExamples, WhatTheFormDoesNotHoldIsNotFiled) {
                     ++emptied;
                 }
                 for (int column = 0; column < table->columnCount(); ++column)
-                    if (table->column(column).XSDPath.contains("formCutting"))
+                    if (table->column(column).XSDPath.contains("formCutting") ||
+                        table->column(column).XSDPath.endsWith("harvestingWood/row/unitType"))
                         for (int row = 0; row < table->rowCount(); ++row, ++emptied)
                             table->setCell(row, column, Cell::null());
             }
             const ExportResult result = exportDocument(form, {}, example.ui);
             ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
             const XmlDocument written = XmlDocument::load(result.document);
-            EXPECT_EQ(written.root().select("//*[local-name()='usePeriod' or local-name()='formCutting']").size(), 0u)
+            EXPECT_EQ(written.root()
+                          .select("//*[local-name()='usePeriod' or local-name()='formCutting'] | "
+                                  "//*[local-name()='harvestingWood']//*[local-name()='unitType']")
+                          .size(),
+                      0u)
                 << emptied << " emptied";
         }
         // Each table alone.

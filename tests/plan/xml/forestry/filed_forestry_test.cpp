@@ -1,8 +1,9 @@
 #include "plan/document/check/check.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 
-// Files that we did not write, loaded into a usage report: each row's forestry is filed as the file gave it, or the
-// check names the row; no row is filed with a forestry of empty names.
+// Files that we did not write, loaded into a usage report: each row's forestry is filed as the file gave it, though
+// the form's lists lack its subforestry, and the agency's schema takes the filing; no row is filed with a forestry of
+// empty names, nor named by the check for a forestry that the file gave.
 
 namespace kivo::test {
 namespace {
@@ -17,7 +18,7 @@ QStringList forestries(const XmlDocument& file, const QString& table) {
     return found;
 }
 
-TEST(FiledForestry, AFilesForestryIsFiledAsItStandsOrTheCheckNamesTheRow) {
+TEST(FiledForestry, AFilesForestryIsFiledAsItStands) {
     SKIP_WITHOUT_AGENCY_DATA();
     const TempFolder schemas, work;
     const QString agency = agencyForestSchemas(schemas);
@@ -47,19 +48,15 @@ TEST(FiledForestry, AFilesForestryIsFiledAsItStandsOrTheCheckNamesTheRow) {
         for (const auto& [from, into] : tables) {
             const QStringList expected = forestries(given, from), written = forestries(filed, into);
             ASSERT_EQ(written.size(), expected.size()) << from;
-            for (int row = 0; row < written.size(); ++row, ++rows) {
-                if (written[row] == expected[row])
-                    continue;
-                EXPECT_EQ(written[row], "") << from << " row " << row + 1 << ": another forestry is filed";
-                const bool named = std::ranges::any_of(check.findings, [&](const CheckFinding& finding) {
-                    return finding.control && finding.control->XSDPath.endsWith(QString("/") + into) &&
-                           finding.text.contains(QString::fromUtf8("строка %1,").arg(row + 1)) &&
-                           finding.text.contains(QString::fromUtf8("нет в списке лесничеств"));
-                });
-                EXPECT_TRUE(named) << from << " row " << row + 1
-                                   << " without its forestry is not named: " << check.lines().join('\n').toStdString();
-            }
+            for (int row = 0; row < written.size(); ++row, ++rows)
+                EXPECT_EQ(written[row], expected[row]) << from << " row " << row + 1;
         }
+        for (const CheckFinding& finding : check.findings)
+            EXPECT_FALSE(finding.text.contains(QString::fromUtf8("нет в списке лесничеств"))) << finding.text;
+        const ProcessResult valid =
+            runTool("xmllint", {"--noout", "--schema", agency + "/forestUsageReport/4.1/forestUsageReport.xsd",
+                                exported.document});
+        EXPECT_FALSE(valid.errors.contains("forestry")) << valid.errors.left(2000).toStdString();
         EXPECT_GT(rows, 2);
     }
 }

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/database/provider.h"
 #include "framework/geometry/coordsys/coord_sys.h"
 #include "plan/store/database_destination.h"
 #include "plan/store/storage.h"
@@ -181,15 +182,31 @@ ConversionOutcome convertIntoBoth(const QString& file, const ExtractTarget& targ
     return tellConverted(file, *intoStore, output);
 }
 
+/// Why the user a SQLite connection names may not write into its database: the dictionary that it holds locks him.
+/// SQLite checks no login; a server refuses a locked user's role at the connection.
+QString lockedDatabaseUser(const QString& database) {
+    if (database.isEmpty())
+        return {};
+    const db::ConnectionSettings settings = db::ConnectionSettings::parse(database);
+    if (settings.dbms != db::Dbms::SQLite || settings.userName.isEmpty())
+        return {};
+    db::Connection connection(settings);
+    return db::lockedUserRefusal(connection, settings.userName);
+}
+
 } // namespace
 
 ConversionOutcome convertExtractTold(const QString& file, const ExtractTarget& target, const CommandOutput& output,
                                      const ConversionWatch& watch) {
     if (watch.cancelled && watch.cancelled())
         return ConversionOutcome::failed;
-    if (!target.store.isEmpty() && !target.database.isEmpty())
-        return convertIntoBoth(file, target, output, watch);
     try {
+        if (const QString locked = lockedDatabaseUser(target.database); !locked.isEmpty()) {
+            output.err(Format("%s: %s\n\n%s.", file, locked, untouched(target)));
+            return ConversionOutcome::failed;
+        }
+        if (!target.store.isEmpty() && !target.database.isEmpty())
+            return convertIntoBoth(file, target, output, watch);
         std::unique_ptr<TgxConvertManager> manager =
             convertOne(file, target.store, target.database, target, false, output, watch);
         return manager ? tellConverted(file, *manager, output) : ConversionOutcome::failed;

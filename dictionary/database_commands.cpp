@@ -113,13 +113,24 @@ void refuseConnectedRoles(const TjzSchema& schema, const db::ConnectionSettings&
         throw EgxException(refused.join('\n') + "\nБаза данных не изменена.");
 }
 
+/// Why the user a SQLite connection names may not make a database of the file: its dictionary locks him. SQLite
+/// checks no login, and the server would refuse a locked user's role its login.
+QString lockedInFile(const TjzSchema& schema, const db::ConnectionSettings& settings) {
+    if (settings.dbms != db::Dbms::SQLite || settings.userName.isEmpty())
+        return {};
+    const TjzUser* user = schema.UserByBaseName(settings.userName);
+    return user && user->Locked() ? db::lockedLoginRefusal(settings.userName) : QString();
+}
+
 } // namespace
 
 QStringList connectionRefusals(const TjzSchema& schema, const QString& connection) {
     db::registerDatabaseProvider();
     const db::ConnectionSettings settings = db::ConnectionSettings::parse(connection);
-    if (settings.dbms != db::Dbms::PostgreSQL)
-        return {};
+    if (settings.dbms != db::Dbms::PostgreSQL) {
+        const QString locked = lockedInFile(schema, settings);
+        return locked.isEmpty() ? QStringList() : QStringList{locked};
+    }
     db::Connection database(settings);
     return db::serverRoleErrors(schema, database);
 }
@@ -128,6 +139,8 @@ int generateDatabase(const QStringList& arguments, const CommandOutput& output) 
     db::registerDatabaseProvider();
     const DatabaseArguments read = readArguments(arguments);
     const auto schema = openFile(read.schemaFile);
+    if (const QString locked = lockedInFile(*schema, read.settings); !locked.isEmpty())
+        throw EgxException(locked + "\nБаза данных не изменена.");
     refuseConnectedRoles(*schema, read.settings);
     QStringList data = schemaData(read.schemaFile);
     // The tables the data brings (the address system) are read by every user of the dictionary, as its own are;
@@ -294,6 +307,10 @@ QStringList unwritableValues(TjzSchema& schema) {
 
 int loadDatabase(const QString& connection, const QString& out, const CommandOutput& output) {
     const auto schema = db::openSchema(connection);
+    // SQLite checks no login: the dictionary's file is written for whom the window would let in.
+    if (const QString refusal = db::loginRefusal(*schema, db::ConnectionSettings::parse(connection));
+        !refusal.isEmpty())
+        throw EgxException(Format("%s\nФайл \"%s\" не записан.", refusal, out));
     const QString full = QFileInfo(resolvePath(out)).absoluteFilePath();
     ForceDirectories(ExtractFilePath(full));
     // The file is the one the user named: a "%s" in it is no place for the server's prefix.

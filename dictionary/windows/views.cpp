@@ -730,6 +730,10 @@ bool RowsViewInfo::save() {
         return true;
     grid()->commitEditor();
     try {
+        // The user may have been locked since he logged in: neither SQLite nor the server stops an open session.
+        if (const QString locked = db::lockedUserRefusal(provider->connection(), provider->settings().userName);
+            !locked.isEmpty())
+            throw EgxException(locked);
         const schema::TjzField* key = table()->PrimaryKeyField();
         query_->Dataset()->post(provider->connection(), db::physicalName(table()->GetBaseName()),
                                 db::physicalName(key ? key->GetBaseName() : QString("ID")));

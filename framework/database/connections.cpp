@@ -6,6 +6,7 @@
 #include "framework/core/trace.h"
 #include "framework/database/connection.h"
 #include "framework/database/packages.h"
+#include "framework/database/provider.h"
 #include "framework/database/provider_core.h"
 #include "framework/schema/core/errors.h"
 #include "framework/schema/objects/schema.h"
@@ -180,27 +181,10 @@ void TgxConnection::refuseUnknownOrLockedUser() {
     const TjzCustomProvider* provider = Provider();
     if (!provider || !CText(ExtractParam(provider->GetConnectStr(), "jzProvider"), providerName))
         return;
-    const ConnectionSettings settings = ConnectionSettings::parse(provider->GetConnectStr());
-    if (settings.dbms != Dbms::SQLite)
-        return;
-    // SQLite checks no login itself: a name the dictionary does not describe, or none, would be no user and read
-    // it all. Only a dictionary without users, which has nobody to tell apart, is opened without a name.
-    if (settings.userName.isEmpty()) {
-        if (schema_->Users().GetCount() == 0)
-            return;
+    if (const QString refusal = loginRefusal(*schema_, ConnectionSettings::parse(provider->GetConnectStr()));
+        !refusal.isEmpty()) {
         schema_->Close();
-        throw EgxException("Не указан пользователь: в словаре базы данных описаны пользователи, войдите под именем "
-                           "одного из них.");
-    }
-    const TjzUser* user = schema_->UserByBaseName(settings.userName);
-    if (!user) {
-        schema_->Close();
-        throw EgxException(
-            Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.", settings.userName));
-    }
-    if (user->Locked()) {
-        schema_->Close();
-        throw EgxException(Format("Пользователь «%s» заблокирован: вход в базу данных запрещён.", settings.userName));
+        throw EgxException(refusal);
     }
 }
 

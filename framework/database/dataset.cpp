@@ -68,6 +68,37 @@ QString caption(const DataField& field) {
     return field.caption.isEmpty() ? field.name : field.caption;
 }
 
+/// A date, or a date and time, typed day first as the windows show them, in the form the column's other rows hold:
+/// year first, as the servers write dates and as SQLite's date functions read them. A text already so stays as
+/// typed. Nothing for a text that is no date of the column (a time in a column of dates, a 31st of February).
+std::optional<QString> storedDate(const QString& typed, bool withTime) {
+    static const QRegularExpression dayFirst(
+        R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(\.\d{1,6})?)?)?$)");
+    static const QRegularExpression yearFirst(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(\.\d{1,6})?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?)?$)");
+    const QString text = typed.trimmed();
+    const QRegularExpressionMatch day = dayFirst.match(text);
+    const QRegularExpressionMatch year = day.hasMatch() ? day : yearFirst.match(text);
+    if (!year.hasMatch())
+        return std::nullopt;
+    const bool timed = year.capturedLength(4) > 0;
+    const int first = day.hasMatch() ? 3 : 1, last = day.hasMatch() ? 1 : 3;
+    const QDate date(year.captured(first).toInt(), year.captured(2).toInt(), year.captured(last).toInt());
+    const QTime time(year.captured(4).toInt(), year.captured(5).toInt(), year.captured(6).toInt());
+    if (!date.isValid() || !time.isValid() || (timed && !withTime))
+        return std::nullopt;
+    if (!day.hasMatch())
+        return text;
+    QString stored = Format("%.4d-%.2d-%.2d", date.year(), date.month(), date.day());
+    if (withTime)
+        stored += Format(" %.2d:%.2d:%.2d", time.hour(), time.minute(), time.second()) + year.captured(7);
+    return stored;
+}
+
+bool holdsTime(const DataField& field) {
+    return field.tag->DataType() == schema::TjzFieldDataType::fdDatetime;
+}
+
 /// Why a typed text cannot stand in the column as its dictionary field describes it; empty when it can. PostgreSQL
 /// would refuse such a value only at the save, with its own words; SQLite would keep it (a text in a number column,
 /// a text past its length), and the dictionary and the data would disagree.
@@ -99,13 +130,30 @@ QString unfit(const DataField& field, const QString& typed) {
             return Format("Значение поля «%s» длиннее %d знаков, которые вмещает поле (знаков: %d).", caption(field),
                           length, typed.toUcs4().size());
         return {};
+    case TjzFieldDataType::fdDate:
+    case TjzFieldDataType::fdDatetime:
+        if (storedDate(typed, holdsTime(field)))
+            return {};
+        return Format(holdsTime(field) ? "Значение поля «%s» должно быть датой ДД.ММ.ГГГГ или датой со временем "
+                                         "ДД.ММ.ГГГГ чч:мм:сс: «%s»."
+                                       : "Значение поля «%s» должно быть датой ДД.ММ.ГГГГ: «%s».",
+                      caption(field), typed);
     default:
         return {};
     }
 }
 
-/// Whether the column holds numbers, in which an emptied cell is no value rather than an empty text.
-bool numeric(const DataField& field) {
+/// The typed text as the column stores it: a date in its rows' form, anything else as typed.
+QString asStored(const DataField& field, const QString& typed) {
+    using schema::TjzFieldDataType;
+    if (const TjzFieldDataType type = field.tag->DataType();
+        type == TjzFieldDataType::fdDate || type == TjzFieldDataType::fdDatetime)
+        return storedDate(typed, holdsTime(field)).value_or(typed);
+    return typed;
+}
+
+/// Whether the column holds numbers or dates, in which an emptied cell is no value rather than an empty text.
+bool emptiedIsNull(const DataField& field) {
     using schema::TjzFieldDataType;
     switch (field.tag ? field.tag->DataType() : TjzFieldDataType::fdString) {
     case TjzFieldDataType::fdInteger:
@@ -113,6 +161,8 @@ bool numeric(const DataField& field) {
     case TjzFieldDataType::fdDecimal:
     case TjzFieldDataType::fdMoney:
     case TjzFieldDataType::fdFloat:
+    case TjzFieldDataType::fdDate:
+    case TjzFieldDataType::fdDatetime:
         return true;
     default:
         return false;
@@ -183,10 +233,12 @@ void DataSet::setValue(int row, int column, const QVariant& typed) {
     if (field.readOnly)
         throw EgxException(Format("Поле «%s» доступно только для чтения.", field.caption));
     const bool text = typed.userType() == QMetaType::QString;
-    const QVariant value = text && numeric(field) && typed.toString().trimmed().isEmpty() ? QVariant() : typed;
-    if (text && field.tag && !value.isNull())
+    QVariant value = text && emptiedIsNull(field) && typed.toString().trimmed().isEmpty() ? QVariant() : typed;
+    if (text && field.tag && !value.isNull()) {
         if (const QString refusal = unfit(field, value.toString()); !refusal.isEmpty())
             throw EgxException(refusal);
+        value = asStored(field, value.toString());
+    }
     if (!value.isNull() && (field.minValue || field.maxValue)) {
         bool number = false;
         const double x = value.toDouble(&number);

@@ -437,6 +437,25 @@ QStringList klassElementStatements(TjzKlass& klass, bool withRows) {
     return statements;
 }
 
+bool storedUserLocked(Connection& connection, const QString& name) {
+    const ClassDescriptor& users = schema::TjzUser::staticDescriptor();
+    const QString table = metadataTableOf(users);
+    if (name.isEmpty() || !tableExists(connection, table))
+        return false;
+    QString locked, named;
+    for (const Property* property : storedProperties(users))
+        if (property->name == QLatin1String("Locked"))
+            locked = metadataColumn(users, *property);
+        else if (property->name == QLatin1String("BaseName"))
+            named = metadataColumn(users, *property);
+    QSqlQuery query = connection.select(
+        Format("SELECT %s FROM %s WHERE upper(%s) = upper(?)", locked, physicalName(table), named), {name});
+    while (query.next())
+        if (const QString value = query.value(0).toString().trimmed(); value == "1" || CText(value, "true"))
+            return true;
+    return false;
+}
+
 std::shared_ptr<TjzSchema> openSchema(const QString& connectStr) {
     registerDatabaseProvider();
     auto opened = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);

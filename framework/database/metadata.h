@@ -55,6 +55,10 @@ QStringList indexLinkStatements(const schema::TjzIndex& index);
 /// The rows of one classifier's elements: the old ones deleted, with `withRows` the current ones inserted.
 QStringList klassElementStatements(schema::TjzKlass& klass, bool withRows);
 
+/// Whether the dictionary stored in the database describes a user of that name (in any letter case) as locked;
+/// false where it holds no users.
+bool storedUserLocked(Connection& connection, const QString& name);
+
 /// A dictionary read back from a database through the provider; raises EgxException with the reason.
 std::shared_ptr<schema::TjzSchema> openSchema(const QString& connectStr);
 

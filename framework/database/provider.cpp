@@ -764,6 +764,33 @@ QString structureRefusal(TjzSchema& schema) {
                   login, QString(structureFunction));
 }
 
+QString lockedLoginRefusal(const QString& login) {
+    return Format("Пользователь «%s» заблокирован: вход в базу данных запрещён.", login);
+}
+
+QString loginRefusal(TjzSchema& schema, const ConnectionSettings& settings) {
+    if (settings.dbms != Dbms::SQLite)
+        return {};
+    // Only a dictionary without users, which has nobody to tell apart, is opened without a name.
+    if (settings.userName.isEmpty())
+        return schema.Users().GetCount() == 0 ? QString()
+                                              : "Не указан пользователь: в словаре базы данных описаны пользователи, "
+                                                "войдите под именем одного из них.";
+    const TjzUser* user = schema.UserByBaseName(settings.userName);
+    if (!user)
+        return Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.", settings.userName);
+    return user->Locked() ? lockedLoginRefusal(settings.userName) : QString();
+}
+
+QString lockedUserRefusal(Connection& connection, const QString& login) {
+    if (connection.dbms() == Dbms::PostgreSQL) {
+        QSqlQuery role =
+            connection.select("SELECT session_user, rolcanlogin FROM pg_roles WHERE rolname = session_user");
+        return role.next() && !role.value(1).toBool() ? lockedLoginRefusal(role.value(0).toString()) : QString();
+    }
+    return storedUserLocked(connection, login) ? lockedLoginRefusal(login) : QString();
+}
+
 QString keeperlessRefusal(TjzSchema& wanted, TjzSchema& stored) {
     auto* provider = dynamic_cast<TjzKivoSQLProvider*>(stored.GetProvider());
     if (!provider || provider->dbms() != Dbms::SQLite || wanted.Users().GetCount() == 0)

@@ -158,6 +158,17 @@ QString structureRefusal(schema::TjzSchema& schema);
 /// Empty when it may, and on PostgreSQL, where the tables' owner keeps that right whatever the dictionary says.
 QString keeperlessRefusal(schema::TjzSchema& wanted, schema::TjzSchema& stored);
 
+/// The refusal of a locked user's login, naming him.
+QString lockedLoginRefusal(const QString& login);
+/// Why the login may not open the database whose dictionary is `schema`, read from it: SQLite checks no login, so
+/// a name the dictionary does not describe, a locked user, or no name while the dictionary has users is refused
+/// here, as the server would refuse it. Empty when it may, always on PostgreSQL, whose logins the server checks.
+QString loginRefusal(schema::TjzSchema& schema, const ConnectionSettings& settings);
+/// Why the user working on the connection may not go on: the dictionary stored in the SQLite database locks
+/// `login`, or the server's role of the session may log in no longer (locked after the session began, which the
+/// server leaves open). Empty when he may, and where the database holds no users.
+QString lockedUserRefusal(Connection& connection, const QString& login);
+
 /// The database provider of a dictionary schema.
 class TjzDBProvider : public TjzDBCustomProvider {
 public:

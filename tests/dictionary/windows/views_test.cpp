@@ -491,6 +491,107 @@ TEST(DictionaryViews, AValueThatItsFieldCannotHoldIsRefusedInTheCell) {
               QStringList{"12.5|real|NULL"});
 }
 
+/// The shipped example made on SQLite or on the server, edited first, with one owner; its connection string.
+QString editedExample(const Desk& desk, bool server, const QString& name, const std::function<void(QString&)>& edit) {
+    QString text = fromAnsi(readFile(sourcePath(example)));
+    edit(text);
+    auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    schema->OpenFile(desk.folder.write(name + ".xml", toAnsi(text)));
+    db::ConnectionSettings settings = server ? PgCluster::instance().createDatabase("kivo_" + name)
+                                             : sqliteSettings(desk.folder.path(name + ".sqlite"));
+    settings.realMode = true;
+    db::generateSchema(*schema, settings);
+    db::Connection(settings).exec("INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванова')");
+    settings.realMode = false;
+    return settings.connectionString();
+}
+
+/// A query's rows as the database's own client gives them.
+QStringList storedRows(const QString& connection, const QString& sql) {
+    const db::ConnectionSettings settings = db::ConnectionSettings::parse(connection);
+    return settings.dbms == db::Dbms::SQLite ? sqliteRows(settings.fileName, sql)
+                                             : PgCluster::instance().rows(settings.database, sql);
+}
+
+// A date typed day first in a cell is stored as the column's other rows hold dates, year first, on SQLite as on the
+// server; one already so is kept as typed, and a text that is no date of the column is refused in the cell.
+TEST(DictionaryViews, ADateTypedInACellIsStoredAsTheDatabaseHoldsDates) {
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "PostgreSQL" : "SQLite");
+        Desk desk;
+        const QString connection = editedExample(desk, server, "dates", [](QString& text) {
+            const QString field = R"(<TjzField Name="" Tag="0" ID="%1" BaseName="%2" Title="%2" Hint="" DataType="%3" )"
+                                  R"(FieldModeID="5" Formula="" DefaultValue="" Precision="0" Scale="0" Length="8" )"
+                                  R"(Allownull="1" FieldProperties="0" TableID="2" />)";
+            text.replace(R"(<TjzField Name="" Tag="0" ID="11")", field.arg(12).arg("BORN", "fdDate") + "\n" +
+                                                                     field.arg(13).arg("SEEN", "fdDatetime") +
+                                                                     R"(<TjzField Name="" Tag="0" ID="11")");
+        });
+        logIn(desk.window, connection, "ivanov", server ? "слово" : "");
+        const struct {
+            const char* column;
+            QString typed;
+            QString stored;
+            QString refusal;
+        } cases[] = {
+            {"BORN", "01.06.2020", "2020-06-01", ""},
+            {"BORN", " 2020-06-02", "2020-06-02", ""},
+            {"BORN", "31.02.2020", "", "Значение поля «BORN» должно быть датой ДД.ММ.ГГГГ: «31.02.2020»."},
+            {"BORN", "01.06.2020 10:00", "", "Значение поля «BORN» должно быть датой ДД.ММ.ГГГГ:"},
+            {"SEEN", "01.06.2020 9:05", "2020-06-01 09:05:00", ""},
+            {"SEEN", "01.06.2020", "2020-06-01 00:00:00", ""},
+            {"SEEN", "02.06.2020 10:00:00.123456", "2020-06-02 10:00:00.123456", ""},
+            {"SEEN", "2020-06-01 10:00:00.654321", "2020-06-01 10:00:00.654321", ""},
+            {"SEEN", "завтра", "", "должно быть датой ДД.ММ.ГГГГ или датой со временем ДД.ММ.ГГГГ чч:мм:сс: «завтра»."},
+        };
+        // Each refusal follows a value of its column that was saved, and leaves it.
+        std::map<QString, QString> stored;
+        for (const auto& each : cases) {
+            SCOPED_TRACE(each.typed.toStdString());
+            RowsViewInfo& rows = rowsOf(desk.window, "OWNERS");
+            const QModelIndex cell = rows.model()->index(0, rows.dataSet()->fieldIndex(each.column));
+            EXPECT_EQ(rows.model()->setData(cell, each.typed, Qt::EditRole), each.refusal.isEmpty());
+            if (each.refusal.isEmpty())
+                stored[each.column] = each.stored;
+            else {
+                EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText(each.refusal));
+                rows.revert();
+            }
+            EXPECT_EQ(saveRows(rows), "");
+            EXPECT_EQ(storedRows(connection, Format("SELECT %s FROM OWNERS WHERE ID = 1", QString(each.column))),
+                      QStringList{stored[each.column]});
+        }
+        ASSERT_TRUE(desk.window.closeDatabase());
+    }
+}
+
+// A user locked while his window is open saves nothing more: neither SQLite nor the server ends his session.
+TEST(DictionaryViews, AUserLockedSinceHisLoginSavesNoRow) {
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "PostgreSQL" : "SQLite");
+        Desk desk;
+        // A name of this test's own: the server's roles are shared by its databases.
+        const QString connection = editedExample(desk, server, "locked_saves", [](QString& text) {
+            text.replace(R"(BaseName="ivanov")", R"(BaseName="ivanov_saves")");
+        });
+        logIn(desk.window, connection, "ivanov_saves", server ? "слово" : "");
+        RowsViewInfo& rows = rowsOf(desk.window, "OWNERS");
+        ASSERT_TRUE(rows.model()->setData(rows.model()->index(0, rows.dataSet()->fieldIndex("NAME")), "Иванова-Петрова",
+                                          Qt::EditRole));
+        // Locked as the update locks him: in the dictionary, and on the server his role's login.
+        storedRows(connection, "UPDATE rUsers SET Locked = '1' WHERE NAME = 'ivanov_saves'");
+        if (server)
+            storedRows(connection, "ALTER ROLE ivanov_saves NOLOGIN");
+        EXPECT_THAT(saveRows(rows), HasText("Пользователь «ivanov_saves» заблокирован: вход в базу данных запрещён."));
+        EXPECT_TRUE(rows.pending());
+        EXPECT_EQ(storedRows(connection, "SELECT NAME FROM OWNERS"), QStringList{"Иванова"});
+        rows.revert();
+        ASSERT_TRUE(desk.window.closeDatabase());
+        if (server)
+            storedRows(connection, "ALTER ROLE ivanov_saves LOGIN");
+    }
+}
+
 TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
     Desk desk;
     db::ConnectionSettings settings = PgCluster::instance().createDatabase("kivo_views");

@@ -5,6 +5,7 @@
 #include "framework/database/metadata.h"
 #include "framework/database/provider.h"
 #include "framework/schema/objects/schema.h"
+#include "tests/framework/conversion/invented_plan.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
@@ -558,12 +559,6 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
               QStringList({"Земельные участки"}));
     const ProcessResult unknown = run({"update", file, sqlite + "User_Name=nobody;"});
     EXPECT_EQ(unknown.exitCode, 1);
-    // A locked engineer is refused as the window refuses him.
-    sqliteRows(sqliteFile, "UPDATE rUsers SET Locked = '1' WHERE NAME = 'ivanov'");
-    const ProcessResult locked = run({"update", file, sqlite + "User_Name=ivanov;"});
-    EXPECT_EQ(locked.exitCode, 1);
-    EXPECT_THAT(QString::fromUtf8(locked.errors), HasText("Пользователь «ivanov» заблокирован"));
-    sqliteRows(sqliteFile, "UPDATE rUsers SET Locked = '0' WHERE NAME = 'ivanov'");
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
@@ -1043,6 +1038,66 @@ TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
         << misspelt.errors.toStdString();
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'NAME'"),
               QStringList({"varchar(255)"}));
+}
+
+// A locked user is refused at every door of the program: on SQLite, which checks no login, by the dictionary; on
+// the server by his role, which may not log in. Nothing is read out or written for him.
+TEST_F(Program, ALockedUserIsRefusedAtEveryDoor) {
+    // The engineer locked, under a name of this test's own: the server's roles are shared by its databases.
+    QString text = fromAnsi(readFile(example()));
+    text.replace(QRegularExpression(R"(BaseName="ivanov"([^>]*)Locked="0")"),
+                 R"(BaseName="ivanov_locked"\1Locked="1")");
+    const QString file = folder.write("заблокирован.xml", toAnsi(text));
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    const PgCluster& pg = PgCluster::instance();
+    struct Server {
+        db::ConnectionSettings kept, fresh;
+        std::function<QStringList(const QString&)> rows, freshRows;
+        QString refusal;
+    };
+    const QString sqliteFile = folder.path("реестр.sqlite"), freshFile = folder.path("новая.sqlite");
+    const QString tables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1";
+    const QString pgTables =
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' ORDER BY 1";
+    const Server servers[] = {
+        {sqliteSettings(sqliteFile), sqliteSettings(freshFile),
+         [&](const QString& sql) { return sqliteRows(sqliteFile, sql); },
+         [&](const QString&) { return FileExists(freshFile) ? sqliteRows(freshFile, tables) : QStringList(); },
+         "Пользователь «ivanov_locked» заблокирован:"},
+        {pg.createDatabase("program_locked"), pg.createDatabase("program_locked_new"),
+         [&](const QString& sql) { return pg.rows("program_locked", sql); },
+         [&](const QString&) { return pg.rows("program_locked_new", pgTables); },
+         "role \"ivanov_locked\" is not permitted to log in"},
+    };
+    for (const Server& server : servers) {
+        const bool sqlite = server.kept.dbms == db::Dbms::SQLite;
+        SCOPED_TRACE(sqlite ? "SQLite" : "PostgreSQL");
+        // Made by the keeper; on the server the locked user's role may not log in.
+        ASSERT_EQ(run({"generate", file, server.kept.connectionString()}).exitCode, 0);
+        const auto as = [](db::ConnectionSettings settings) {
+            settings.userName = "ivanov_locked";
+            settings.osAuthent = false;
+            return settings.connectionString();
+        };
+        const QString kept = as(server.kept);
+        const QString loaded = folder.path(sqlite ? "загружен.xml" : "загружен с сервера.xml");
+        const QStringList before = server.rows(sqlite ? tables : pgTables);
+        const QStringList doors[] = {{"check", file, kept},
+                                     {"generate", file, as(server.fresh)},
+                                     {"update", changed(), kept},
+                                     {"load", kept, loaded},
+                                     {"convert", plan, "--database", kept}};
+        for (const QStringList& door : doors) {
+            SCOPED_TRACE(door.front().toStdString());
+            const ProcessResult refused = run(door);
+            EXPECT_EQ(refused.exitCode, 1);
+            EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(server.refusal));
+        }
+        EXPECT_EQ(server.rows(sqlite ? tables : pgTables), before);
+        EXPECT_EQ(server.rows("SELECT count(*) FROM rTables WHERE Title = 'Участки'"), QStringList{"0"});
+        EXPECT_EQ(server.freshRows({}), QStringList());
+        EXPECT_FALSE(FileExists(loaded));
+    }
 }
 
 TEST_F(Program, LoadSaysWhichValuesAFileCannotHold) {

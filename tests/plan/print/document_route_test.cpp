@@ -176,15 +176,23 @@ TEST(DocumentRoute, PlacesOnlyAStampMadeInThisRun) {
             .trimmed()
             .section('=', 1);
     ASSERT_FALSE(serial.isEmpty());
-    QStringList pairs;
-    for (int at = 0; at < serial.size(); at += 2)
-        pairs << serial.mid(at, 2);
+    // The serial's line alone, in black on white, is read as one line: on the whole stamp in its colours the reader
+    // now and then takes a 0 for a D or drops it.
+    const QImage picture(GetMyDocumentsPath() + "signature.png");
+    ASSERT_FALSE(picture.isNull());
+    const int scale = picture.width() / 227;
+    QImage line =
+        picture.copy(QRect(50 * scale, 27 * scale, 175 * scale, 10 * scale)).convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < line.height(); ++y)
+        for (uchar *pixel = line.scanLine(y), *end = pixel + line.width(); pixel != end; ++pixel)
+            *pixel = *pixel < 190 ? 0 : 255;
+    ASSERT_TRUE(line.save(folder.path("serial.png")));
     // Its threads would wait for each other by spinning, which on a busy machine takes minutes.
-    const QString stamp =
-        QString(runTool("env", {"OMP_THREAD_LIMIT=1", "tesseract", GetMyDocumentsPath() + "signature.png", "-", "-c",
-                                "tessedit_char_whitelist=0123456789ABCDEF "})
-                    .output);
-    EXPECT_THAT(stamp, HasText(pairs.join(" "))) << serial.toStdString();
+    const QString stamp = QString(runTool("env", {"OMP_THREAD_LIMIT=1", "tesseract", folder.path("serial.png"), "-",
+                                                  "--psm", "7", "-c", "tessedit_char_whitelist=0123456789ABCDEF "})
+                                      .output)
+                              .trimmed();
+    EXPECT_EQ(QString(stamp).remove(' '), serial) << stamp.toStdString();
     form->settings.SerSert = "0123";
     EXPECT_TRUE(form.print().pictures().empty());
     EXPECT_TRUE(form.ui.said("Выбран недозволенный сертификат ЭЦП."));

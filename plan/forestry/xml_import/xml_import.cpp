@@ -196,12 +196,13 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     if (!subject || !subject->text().isEmpty())
         return;
     // Walked in document order up to the first subforestry that names its subject, not through the whole file.
+    SubjectOfSubforestry subjectOf(document, *subject);
     std::vector<pugi::xml_node> pending{root.raw()};
     while (!pending.empty()) {
         const pugi::xml_node node = pending.back();
         pending.pop_back();
         if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
-            if (const QString found = subjectOfSubforestry(document, *subject, element.attr("id")); !found.isEmpty()) {
+            if (const QString found = subjectOf.of(element.attr("id")); !found.isEmpty()) {
                 subject->setText(found);
                 return;
             }

@@ -197,20 +197,26 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
         return;
     // Walked in document order up to the first subforestry that names its subject, not through the whole file.
     SubjectOfSubforestry subjectOf(document, *subject);
-    std::vector<pugi::xml_node> pending{root.raw()};
-    while (!pending.empty()) {
-        const pugi::xml_node node = pending.back();
-        pending.pop_back();
-        if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
+    const pugi::xml_node top = root.raw();
+    for (pugi::xml_node node = top; node;) {
+        bool below = true;
+        if (node.type() != pugi::node_element) {
+            below = false;
+        } else if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
             if (const QString found = subjectOf.of(element.attr("id")); !found.isEmpty()) {
                 subject->setText(found);
                 return;
             }
+            below = false;
+        }
+        // The next in document order: the first child, else the next sibling of the nearest that has one.
+        if (below && node.first_child()) {
+            node = node.first_child();
             continue;
         }
-        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-            if (child.type() == pugi::node_element)
-                pending.push_back(child);
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        node = node == top ? pugi::xml_node() : node.next_sibling();
     }
 }
 
@@ -329,13 +335,50 @@ bool holdsValue(XmlNode element) {
     return false;
 }
 
-/// The local names from the root down to the element.
-QString localPathOf(XmlNode element) {
-    QStringList steps;
-    for (; element && element.parent(); element = element.parent())
-        steps.prepend(element.localName());
-    return steps.join('/');
-}
+/// The local names from the root down to an element, "/" between them, and the paths of its attributes ("/@" and the
+/// name) and its text ("/text()"). Asked in document order, where one element's path shares most of its steps with
+/// the previous one's: the steps above are kept from the call before, and each path is made once and shared after, so
+/// that a value left in each of a million rows costs neither a walk to the root nor a text of its own.
+class LocalPaths {
+public:
+    const QString& of(XmlNode element) {
+        ancestors_.clear();
+        for (pugi::xml_node node = element.raw(); node && node.parent().type() == pugi::node_element;
+             node = node.parent())
+            ancestors_.push_back(node);
+        const std::size_t depth = ancestors_.size();
+        std::size_t kept = 0;
+        while (kept < depth && kept < chain_.size() && chain_[kept].first == ancestors_[depth - 1 - kept])
+            ++kept;
+        chain_.resize(kept);
+        for (; kept < depth; ++kept) {
+            const char* name = ancestors_[depth - 1 - kept].name();
+            if (const char* colon = std::strchr(name, ':'))
+                name = colon + 1;
+            chain_.emplace_back(ancestors_[depth - 1 - kept], &step(kept ? chain_[kept - 1].second : nullptr, name));
+        }
+        static const QString none;
+        return chain_.empty() ? none : *chain_.back().second;
+    }
+
+    /// The path of a part of the element: "@" and an attribute's name, or "text()".
+    const QString& of(XmlNode element, const char* part) { return step(&of(element), part); }
+
+private:
+    const QString& step(const QString* above, const char* name) {
+        key_.assign(reinterpret_cast<const char*>(&above), sizeof above);
+        key_.append(name);
+        const auto [path, added] = paths_.try_emplace(key_);
+        if (added)
+            path->second = above ? *above + '/' + QString::fromUtf8(name) : QString::fromUtf8(name);
+        return path->second;
+    }
+
+    std::vector<pugi::xml_node> ancestors_;
+    std::vector<std::pair<pugi::xml_node, const QString*>> chain_; ///< from the root down to the last element asked
+    std::unordered_map<std::string, QString> paths_;               ///< by the path above and the step's name
+    std::string key_;
+};
 
 /// What the user calls a part of a forest document that holds no section of the form itself.
 QString partCaption(const QString& part) {
@@ -476,7 +519,7 @@ private:
             level.anew = outer.anew || madeAnewBelow(element);
         } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
                    !madeAnewBeside(filedAgain_, marks_, element)) {
-            count(element, level, pending_.own, localPathOf(element));
+            count(element, level, pending_.own, paths_.of(element));
         }
         pending_.depth = -1;
     }
@@ -519,12 +562,12 @@ private:
                 if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 &&
                     std::strcmp(name, "name") != 0 && *attribute.value() &&
                     !(tookNumber && std::strcmp(name, "number") == 0))
-                    count(element, level, own, localPathOf(element) + "/@" + QString::fromUtf8(name));
+                    count(element, level, own, paths_.of(element, ("@" + std::string(name)).c_str()));
             }
             if (marks_.leftItsText(element))
-                count(element, level, own, localPathOf(element) + "/text()");
+                count(element, level, own, paths_.of(element, "text()"));
         } else if (!read && !tookNumber && *node.attribute("number").value() && hasElementChildren(element)) {
-            count(element, level, own, localPathOf(element) + "/@number");
+            count(element, level, own, paths_.of(element, "@number"));
         }
     }
 
@@ -542,6 +585,7 @@ private:
     std::deque<QString> partNames_;
     std::vector<Level> levels_;
     Pending pending_;
+    LocalPaths paths_;
 };
 
 /// One message of what the file held and the form did not take, by the captions of the sections and their counts, or

@@ -195,29 +195,25 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     TComplexControl* subject = document.ControlByXSDPath("/forestDevelopmentProject/general/subject");
     if (!subject || !subject->text().isEmpty())
         return;
-    // Walked in document order up to the first subforestry that names its subject, not through the whole file.
+    // Walked in document order up to the first subforestry that names its subject, not through the whole file, by
+    // the parser's own walk, which steps from node to node inside the library.
     SubjectOfSubforestry subjectOf(document, *subject);
-    const pugi::xml_node top = root.raw();
-    for (pugi::xml_node node = top; node;) {
-        bool below = true;
-        if (node.type() != pugi::node_element) {
-            below = false;
-        } else if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
-            if (const QString found = subjectOf.of(element.attr("id")); !found.isEmpty()) {
-                subject->setText(found);
-                return;
-            }
-            below = false;
+    struct FirstSubject final : pugi::xml_tree_walker {
+        explicit FirstSubject(SubjectOfSubforestry& subjectOf) : subjectOf(subjectOf) {}
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() != pugi::node_element || !hasLocalName(XmlNode(node), "subforestry"))
+                return true;
+            const pugi::xml_attribute id = node.attribute("id");
+            if (id)
+                found = subjectOf.of(QString::fromUtf8(id.value()));
+            return found.isEmpty();
         }
-        // The next in document order: the first child, else the next sibling of the nearest that has one.
-        if (below && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != top && !node.next_sibling())
-            node = node.parent();
-        node = node == top ? pugi::xml_node() : node.next_sibling();
-    }
+        SubjectOfSubforestry& subjectOf;
+        QString found;
+    } first(subjectOf);
+    root.raw().traverse(first);
+    if (!first.found.isEmpty())
+        subject->setText(first.found);
 }
 
 /// What a project holds beyond the sections that the layout names: the texts and pictures of the older layout's

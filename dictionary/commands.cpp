@@ -25,6 +25,11 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kivo {
 namespace {
 
@@ -146,6 +151,20 @@ QStringList checkSchema(TjzSchema& schema) {
     return errors + saveErrors + db::databaseNameErrors(schema);
 }
 
+/// Why no file can be written at the path, in the system's words (no space, no right); empty when one can, or when
+/// another program holds it.
+QString writeFailure(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0)
+        return errno == EEXIST ? QString() : GetLastErrorEx();
+    constexpr char probe[64] = {};
+    const QString reason = ::write(made, probe, sizeof probe) == sizeof probe ? QString() : GetLastErrorEx();
+    ::close(made);
+    ::unlink(name.constData());
+    return reason;
+}
+
 /// Replaces the file only when it is as it was when the command began (or the keeper said `--force`): another
 /// keeper's save in between is not lost silently. Saves of one file wait for each other.
 bool saveSchema(TjzSchema& schema, const QString& path, const FileStamp& seen, bool force,
@@ -155,7 +174,10 @@ bool saveSchema(TjzSchema& schema, const QString& path, const FileStamp& seen, b
     QLockFile lock(full + ".lock");
     lock.setStaleLockTime(60000);
     if (!lock.tryLock(30000)) {
-        output.err(Format("Файл \"%s\" не записан: его сейчас сохраняет другая программа.", path));
+        const QString reason = lock.error() == QLockFile::LockFailedError ? QString() : writeFailure(full + ".lock");
+        output.err(reason.isEmpty() ? Format("Файл \"%s\" не записан: его сейчас сохраняет другая программа.", path)
+                                    : Format("Файл \"%s\" не записан: в папке \"%s\" нельзя создать файл: %s.", path,
+                                             QFileInfo(full).absolutePath(), reason));
         return false;
     }
     if (!force && FileStamp::of(full) != seen) {

@@ -80,10 +80,16 @@ std::unique_ptr<TgxConvertManager> convertOne(const QString& file, const QString
     return manager;
 }
 
-void tellConverted(const QString& file, const TgxConvertManager& manager, const CommandOutput& output) {
+/// The file's information lines, and what its destination wrote otherwise than the file gave it.
+ConversionOutcome tellConverted(const QString& file, const TgxConvertManager& manager, const CommandOutput& output) {
     output.out(file);
     for (const auto& [name, value] : manager.StringInfo.lines())
         output.out("  " + name + ": " + value);
+    if (!manager.LastWarning.DestinationWarning || !manager.ActiveDestination)
+        return ConversionOutcome::converted;
+    for (const QString& line : manager.ActiveDestination->Warnings())
+        output.err(Format("%s: %s", file, line));
+    return ConversionOutcome::shortened;
 }
 
 /// Both conversions, each written aside and held; false, and told, when either failed or was stopped.
@@ -152,49 +158,50 @@ bool commitDatabase(FileExchange& exchange, TgxDatabaseDestination& database, co
 /// Into the store and the database, whole or not at all: both are written aside, the store's exchange is put in
 /// place to wait for the database, and the database's commit decides it. A sudden end before the commit leaves both
 /// as they were; one after it is finished at the store's next opening with this database.
-bool convertIntoBoth(const QString& file, const ExtractTarget& target, const CommandOutput& output,
-                     const ConversionWatch& watch) {
+ConversionOutcome convertIntoBoth(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                                  const ConversionWatch& watch) {
     std::unique_ptr<TgxConvertManager> intoStore, intoDatabase;
     if (!convertBothAside(file, target, output, watch, intoStore, intoDatabase))
-        return false;
+        return ConversionOutcome::failed;
     auto& store = static_cast<TgxStoreDestination&>(*intoStore->ActiveDestination);
     auto& database = static_cast<TgxDatabaseDestination&>(*intoDatabase->ActiveDestination);
     std::optional<FileExchange> exchange = store.takeHeld();
     if (!exchange) { // a file without a quarter's rows gave neither anything
         database.rollbackHeld();
-        tellConverted(file, *intoStore, output);
-        return true;
+        return tellConverted(file, *intoStore, output);
     }
     if (!commitDatabase(*exchange, database, file, target, output))
-        return false;
+        return ConversionOutcome::failed;
     try {
         runExchange(*exchange, target.store, store.CommittedQuarter());
     } catch (const std::exception& error) {
         output.err(Format("%s: записано в базу данных. %s", file, errorText(error)));
-        return false;
+        return ConversionOutcome::failed;
     }
-    tellConverted(file, *intoStore, output);
-    return true;
+    return tellConverted(file, *intoStore, output);
 }
 
 } // namespace
 
-bool convertExtract(const QString& file, const ExtractTarget& target, const CommandOutput& output,
-                    const ConversionWatch& watch) {
+ConversionOutcome convertExtractTold(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                                     const ConversionWatch& watch) {
     if (watch.cancelled && watch.cancelled())
-        return false;
+        return ConversionOutcome::failed;
     if (!target.store.isEmpty() && !target.database.isEmpty())
         return convertIntoBoth(file, target, output, watch);
     try {
         std::unique_ptr<TgxConvertManager> manager =
             convertOne(file, target.store, target.database, target, false, output, watch);
-        if (manager)
-            tellConverted(file, *manager, output);
-        return manager != nullptr;
+        return manager ? tellConverted(file, *manager, output) : ConversionOutcome::failed;
     } catch (const std::exception& error) {
         output.err(Format("%s: %s", file, errorText(error)));
-        return false;
+        return ConversionOutcome::failed;
     }
+}
+
+bool convertExtract(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                    const ConversionWatch& watch) {
+    return convertExtractTold(file, target, output, watch) != ConversionOutcome::failed;
 }
 
 int convertExtracts(const QStringList& arguments, const CommandOutput& output) {
@@ -217,9 +224,10 @@ int convertExtracts(const QStringList& arguments, const CommandOutput& output) {
                    "[--database СТРОКА_СОЕДИНЕНИЯ] [--coordsys ПРОЕКЦИЯ]");
         return 1;
     }
+    // A file written with a text cut to its table's width is converted, but not as it stood: the exit code says so.
     bool all = true;
     for (const QString& file : files)
-        all = convertExtract(file, {store, database, coordSys}, output) && all;
+        all = convertExtractTold(file, {store, database, coordSys}, output) == ConversionOutcome::converted && all;
     return all ? 0 : 1;
 }
 

@@ -109,7 +109,7 @@ void refuseConnectedRoles(const TjzSchema& schema, const db::ConnectionSettings&
     if (!settings.realMode || settings.dbms != db::Dbms::PostgreSQL)
         return;
     db::Connection connection(settings);
-    if (const QStringList refused = db::connectedRoleErrors(schema, connection); !refused.isEmpty())
+    if (const QStringList refused = db::serverRoleErrors(schema, connection); !refused.isEmpty())
         throw EgxException(refused.join('\n') + "\nБаза данных не изменена.");
 }
 
@@ -121,7 +121,7 @@ QStringList connectionRefusals(const TjzSchema& schema, const QString& connectio
     if (settings.dbms != db::Dbms::PostgreSQL)
         return {};
     db::Connection database(settings);
-    return db::connectedRoleErrors(schema, database);
+    return db::serverRoleErrors(schema, database);
 }
 
 int generateDatabase(const QStringList& arguments, const CommandOutput& output) {
@@ -152,16 +152,34 @@ QStringList dataDroppedByUpdate(const QString& schemaFile, const QString& connec
     return db::dropsWithRows(database, plan.drops);
 }
 
+namespace {
+
+/// Raises when the login may not change the database's structure, or when the file would leave nobody who may.
+void refuseStructureChange(TjzSchema& stored, TjzSchema& wanted) {
+    if (const QString refusal = db::structureRefusal(stored); !refusal.isEmpty())
+        throw EgxException(refusal + "\nБаза данных не изменена.");
+    if (const QString refusal = db::keeperlessRefusal(wanted, stored); !refusal.isEmpty())
+        throw EgxException(refusal + "\nБаза данных не изменена.");
+}
+
+/// Raises with what the update cannot do as the file asks.
+void refusePlan(const db::UpdatePlan& plan) {
+    if (!plan.refusals.isEmpty())
+        throw EgxException(plan.refusals.join('\n') + "\nБаза данных не изменена.");
+}
+
+} // namespace
+
 int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     db::registerDatabaseProvider();
     const DatabaseArguments read = readArguments(arguments);
     const auto wanted = openFile(read.schemaFile);
-    const auto stored = db::openSchema(read.settings.connectionString());
-    if (const QString refusal = db::structureRefusal(*stored); !refusal.isEmpty())
-        throw EgxException(refusal + "\nБаза данных не изменена.");
-    refuseConnectedRoles(*wanted, read.settings);
-    db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
+    db::UpdatePlan plan;
     if (!read.settings.realMode) {
+        const auto stored = db::openSchema(read.settings.connectionString());
+        refuseStructureChange(*stored, *wanted);
+        plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
+        refusePlan(plan);
         for (const db::UpdateDrop& drop : plan.drops)
             output.err(drop.column.isEmpty() ? Format("Сценарий удаляет таблицу %s.", drop.table)
                                              : Format("Сценарий удаляет поле %s.%s.", drop.table, drop.column));
@@ -169,11 +187,22 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
             output.err(Format("Сценарий меняет тип поля %s.%s на %s.", retype.table, retype.column, retype.newType));
         return finish(plan.script, read, false, output);
     }
+    // A refusal is told before the database is held.
+    refuseStructureChange(*db::openSchema(read.settings.connectionString()), *wanted);
+    refuseConnectedRoles(*wanted, read.settings);
     db::Connection connection(read.settings);
-    // The values are read in the transaction that changes the tables: on SQLite it holds the write lock from its
-    // start, so no value can come in between the check and the rebuild that it allows.
+    // The plan is made in the transaction that changes the tables, from the dictionary as it is stored then: another
+    // keeper's update that ended meanwhile is met, not undone. The values are read in it too: on SQLite it holds the
+    // write lock from its start, on PostgreSQL every change of the structure waits for it, so nothing comes in
+    // between the check and the change that it allows.
     QStringList lost;
     const bool applied = db::inSchemaChange(connection, [&] {
+        {
+            const auto stored = db::openSchema(read.settings.connectionString());
+            refuseStructureChange(*stored, *wanted);
+            plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
+        }
+        refusePlan(plan);
         // A new type or length is met with the values first: none is cut, rounded or kept in a column that says
         // otherwise. SQLite, which would keep them, is held to the same rule, so that dictionary and data agree.
         if (const QStringList unfit = db::valuesThatDoNotFit(connection, plan.retypes); !unfit.isEmpty()) {
@@ -210,8 +239,19 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
                               QString(dropDataSwitch)));
             return false;
         }
-        for (const QString& statement : plan.script.statements)
+        for (const QString& statement : plan.script.statements) {
+            // A unique key is met with the rows as they stand when it is made: after the renames before it.
+            if (const auto key = plan.keyChecks.find(statement); key != plan.keyChecks.end())
+                if (const QStringList conflicts = db::keyConflicts(connection, key->second); !conflicts.isEmpty()) {
+                    writeScript(read.scriptFile, plan.script);
+                    output.err("База данных не изменена: строки таблицы не допускают ключа, который задаёт словарь:");
+                    for (const QString& line : conflicts)
+                        output.err("  " + line);
+                    output.err("Исправьте значения или словарь.");
+                    return false;
+                }
             connection.exec(statement);
+        }
         return true;
     });
     if (!applied)

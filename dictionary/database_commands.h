@@ -20,8 +20,9 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output);
 /// What an update of the database to the file would drop with its data, as the user is told it; raises
 /// EgxException when either cannot be read.
 QStringList dataDroppedByUpdate(const QString& schemaFile, const QString& connection);
-/// What `check SCHEMA CONNECTION` adds for the database: the dictionary's roles and users named like the role the
-/// connection works as or one it is a member of, which no command may grant, revoke or change.
+/// What `check SCHEMA CONNECTION` adds for the database: the dictionary's roles and users named like a role of the
+/// server that is not the dictionary's (the connection's own, a superuser's, another keeper's), which no command may
+/// grant, revoke or change.
 QStringList connectionRefusals(const schema::TjzSchema& schema, const QString& connection);
 /// `load CONNECTION OUT`: the dictionary of a database into a schema file.
 int loadDatabase(const QString& connection, const QString& out, const CommandOutput& output);

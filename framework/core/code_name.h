@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace kivo {
 
@@ -20,6 +21,17 @@ public:
 
     /// "code=name".
     static QString join(const QString& code, const QString& name) { return code + '=' + name; }
+    /// Whether the text is a code whose name is left out, "code=": nothing follows its first "=". Told without taking
+    /// the text apart, for readers that meet many values.
+    static bool lacksName(QStringView text) {
+        const qsizetype at = text.indexOf(u'=');
+        return at >= 0 && at == text.size() - 1;
+    }
+    /// Whether the text holds both a code and a name, however short: something follows its first "=".
+    static bool hasName(QStringView text) {
+        const qsizetype at = text.indexOf(u'=');
+        return at >= 0 && at + 1 < text.size();
+    }
 
 private:
     QString text_, code_, name_;

@@ -322,6 +322,13 @@ void Connection::rollback() {
     exec("PRAGMA foreign_keys = ON");
 }
 
+namespace {
+
+/// The key of PostgreSQL's lock on a database's structure, one for every database (advisory locks are per database).
+constexpr int schemaChangeLock = 0x4b69766f;
+
+} // namespace
+
 void Connection::beginSchemaChange() {
     if (dbms_ == Dbms::SQLite) {
         exec("PRAGMA foreign_keys = OFF");
@@ -338,6 +345,9 @@ void Connection::beginSchemaChange() {
         return;
     }
     begin();
+    // Changes of one database's structure wait for each other, as SQLite's write lock makes them: what one reads to
+    // plan its change is not changed by another before it commits.
+    exec(Format("SELECT pg_advisory_xact_lock(%d)", schemaChangeLock));
 }
 
 void Connection::commitSchemaChange() {

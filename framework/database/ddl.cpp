@@ -43,16 +43,6 @@ const QSet<QString>& reservedWords() {
     return words;
 }
 
-QString columnList(const TjzIndex& index) {
-    QStringList columns;
-    for (int i = 0; i < index.IndexFieldCount(); ++i) {
-        const TjzIndexField& item = index.GetIndexField(i);
-        if (const TjzField* field = item.Field())
-            columns << physicalName(field->GetBaseName()) + (item.SortOrder() == TjzSortOrder::soDesc ? " DESC" : "");
-    }
-    return columns.join(", ");
-}
-
 QString referentialAction(TjzRelationRole role) {
     switch (role) {
     case TjzRelationRole::drCascade:
@@ -72,6 +62,32 @@ QString referentialAction(TjzRelationRole role) {
 QString foreignKeyName(const TjzRelation& relation) {
     return relation.GetBaseName().isEmpty() ? Format("FK_%s", V2S(relation.ID()))
                                             : physicalName(relation.GetBaseName());
+}
+
+QString indexColumns(const TjzIndex& index, bool withOrder) {
+    QStringList columns;
+    for (int i = 0; i < index.IndexFieldCount(); ++i) {
+        const TjzIndexField& item = index.GetIndexField(i);
+        if (const TjzField* field = item.Field())
+            columns << physicalName(field->GetBaseName()) +
+                           (withOrder && item.SortOrder() == TjzSortOrder::soDesc ? " DESC" : "");
+    }
+    return columns.join(", ");
+}
+
+const TjzIndex* primaryKeyOf(const TjzTable& table) {
+    for (int i = 0; i < table.Indices().GetCount(); ++i)
+        if (const auto* index = static_cast<const TjzIndex*>(table.Indices().GetItem(i));
+            index && index->IndexType() == TjzIndexType::itPrimary && index->IndexFieldCount() > 0)
+            return index;
+    return nullptr;
+}
+
+QString primaryKeyClause(const TjzTable& table, Dbms dbms) {
+    const TjzIndex* primary = primaryKeyOf(table);
+    return primary ? Format("CONSTRAINT %s PRIMARY KEY (%s)", physicalName(primary->GetBaseName()),
+                            indexColumns(*primary, dbms == Dbms::SQLite))
+                   : QString();
 }
 
 namespace {
@@ -175,9 +191,8 @@ QStringList createTable(const TjzTable& table, Dbms dbms) {
     for (int i = 0; i < table.Fields().GetCount(); ++i)
         if (const auto* field = static_cast<const TjzField*>(table.Fields().GetItem(i)))
             columns << "    " + columnDefinition(*field, dbms);
-    if (const TjzIndex* primary = table.PrimaryIndex())
-        columns << Format("    CONSTRAINT %s PRIMARY KEY (%s)", physicalName(primary->GetBaseName()),
-                          columnList(*primary));
+    if (const QString primary = primaryKeyClause(table, dbms); !primary.isEmpty())
+        columns << "    " + primary;
     if (dbms == Dbms::SQLite) {
         for (int i = 0; i < table.Relations().GetCount(); ++i) {
             const auto* relation = static_cast<const TjzRelation*>(table.Relations().GetItem(i));
@@ -191,7 +206,7 @@ QStringList createTable(const TjzTable& table, Dbms dbms) {
 
 QString createIndex(const TjzIndex& index) {
     return Format("CREATE %sINDEX %s ON %s (%s)", index.Unique() ? "UNIQUE " : "", physicalName(index.GetBaseName()),
-                  physicalName(index.Table()->GetBaseName()), columnList(index));
+                  physicalName(index.Table()->GetBaseName()), indexColumns(index));
 }
 
 QString addForeignKey(const TjzRelation& relation, Dbms dbms) {

@@ -33,6 +33,15 @@ QString foldedName(const QString& name);
 QString columnType(const schema::TjzField& field, Dbms dbms);
 QString columnDefinition(const schema::TjzField& field, Dbms dbms);
 
+/// The primary key that the server keeps for a table: its first primary index with fields; none without one. It
+/// may span several fields, which the table's own `PrimaryIndex` leaves out.
+const schema::TjzIndex* primaryKeyOf(const schema::TjzTable& table);
+/// The index's columns, checked, in its order; with `withOrder` a descending one says so (PostgreSQL takes no
+/// order in a constraint).
+QString indexColumns(const schema::TjzIndex& index, bool withOrder = true);
+/// The clause of CREATE TABLE that makes the table's primary key; empty without one.
+QString primaryKeyClause(const schema::TjzTable& table, Dbms dbms);
+
 QStringList createTable(const schema::TjzTable& table, Dbms dbms);
 QString createIndex(const schema::TjzIndex& index);
 /// PostgreSQL adds foreign keys after all tables; SQLite keeps them in CREATE TABLE and has no statement here.

@@ -171,6 +171,13 @@ QStringList databaseNameErrors(const TjzSchema& schema) {
                     errors << Format("%s, свойство BaseName: имя \"%s\" сервер оставляет за собой, роль с ним не "
                                      "создать и не изменить.",
                                      describe(*object), object->GetBaseName());
+                // A user logs in under his name: a reserved word would be kept with "_", a name he cannot give.
+                else if (objects == &schema.Users() && isSqlName(object->GetBaseName()) &&
+                         physicalName(object->GetBaseName()) != object->GetBaseName())
+                    errors << Format("%s, свойство BaseName: сервер хранит имя \"%s\" как \"%s\", и войти под "
+                                     "своим именем пользователь не сможет.",
+                                     describe(*object), object->GetBaseName(),
+                                     foldedName(physicalName(object->GetBaseName())));
             }
     return errors;
 }

@@ -18,7 +18,8 @@ bool isReservedRole(const QString& name);
 
 /// One line per object whose name cannot stand in the database, naming the object and the property: no SQL name
 /// (a role or user with a quote), longer than PostgreSQL keeps, equal to another in the part PostgreSQL keeps, or
-/// a user table named like a metadata table, or a role or user named as the server reserves.
+/// a user table named like a metadata table, a role or user named as the server reserves, or a user whose name is a
+/// reserved word, which the server would keep as another (`user` becomes `user_`).
 QStringList databaseNameErrors(const schema::TjzSchema& schema);
 
 } // namespace kivo::db

@@ -44,6 +44,15 @@ bool TjzKivoSQLCommand::Execute(bool async) {
     bool ok = false;
     try {
         Connection& connection = provider->connection();
+        if (keyCheck_) {
+            if (const QStringList conflicts = keyConflicts(connection, *keyCheck_); !conflicts.isEmpty()) {
+                SetLastError(conflicts.join('\n'));
+                ExecuteComplite();
+                if (RaizeError())
+                    throw EgxException(LastError());
+                return false;
+            }
+        }
         QSqlQuery query(connection.database());
         if (values_.isEmpty()) {
             ok = query.exec(sql_);
@@ -220,15 +229,49 @@ void TjzKivoSQLHandler::ModifySQL(TjzObject& object, TjzDBCustomCommands& script
     AnalizeSQL(object, script, false);
 }
 
-void TjzKivoSQLHandler::rebuildTable(TjzTable& table, TjzDBCustomCommands& script, TjzObject& cause) {
+void TjzKivoSQLHandler::rebuildTable(TjzTable& table, TjzDBCustomCommands& script, TjzObject& cause, bool keyMoved) {
     QStringList kept;
     for (int i = 0; i < table.Fields().GetCount(); ++i)
         if (auto* field = static_cast<TjzField*>(table.Fields().GetItem(i)); field && !field->NewObject())
             kept << physicalName(field->GetBaseName());
-    addStatements(script, cause, rebuildTableStatements(table, kept));
+    QStringList statements = rebuildTableStatements(table, kept);
+    if (const TjzIndex* primary = primaryKeyOf(table); keyMoved && primary) {
+        // The rows are met with the new key before they are copied; a field new to the table holds nothing yet.
+        QStringList values;
+        for (int i = 0; i < primary->IndexFieldCount(); ++i)
+            if (const TjzField* field = primary->GetIndexField(i).Field())
+                values << (field->NewObject() ? QString("NULL") : physicalName(field->GetBaseName()));
+        addStatements(script, cause, statements.mid(0, 1));
+        addKeyStatement(script, cause, statements.value(1), keyCheckOf(*primary, values));
+        statements = statements.mid(2);
+    }
+    addStatements(script, cause, statements);
     // The new table holds every field as the dictionary has it now: nothing more is to be done for them.
     script.DataAppliedObjects().AddAppliedObject(table);
     script.DataAppliedObjects().AddAppliedObject(table.Fields());
+}
+
+void TjzKivoSQLHandler::addKeyStatement(TjzDBCustomCommands& script, TjzObject& object, const QString& statement,
+                                        const KeyCheck& check) {
+    TjzDBCustomCommand& command =
+        script.Add(this, {&object}, TjzDBCommandStageType::cstObject, TjzDBCommandElementType::cetCommand);
+    command.SetCommandSQL(statement);
+    if (auto* own = dynamic_cast<TjzKivoSQLCommand*>(&command))
+        own->SetKeyCheck(check);
+}
+
+void TjzKivoSQLHandler::movePrimaryKey(TjzTable& table, TjzDBCustomCommands& script, TjzObject& cause) {
+    if (!isGenerated(table) || table.NewObject() || script.DataAppliedObjects().ObjectApplied(table) ||
+        script.DataAppliedObjects().ObjectApplied(table.Indices()))
+        return;
+    if (kivoProvider().dbms() == Dbms::SQLite) {
+        rebuildTable(table, script, cause, true);
+        return;
+    }
+    script.DataAppliedObjects().AddAppliedObject(table.Indices());
+    addStatements(script, cause, {dropPrimaryKey(physicalName(table.GetBaseName()))});
+    if (const TjzIndex* primary = primaryKeyOf(table))
+        addKeyStatement(script, cause, addPrimaryKey(table, *primary), keyCheckOf(*primary));
 }
 
 void TjzKivoSQLHandler::NewSQL(TjzObject& object, TjzDBCustomCommands& script) {
@@ -250,8 +293,12 @@ void TjzKivoSQLHandler::NewSQL(TjzObject& object, TjzDBCustomCommands& script) {
             addStatements(script, object, {addForeignKey(*relation, dbms)});
     } else if (auto* index = dynamic_cast<TjzIndex*>(&object)) {
         if (index->IndexType() != TjzIndexType::itPrimary && index->IndexType() != TjzIndexType::itSpatial &&
-            index->IndexFieldCount() > 0 && index->Table() && isGenerated(*index->Table()))
-            addStatements(script, object, {createIndex(*index)});
+            index->IndexFieldCount() > 0 && index->Table() && isGenerated(*index->Table())) {
+            if (index->Unique())
+                addKeyStatement(script, object, createIndex(*index), keyCheckOf(*index));
+            else
+                addStatements(script, object, {createIndex(*index)});
+        }
     }
 }
 
@@ -297,10 +344,21 @@ void TjzKivoSQLHandler::AnalizeSQL(TjzObject& object, TjzDBCustomCommands& scrip
         TjzTable* table = index->Table();
         if (!table || table->NewObject() || script.DataAppliedObjects().ObjectApplied(*table))
             return;
+        // A primary key, or an index that may have been one, is the table's constraint: it moves as a whole.
+        if (index->IndexType() == TjzIndexType::itPrimary ||
+            (!index->NewObject() && index->PropertyIsModify("IndexType"))) {
+            movePrimaryKey(*table, script, object);
+            if (script.DataAppliedObjects().ObjectApplied(*table) || index->IndexType() == TjzIndexType::itPrimary)
+                return;
+        }
         if (index->NewObject()) {
             NewSQL(object, script);
-        } else if (index->IndexType() != TjzIndexType::itPrimary && index->IndexType() != TjzIndexType::itSpatial) {
-            addStatements(script, object, {"DROP INDEX IF EXISTS " + physicalName(index->GetBaseName())});
+        } else if (index->IndexType() != TjzIndexType::itSpatial) {
+            // The index goes under the name the server has it by.
+            const TjzModifyPropertyElement* renamed = index->PropertyState("BaseName");
+            const QString former =
+                renamed && isSqlName(V2S(renamed->OldValue)) ? V2S(renamed->OldValue) : index->GetBaseName();
+            addStatements(script, object, {"DROP INDEX IF EXISTS " + physicalName(former)});
             NewSQL(object, script);
         }
     }
@@ -332,8 +390,12 @@ void TjzKivoSQLHandler::DeleteSQL(TjzObject& object, TjzDBCustomCommands& script
                                   foreignKeyName(*relation))});
         }
     } else if (auto* index = dynamic_cast<TjzIndex*>(&object)) {
-        if (index->IndexType() != TjzIndexType::itPrimary && index->IndexType() != TjzIndexType::itSpatial)
+        if (index->IndexType() == TjzIndexType::itPrimary) {
+            if (TjzTable* table = index->Table(); table && !table->Deleted())
+                movePrimaryKey(*table, script, object);
+        } else if (index->IndexType() != TjzIndexType::itSpatial) {
             addStatements(script, object, {"DROP INDEX IF EXISTS " + physicalName(index->GetBaseName())});
+        }
     }
 }
 
@@ -488,7 +550,79 @@ QStringList readGrants(const TjzSchema& schema, const QStringList& tables, Dbms 
     return statements;
 }
 
-QStringList connectedRoleErrors(const TjzSchema& schema, Connection& connection) {
+namespace {
+
+/// The names of the roles and users that the dictionary stored in the connection's database lists: the roles it
+/// made, or adopted when it was made; none where the database holds no dictionary yet.
+QStringList storedRoleNames(Connection& connection) {
+    QStringList names;
+    QStringList selects;
+    for (const ClassDescriptor* kind : {&TjzRole::staticDescriptor(), &TjzUser::staticDescriptor()})
+        for (const Property* property : metadataProperties(*kind))
+            if (property->name == QLatin1String("BaseName")) {
+                const QString table = metadataTableOf(*kind);
+                QSqlQuery exists = connection.select("SELECT to_regclass(?) IS NOT NULL", {foldedName(table)});
+                if (exists.next() && exists.value(0).toBool())
+                    selects << Format("SELECT %s FROM %s", metadataColumn(*kind, *property), table);
+            }
+    if (selects.isEmpty())
+        return names;
+    for (QSqlQuery query = connection.select(selects.join(" UNION ")); query.next();)
+        if (const QString name = query.value(0).toString(); isSqlName(name))
+            names << roleName(name);
+    return names;
+}
+
+/// What the server tells of an existing role: the holds that would pass to the dictionary's users with it, or that
+/// mark it as another's. Databases that belong to the connected role, or to a role it is in, are the keeper's own.
+constexpr char roleHolds[] =
+    "WITH RECURSIVE held(oid) AS (SELECT oid FROM pg_roles WHERE rolname = session_user UNION "
+    "SELECT m.roleid FROM pg_auth_members m JOIN held ON m.member = held.oid) "
+    "SELECT r.rolsuper, r.rolcanlogin, r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls, "
+    "(SELECT string_agg(d.datname, ',' ORDER BY d.datname) FROM pg_database d WHERE d.datdba = r.oid AND "
+    "d.datdba NOT IN (SELECT oid FROM held)), "
+    "(SELECT string_agg(DISTINCT d.datname || ':' || pg_get_userbyid(d.datdba), ',') FROM pg_shdepend s JOIN "
+    "pg_database d ON d.oid = s.dbid WHERE s.refclassid = 'pg_authid'::regclass AND s.refobjid = r.oid AND "
+    "d.datname <> current_database() AND d.datdba NOT IN (SELECT oid FROM held)), "
+    "(SELECT string_agg(g.rolname, ',' ORDER BY g.rolname) FROM pg_auth_members m JOIN pg_roles g ON "
+    "g.oid = m.roleid WHERE m.member = r.oid) "
+    "FROM pg_roles r WHERE r.rolname = ?";
+
+/// Whose the existing role is, as the keeper is told it; empty when the dictionary may take it as its own: one
+/// its stored form lists, or one that holds nothing that is not the keeper's.
+QString whoseRole(Connection& connection, const QString& role, bool group, const QStringList& stored,
+                  const QStringList& named) {
+    QSqlQuery query = connection.select(roleHolds, {role});
+    if (!query.next())
+        return {};
+    if (query.value(0).toBool())
+        return "суперпользователь сервера";
+    const auto list = [](const QVariant& value) {
+        return value.isNull() ? QStringList() : value.toString().split(',', Qt::SkipEmptyParts);
+    };
+    if (const QStringList owned = list(query.value(3)); !owned.isEmpty())
+        return Format("которой принадлежит база данных «%s»", owned.join("», «"));
+    if (stored.contains(role))
+        return {};
+    if (query.value(2).toBool())
+        return "которая может создавать роли или базы данных";
+    if (const QStringList holds = list(query.value(4)); !holds.isEmpty()) {
+        const QStringList database = holds.first().split(':');
+        return Format("у которой есть права в базе данных «%s» (её владелец «%s»)", database.value(0),
+                      database.value(1));
+    }
+    if (group && query.value(1).toBool())
+        return "под которой входят на сервер: это пользователь, а не группа словаря";
+    if (group)
+        for (const QString& other : list(query.value(5)))
+            if (!named.contains(other))
+                return Format("которая входит в роль «%s»", other);
+    return {};
+}
+
+} // namespace
+
+QStringList serverRoleErrors(const TjzSchema& schema, Connection& connection) {
     QStringList errors;
     if (connection.dbms() != Dbms::PostgreSQL)
         return errors;
@@ -496,16 +630,27 @@ QStringList connectedRoleErrors(const TjzSchema& schema, Connection& connection)
     for (QSqlQuery query = connection.select(connectedRoles); query.next();)
         held << query.value(0).toString();
     const QString connected = held.value(0);
+    const QStringList stored = storedRoleNames(connection);
+    QStringList named;
     for (TjzObjects* objects : {static_cast<TjzObjects*>(&schema.Roles()), static_cast<TjzObjects*>(&schema.Users())})
         for (int i = 0; i < objects->GetCount(); ++i)
-            if (const TjzObject* object = objects->GetItem(i);
-                object && isSqlName(object->GetBaseName()) && held.contains(roleName(object->GetBaseName())))
+            if (const TjzObject* object = objects->GetItem(i); object && isSqlName(object->GetBaseName()))
+                named << roleName(object->GetBaseName());
+    for (TjzObjects* objects : {static_cast<TjzObjects*>(&schema.Roles()), static_cast<TjzObjects*>(&schema.Users())})
+        for (int i = 0; i < objects->GetCount(); ++i) {
+            const TjzObject* object = objects->GetItem(i);
+            if (!object || !isSqlName(object->GetBaseName()))
+                continue;
+            const QString role = roleName(object->GetBaseName());
+            const QString whose = role == connected ? QString("под которой соединение работает с сервером")
+                                  : held.contains(role)
+                                      ? Format("в которую входит роль соединения «%s»", connected)
+                                      : whoseRole(connection, role, objects == &schema.Roles(), stored, named);
+            if (!whose.isEmpty())
                 errors << Format("%s \"%s\", свойство BaseName: так называется роль «%s», %s: словарь не может "
                                  "выдавать её, отнимать или менять.",
-                                 object->InternalClassName(), object->GetBaseName(), roleName(object->GetBaseName()),
-                                 roleName(object->GetBaseName()) == connected
-                                     ? QString("под которой соединение работает с сервером")
-                                     : Format("в которую входит роль соединения «%s»", connected));
+                                 object->InternalClassName(), object->GetBaseName(), role, whose);
+        }
     return errors;
 }
 
@@ -572,7 +717,7 @@ QString structureRefusal(TjzSchema& schema) {
         if (!owner.next())
             return {};
         if (owner.value(1).isNull()) {
-            const QStringList named = connectedRoleErrors(schema, *connection);
+            const QStringList named = serverRoleErrors(schema, *connection);
             return named.isEmpty() ? QString()
                                    : Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: "
                                             "словарь описывает его роль, а изменение не выдаёт, не отнимает и не "
@@ -592,11 +737,26 @@ QString structureRefusal(TjzSchema& schema) {
                             "пользователю словаря, чья роль даёт функцию %s; войдите под его именем (User_Name).",
                             QString(structureFunction));
     TjzUser* user = schema.UserByBaseName(login);
+    if (user && user->Locked())
+        return Format("Пользователь «%s» заблокирован: изменение структуры и прав базы данных ему недоступно.", login);
     if (user && user->RoleGivesFunction(structureFunction))
         return {};
     return Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: ни одна его роль в словаре "
                   "не даёт функции %s, и базой данных он не владеет.",
                   login, QString(structureFunction));
+}
+
+QString keeperlessRefusal(TjzSchema& wanted, TjzSchema& stored) {
+    auto* provider = dynamic_cast<TjzKivoSQLProvider*>(stored.GetProvider());
+    if (!provider || provider->dbms() != Dbms::SQLite || wanted.Users().GetCount() == 0)
+        return {};
+    for (int i = 0; i < wanted.Users().GetCount(); ++i)
+        if (const TjzUser* user = wanted.Users().GetItem(i);
+            user && !user->Locked() && user->RoleGivesFunction(structureFunction))
+            return {};
+    return Format("В словаре не остаётся пользователя, которому роль даёт функцию %s и который не заблокирован: "
+                  "после такого обновления никто не смог бы изменить структуру и права базы данных.",
+                  QString(structureFunction));
 }
 
 // The provider.

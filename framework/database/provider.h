@@ -2,6 +2,7 @@
 
 #include "framework/database/connection.h"
 #include "framework/database/ddl.h"
+#include "framework/database/keys.h"
 #include "framework/database/provider_core.h"
 #include "framework/database/sql_handler.h"
 #include "framework/schema/objects/users.h"
@@ -9,6 +10,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 /// The provider `kivoSQL`: a dictionary kept in SQLite or PostgreSQL, its tables real and its objects in the
 /// metadata tables. Opening reads every root collection back through one handler per collection; a save writes the
@@ -28,13 +30,16 @@ public:
     void SetCommandSQL(const QString& text) override;
     void BindValue(const QString& name, const QVariant& value) { values_[name] = value; }
     const QVariantMap& BoundValues() const { return values_; }
-    /// Runs the statement on the provider's connection. A failure keeps the server's text in LastError and raises
-    /// it when RaizeError is set, else answers false.
+    /// The key that the statement makes, met with the rows before it runs.
+    void SetKeyCheck(const KeyCheck& check) { keyCheck_ = check; }
+    /// Runs the statement on the provider's connection. A failure keeps the server's text in LastError (or what
+    /// stands in the way of its key) and raises it when RaizeError is set, else answers false.
     bool Execute(bool async) override;
 
 private:
     QString sql_;
     QVariantMap values_;
+    std::optional<KeyCheck> keyCheck_;
 };
 
 class TjzKivoSQLCommands : public TjzDBCustomCommands {
@@ -92,7 +97,15 @@ private:
                        TjzDBCommandStageType stage = TjzDBCommandStageType::cstObject);
     /// A row of a class without ID: all its stored columns, as they were before the edit.
     QString rowCondition(schema::TjzObject& object, bool before) const;
-    void rebuildTable(schema::TjzTable& table, TjzDBCustomCommands& script, schema::TjzObject& cause);
+    /// SQLite's way to change a table's constraints: the table made anew with its rows; with `keyMoved` they are met
+    /// with its new primary key first.
+    void rebuildTable(schema::TjzTable& table, TjzDBCustomCommands& script, schema::TjzObject& cause,
+                      bool keyMoved = false);
+    /// The table's primary key made as its indices now say, once a save: SQLite rebuilds the table with its rows.
+    void movePrimaryKey(schema::TjzTable& table, TjzDBCustomCommands& script, schema::TjzObject& cause);
+    /// A statement that makes a unique key, met with the rows first.
+    void addKeyStatement(TjzDBCustomCommands& script, schema::TjzObject& object, const QString& statement,
+                         const KeyCheck& check);
     void linkStatements(schema::TjzObject& object, TjzDBCustomCommands& script, bool deleted);
 
     const ClassDescriptor* itemClass_ = nullptr;
@@ -123,9 +136,12 @@ QStringList grantScript(const schema::TjzSchema& schema, Dbms dbms);
 /// SELECT on the tables (checked names only) for every role and user of the dictionary; empty on SQLite.
 QStringList readGrants(const schema::TjzSchema& schema, const QStringList& tables, Dbms dbms);
 
-/// One line per role or user of the dictionary named like the role the connection works as, or a role that role is
-/// a member of: no script grants, revokes or changes those. Empty on SQLite.
-QStringList connectedRoleErrors(const schema::TjzSchema& schema, Connection& connection);
+/// One line per role or user of the dictionary named like a role of the server that is not the dictionary's to
+/// grant, revoke or change, saying whose it is: the role the connection works as or one it is a member of, a
+/// superuser, the owner of another's database, and (unless the dictionary stored in the database lists it) a role
+/// that may create roles or databases, that holds rights in a database not the keeper's, or, named as a role of
+/// the dictionary, a login or a member of a role the dictionary does not name. Empty on SQLite.
+QStringList serverRoleErrors(const schema::TjzSchema& schema, Connection& connection);
 
 /// The internal function that lets a role change the database's structure and the rights it grants.
 inline constexpr char structureFunction[] = "METAEDIT";
@@ -133,10 +149,14 @@ inline constexpr char structureFunction[] = "METAEDIT";
 /// Why the login of a dictionary opened from a database may not change that database's structure and rights;
 /// empty when it may. On PostgreSQL it may when it has the privileges of the role that owns the dictionary's
 /// tables (that role, a member of it, or a superuser): the server lets nobody else alter them. On SQLite, which
-/// keeps no logins, it may when a role of its dictionary user holds the function above, or for a command run
-/// without a user name by whoever may write the file (a connection takes no empty name while the dictionary has
-/// users).
+/// keeps no logins, it may when a role of its dictionary user holds the function above and the user is not locked,
+/// or for a command run without a user name by whoever may write the file (a connection takes no empty name while
+/// the dictionary has users).
 QString structureRefusal(schema::TjzSchema& schema);
+/// Why a SQLite database may not take the dictionary `wanted` in place of `stored`, read from it: it has users, and
+/// none that is not locked holds the function above, so nobody could change the database's structure after it.
+/// Empty when it may, and on PostgreSQL, where the tables' owner keeps that right whatever the dictionary says.
+QString keeperlessRefusal(schema::TjzSchema& wanted, schema::TjzSchema& stored);
 
 /// The database provider of a dictionary schema.
 class TjzDBProvider : public TjzDBCustomProvider {

@@ -1,6 +1,7 @@
 #include "framework/database/update.h"
 
 #include "framework/core/text.h"
+#include "framework/database/keys.h"
 #include "framework/database/metadata.h"
 #include "framework/database/provider.h"
 #include "framework/database/retype.h"
@@ -87,6 +88,33 @@ bool isSecondary(const TjzIndex& index) {
            index.IndexFieldCount() > 0;
 }
 
+/// Whether the table's primary key is another than the stored one: another name, other fields or another order.
+bool primaryKeyMoved(const TjzTable& table, const TjzTable& before,
+                     const std::map<const TjzField*, const TjzField*>& fields) {
+    const TjzIndex* now = primaryKeyOf(table);
+    const TjzIndex* then = primaryKeyOf(before);
+    if (!now || !then)
+        return now != then;
+    if (!CText(physicalName(now->GetBaseName()), physicalName(then->GetBaseName())) ||
+        now->IndexFieldCount() != then->IndexFieldCount())
+        return true;
+    for (int i = 0; i < now->IndexFieldCount(); ++i) {
+        const auto found = fields.find(now->GetIndexField(i).Field());
+        if (found == fields.end() || found->second != then->GetIndexField(i).Field())
+            return true;
+    }
+    return false;
+}
+
+/// Whether a foreign key may refer to the field: the whole primary key of its table, or a unique index on it alone.
+bool isKeyField(const TjzTable& table, const TjzField& field) {
+    for (const TjzIndex* index : itemsOf<TjzIndex>(table.Indices()))
+        if ((index == primaryKeyOf(table) || (isSecondary(*index) && index->Unique())) &&
+            index->IndexFieldCount() == 1 && index->GetIndexField(0).Field() == &field)
+            return true;
+    return false;
+}
+
 void createIndices(Script& script, const TjzTable& table) {
     for (const TjzIndex* index : itemsOf<TjzIndex>(table.Indices()))
         if (isSecondary(*index))
@@ -123,7 +151,7 @@ QStringList revokedGrants(const TjzSchema& wanted, const TjzSchema& stored, Dbms
 /// The statements that bring one kept table from its stored form to the wanted one; what it drops is noted.
 // Over 60 lines: the statements must come in one order (keys, indices, columns), which the one function keeps.
 void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& stored, const TjzTable& table,
-                 const TjzTable& before, Dbms dbms, QStringList& addedKeys) {
+                 const TjzTable& before, Dbms dbms, const std::set<QString>& movedKeys, QStringList& addedKeys) {
     QStringList& statements = plan.script.statements;
     const QString name = physicalName(table.GetBaseName());
     const QString oldName = physicalName(before.GetBaseName());
@@ -153,14 +181,25 @@ void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& sto
     bool keysChanged = keysNow.size() != keysBefore.size();
     for (const auto& [text, relation] : keysNow)
         keysChanged = keysChanged || !keysBefore.count(text);
-    if (dbms == Dbms::SQLite && (keysChanged || retyped)) {
+    const bool keyMoved = primaryKeyMoved(table, before, fields);
+    const TjzIndex* primary = primaryKeyOf(table);
+    if (dbms == Dbms::SQLite && (keysChanged || retyped || keyMoved)) {
         // SQLite changes neither a type nor a constraint in place: the table is made anew with the rows of the
         // kept columns, under their new names.
         QStringList kept;
         for (const TjzField* field : fieldsNow)
             if (fields.count(field))
                 kept << physicalName(field->GetBaseName());
-        statements << rebuildTableStatements(table, kept);
+        const QStringList rebuild = rebuildTableStatements(table, kept);
+        if (keyMoved && primary) {
+            // The rows are met before they are copied; a field new to the table holds nothing yet.
+            QStringList values;
+            for (int i = 0; i < primary->IndexFieldCount(); ++i)
+                if (const TjzField* field = primary->GetIndexField(i).Field())
+                    values << (fields.count(field) ? physicalName(field->GetBaseName()) : QString("NULL"));
+            plan.keyChecks[rebuild.value(1)] = keyCheckOf(*primary, values);
+        }
+        statements << rebuild;
         return;
     }
     const auto indicesNow = itemsOf<TjzIndex>(table.Indices());
@@ -175,8 +214,11 @@ void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& sto
         if (isSecondary(*index) && !unchanged.count(index))
             statements << "DROP INDEX " + physicalName(index->GetBaseName());
     for (const auto& [text, relation] : keysBefore)
-        if (!keysNow.count(text))
+        if (!keysNow.count(text) && !movedKeys.count(text))
             statements << Format("ALTER TABLE %s DROP CONSTRAINT %s", name, foreignKeyName(*relation));
+    // The key goes before its columns may, and is made again once they are as the dictionary has them.
+    if (keyMoved && primaryKeyOf(before))
+        statements << dropPrimaryKey(name);
     for (const TjzField* field : fieldsBefore)
         if (!keptBefore.count(field))
             statements << Format("ALTER TABLE %s DROP COLUMN %s", name, physicalName(field->GetBaseName()));
@@ -194,13 +236,52 @@ void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& sto
             statements << Format("ALTER TABLE %s ALTER COLUMN %s %s NOT NULL", name, column,
                                  field->Allownull() ? "DROP" : "SET");
     }
+    if (keyMoved && primary) {
+        const QString add = addPrimaryKey(table, *primary);
+        plan.keyChecks[add] = keyCheckOf(*primary);
+        statements << add;
+    }
     for (const TjzIndex* index : indicesNow)
         if (const auto found = indices.find(index);
             isSecondary(*index) && (found == indices.end() || !unchanged.count(found->second)))
             statements << createIndex(*index);
     for (const auto& [text, relation] : keysNow)
-        if (!keysBefore.count(text))
+        if (!keysBefore.count(text) || movedKeys.count(text))
             addedKeys << addForeignKey(*relation, dbms);
+}
+
+/// The foreign keys that refer to a table whose primary key moves. A key the dictionary keeps must still refer to
+/// a key, or the update is refused; on PostgreSQL, where a foreign key holds on to the index it refers to, each
+/// goes before the move and is made again after it.
+std::set<QString> meetMovedKeys(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& stored,
+                                const std::map<const TjzTable*, const TjzTable*>& tables, Dbms dbms) {
+    std::set<QString> moved;
+    for (const auto& [table, before] : tables) {
+        if (!primaryKeyMoved(*table, *before,
+                             matchObjects(itemsOf<TjzField>(table->Fields()), itemsOf<TjzField>(before->Fields()))))
+            continue;
+        for (int i = 0; i < wanted.Relations().GetCount(); ++i)
+            if (const auto* relation = static_cast<const TjzRelation*>(wanted.Relations().GetItem(i));
+                relation && isForeignKey(*relation) && relation->ParentTable() == table &&
+                !isKeyField(*table, *relation->ParentField()))
+                plan.refusals << Format("Связь %s (%s.%s -> %s.%s): с новым первичным ключом таблицы %s поле %s не "
+                                        "ключ и не уникальный индекс, а связь может ссылаться только на ключ.",
+                                        foreignKeyName(*relation), relation->ChildTable()->GetBaseName(),
+                                        relation->ChildField()->GetBaseName(), table->GetBaseName(),
+                                        relation->ParentField()->GetBaseName(), table->GetBaseName(),
+                                        relation->ParentField()->GetBaseName());
+        if (dbms != Dbms::PostgreSQL)
+            continue;
+        for (int i = 0; i < stored.Relations().GetCount(); ++i)
+            if (const auto* relation = static_cast<const TjzRelation*>(stored.Relations().GetItem(i));
+                relation && isForeignKey(*relation) && relation->ParentTable() == before) {
+                plan.script.statements << Format("ALTER TABLE %s DROP CONSTRAINT IF EXISTS %s",
+                                                 physicalName(relation->ChildTable()->GetBaseName()),
+                                                 foreignKeyName(*relation));
+                moved.insert(keyText(*relation));
+            }
+    }
+    return moved;
 }
 
 } // namespace
@@ -229,6 +310,7 @@ UpdatePlan updatePlan(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbm
     const auto tablesNow = generatedTables(wanted);
     const auto tablesBefore = generatedTables(stored);
     const auto tables = matchObjects(tablesNow, tablesBefore);
+    const std::set<QString> movedKeys = meetMovedKeys(plan, wanted, stored, tables, dbms);
     std::set<const TjzTable*> keptBefore;
     for (const auto& [table, before] : tables)
         keptBefore.insert(before);
@@ -241,7 +323,7 @@ UpdatePlan updatePlan(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbm
     QStringList addedKeys;
     for (const TjzTable* table : tablesNow)
         if (const auto found = tables.find(table); found != tables.end())
-            changeTable(plan, wanted, stored, *table, *found->second, dbms, addedKeys);
+            changeTable(plan, wanted, stored, *table, *found->second, dbms, movedKeys, addedKeys);
     for (const TjzTable* table : tablesNow)
         if (!tables.count(table)) {
             statements << createTable(*table, dbms);
@@ -255,6 +337,10 @@ UpdatePlan updatePlan(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbm
         statements.prepend(refuseFunction());
     statements << metadataScript(wanted, dbms).statements;
     statements << grantScript(wanted, dbms);
+    for (const TjzTable* table : tablesNow)
+        for (const TjzIndex* index : itemsOf<TjzIndex>(table->Indices()))
+            if (isSecondary(*index) && index->Unique())
+                plan.keyChecks.emplace(createIndex(*index), keyCheckOf(*index));
     return plan;
 }
 

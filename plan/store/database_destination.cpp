@@ -2,6 +2,7 @@
 
 #include "framework/conversion/core/parts.h"
 #include "framework/core/errors.h"
+#include "framework/core/quoting.h"
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 #include "framework/database/ddl.h"
@@ -10,10 +11,16 @@
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "plan/store/storage.h"
 #include "plan/store/store_destination.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <map>
+#include <ranges>
+#include <set>
 
 namespace kivo {
 namespace {
@@ -41,19 +48,84 @@ QVariant bound(const Variant& value) {
     }
 }
 
+/// A field's column. The registry bounds no text (an address note may run to a thousand characters), so a text
+/// field takes any length here, whatever width the dictionary gives it for the store's tables.
+QString databaseColumn(const schema::TjzField& field, db::Dbms dbms) {
+    if (field.DataType() != schema::TjzFieldDataType::fdString)
+        return db::columnDefinition(field, dbms);
+    return db::physicalName(field.GetBaseName()) + " text" + (field.Allownull() ? "" : " NOT NULL");
+}
+
 /// The dictionary's table as the database has it: its fields and our three columns.
 QString createStatement(const schema::TjzTable& table, db::Dbms dbms) {
     QStringList columns;
     for (int index = 0; index < table.Fields().GetCount(); ++index)
         if (const auto* field = static_cast<const schema::TjzField*>(table.Fields().GetItem(index)))
-            columns << db::columnDefinition(*field, dbms);
-    columns << Format("%s bigint", QString(keyColumn)) << Format("%s varchar(40)", QString(quarterColumn))
+            columns << databaseColumn(*field, dbms);
+    columns << Format("%s bigint", QString(keyColumn)) << Format("%s text", QString(quarterColumn))
             << Format("%s text", QString(geometryColumn));
     return Format("CREATE TABLE %s (%s)", db::physicalName(table.GetBaseName()), columns.join(", "));
 }
 
 bool hasTable(db::Connection& connection, const QString& name) {
     return connection.database().tables().contains(name, Qt::CaseInsensitive);
+}
+
+/// The length of a text as PostgreSQL counts it, in characters.
+qsizetype serverLength(const QString& text) {
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
+/// The object of a row as the user knows it: its table in the store and its cadastral number.
+QString rowObject(const TgxDatabaseDestination::Row& row) {
+    QString caption = row.table, number;
+    for (const auto& [table, tableCaption] : storageTables())
+        if (table == row.table)
+            caption = tableCaption;
+    for (const auto& [column, value] : row.values)
+        if (column == storageNumberColumn)
+            number = V2S(value);
+    return Format("%s, %s", caption, number.isEmpty() ? QString("без кадастрового номера") : number);
+}
+
+/// Widens the bounded text columns of a table that an earlier version made (`varchar(254)`) where a row holds a
+/// longer text, so that the row is kept whole; the others are left as they are. SQLite bounds no text.
+void widenTexts(db::Connection& connection, const QString& physical, const QString& table,
+                const std::vector<TgxDatabaseDestination::Row>& rows) {
+    if (connection.dbms() != db::Dbms::PostgreSQL)
+        return;
+    QSqlQuery bounded =
+        connection.select("SELECT column_name, character_maximum_length FROM information_schema.columns "
+                          "WHERE table_schema = current_schema() AND table_name = ? AND data_type = "
+                          "'character varying' AND character_maximum_length IS NOT NULL",
+                          {db::foldedName(physical)});
+    std::map<QString, qint64> bounds; // by the column's name as the server keeps it
+    while (bounded.next())
+        bounds[bounded.value(0).toString()] = bounded.value(1).toLongLong();
+    if (bounds.empty())
+        return;
+    const qint64 least = std::ranges::min(bounds | std::views::values);
+    std::set<QString> widened;
+    for (const TgxDatabaseDestination::Row& row : rows) {
+        if (row.table != table)
+            continue;
+        for (const auto& [column, value] : row.values) {
+            const QString* text = value.get<QString>();
+            if (!text || text->size() <= least)
+                continue;
+            const QString name = db::foldedName(db::physicalName(column));
+            const auto bound = bounds.find(name);
+            if (bound == bounds.end() || serverLength(*text) <= bound->second || !widened.insert(name).second)
+                continue;
+            try {
+                connection.exec(Format("ALTER TABLE %s ALTER COLUMN %s TYPE text", physical, quotedText(name, '"')));
+            } catch (const EgxException& error) {
+                throw EgxCommonException(Format("%s: текст поля «%s» длиннее %d знаков, которые вмещает столбец "
+                                                "%s, а расширить столбец не удалось.\n\n%s",
+                                                rowObject(row), column, bound->second, physical, error.message()));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -130,9 +202,10 @@ void TgxDatabaseDestination::CommitTransaction() {
         // Both servers take the tables' creation into the transaction: a failed first file leaves no empty tables.
         for (const auto& [name, caption] : storageTables()) {
             const QString physical = db::physicalName(name);
-            if (hasTable(connection, physical))
+            if (hasTable(connection, physical)) {
                 connection.exec(Format("DELETE FROM %s WHERE %s = ?", physical, QString(quarterColumn)), {quarter_});
-            else if (const schema::TjzTable* table = dictionary.TableByBaseName(name))
+                widenTexts(connection, physical, name, rows_);
+            } else if (const schema::TjzTable* table = dictionary.TableByBaseName(name))
                 connection.exec(createStatement(*table, connection.dbms()));
         }
         for (const Row& row : rows_) {
@@ -146,9 +219,13 @@ void TgxDatabaseDestination::CommitTransaction() {
             values << row.key << quarter_ << (row.geometry.isEmpty() ? QVariant() : QVariant(row.geometry));
             for (qsizetype at = 0; at < values.size(); ++at)
                 marks << "?";
-            connection.exec(Format("INSERT INTO %s (%s) VALUES (%s)", db::physicalName(row.table), columns.join(", "),
-                                   marks.join(", ")),
-                            values);
+            try {
+                connection.exec(Format("INSERT INTO %s (%s) VALUES (%s)", db::physicalName(row.table),
+                                       columns.join(", "), marks.join(", ")),
+                                values);
+            } catch (const EgxException& error) {
+                throw EgxCommonException(Format("%s: %s", rowObject(row), error.message()));
+            }
         }
         if (holdCommit)
             held_ = Format("database %d %s", quarterKey_, quarter_);

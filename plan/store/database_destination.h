@@ -14,7 +14,8 @@ namespace kivo {
 /// Writes converted quarters into a database: SQLite or PostgreSQL, through the connection string that the
 /// configuration's FileName holds. Each table of the storage dictionary gets its fields as columns and three of ours:
 /// "ID", the row's key, which the points of an object name as theirs; "QUARTER_NUMBER", the quarter the row came with;
-/// and "GEOMETRY_WKT", the row's outline as well-known text. Missing tables are made. Values are bound, never put into
+/// and "GEOMETRY_WKT", the row's outline as well-known text. Missing tables are made, their texts unbounded; a
+/// bounded text column of an older table is widened when a row holds a longer text. Values are bound, never put into
 /// the SQL. A quarter converted again replaces its earlier rows; one transaction a file: all of it or none.
 class TgxDatabaseDestination : public conversion::TgxXMLProcessDestination {
 public:
@@ -46,13 +47,15 @@ public:
     /// Nothing of the held transaction is written.
     void rollbackHeld();
 
-private:
+    /// A converted item as it is inserted: the table's base name, the values by the fields' base names.
     struct Row {
         QString table;
         std::vector<std::pair<QString, Variant>> values;
         qint64 key = 0;
         QString geometry;
     };
+
+private:
     void open();
 
     std::unique_ptr<db::Connection> connection_;

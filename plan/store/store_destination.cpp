@@ -82,6 +82,21 @@ QString layerFolder(const QString& store, const QString& quarter) {
     return ExtractFilePath(storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch));
 }
 
+/// The store's name for the table of a part, as its file is called.
+QString captionOf(int part) {
+    if (part >= pointPartOffset)
+        return pointsCaption;
+    return part >= 0 && part < partCount ? tabCaption(static_cast<TgxXMLPart>(part)) : QString();
+}
+
+/// The characters of a text that a table's CP1251 keeps: those it lacks are left out.
+int tableLength(const QString& text) {
+    std::string bytes;
+    if (Cp1251::instance().recode(text, bytes))
+        return int(bytes.size());
+    return int(Cp1251::instance().recode(text.toUtf8()).size());
+}
+
 } // namespace
 
 /// Sets the converted rows into their tables on a thread of its own, one after another in the order they come, so
@@ -241,10 +256,12 @@ void TgxStoreDestination::BeginTransaction() {
     fields_.clear();
     quarter_.clear();
     outline_.Clear();
+    shortened_.clear();
 }
 
 void TgxStoreDestination::RollbackTransaction() {
     BeginTransaction(); // nothing is written before the commit
+    warnings_.clear();
 }
 
 schema::TjzField* PartFields::find(schema::TjzTable& table, int part) {
@@ -345,12 +362,30 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     checkCoordinates(item.Geometry);
     RowSetter::Row row{.table = quarterTable};
     row.values.reserve(size_t(item.Values.Count()));
+    QString number;
+    std::vector<std::pair<const schema::TjzField*, int>> cut; // the text's length in the table's characters
     forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {
-        const auto [known, added] = columnOfField_.try_emplace(&field, -1);
-        if (added)
-            known->second = quarterTable->ColumnIndex(field.GetBaseName());
-        row.values.emplace_back(known->second, value);
+        const auto [known, added] = columnOfField_.try_emplace(&field);
+        if (added) {
+            const TgxMapinfoTableField column = columnOf(field);
+            known->second = {quarterTable->ColumnIndex(field.GetBaseName()),
+                             column.FieldType == TabFieldType::Char ? column.width : 0,
+                             column.FieldName == storageNumberColumn};
+        }
+        const Column& column = known->second;
+        if (column.number)
+            number = V2S(value);
+        // The table's field holds a text only as far as its width: the rest is cut, and told.
+        if (const QString* text = value.get<QString>(); text && column.width > 0 && text->size() > column.width)
+            if (const int length = tableLength(*text); length > column.width)
+                cut.emplace_back(&field, length);
+        row.values.emplace_back(column.index, value);
     });
+    for (const auto& [field, length] : cut)
+        shortened_ << Format("%s, %s: текст поля «%s» (знаков: %d) сокращён в хранилище до %d знаков: столько "
+                             "вмещает поле таблицы MapInfo.",
+                             captionOf(item.ItemPartType), number.isEmpty() ? "без кадастрового номера" : number,
+                             field->GetBaseName(), length, columnOf(*field).width);
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
@@ -416,6 +451,7 @@ void TgxStoreDestination::writeQuarterTable(const QString& store, const QString&
 }
 
 void TgxStoreDestination::CommitTransaction() {
+    warnings_.clear();
     const QString store = Config().FileName;
     if (store.isEmpty())
         throw EgxCommonException("Не настроенно хранилище XML");
@@ -467,6 +503,7 @@ void TgxStoreDestination::CommitTransaction() {
         throw;
     }
     committed_ = quarter_;
+    warnings_ = std::exchange(shortened_, {});
     if (holdExchange) {
         held_ = std::move(exchange);
     } else {

@@ -86,6 +86,8 @@ public:
     std::optional<FileExchange> takeHeld();
     /// The quarter of the last commit.
     const QString& CommittedQuarter() const { return committed_; }
+    /// The texts that the last commit cut to the width of their table's field, a line for each object and field.
+    QStringList Warnings() const override { return warnings_; }
 
 private:
     class RowSetter;
@@ -107,8 +109,16 @@ private:
     std::unique_ptr<RowSetter> setter_;
     PartFields fields_;
     std::unordered_map<int, std::pair<schema::TjzTable*, TgxMapinfoTable*>> tablesOfPart_;
-    /// The column of a dictionary's field in its quarter table, found by name once a quarter.
-    std::unordered_map<const schema::TjzField*, int> columnOfField_;
+    /// A dictionary's field in its quarter table: its column, found by name once a quarter; the width of a text
+    /// column (0 for any other); whether it holds the object's cadastral number.
+    struct Column {
+        int index = -1;
+        int width = 0;
+        bool number = false;
+    };
+    std::unordered_map<const schema::TjzField*, Column> columnOfField_;
+    QStringList shortened_; // by the rows set so far
+    QStringList warnings_;
     QString quarter_;
     TgxGeometry outline_;
     int lastKey_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/forestry/lists.h"
 #include "plan/parcels/plan_geometry.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
@@ -9,7 +10,12 @@ namespace kivo::test {
 /// An example on its way to the registry.
 class Filing : public Example {
 public:
-    using Example::Example;
+    /// The example with its forest lists loaded, as the editor loads them before its check, an export or a print:
+    /// a report's places find their forestries there.
+    explicit Filing(const QString& schema, const DocumentKinds& kinds = DocumentKinds::shipped())
+        : Example(schema, kinds) {
+        LoadForestrys(*document_);
+    }
 
     /// The lines of the form's check; none when it passes.
     QStringList check();

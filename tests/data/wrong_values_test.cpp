@@ -259,6 +259,67 @@ TEST_P(EveryKind, CheckNamesAWrongValueExactlyWhenASchemaRefusesIt) {
     RecordProperty("wrong", int(wrongs.size()));
 }
 
+// Every date and every mark of the example, fields, table cells and the ticks of sections alike, read from a data file
+// as what no date or mark can be: each is named on opening, and none stands in the form.
+TEST_P(EveryKind, EveryDateAndMarkThatCannotBeTakenIsNamedOnOpening) {
+    Filing filing(schema());
+    Document& document = filing.document();
+    // A table's dates and marks are stored where they hold a value: each column of them gets one in every row, and
+    // a table without rows one row.
+    for (TComplexControl* control : document.controls())
+        for (Table& table : control->XSDgr ? control->XSDgr->tables() : std::vector<Table>{}) {
+            for (int column = 0; column < table.columnCount(); ++column) {
+                const TControlType type = table.column(column).type_;
+                if (type != TControlType::ctDateEdit && type != TControlType::ctCheckBox)
+                    continue;
+                if (table.rowCount() == 0)
+                    table.setRowCount(1);
+                for (int row = 0; row < table.rowCount(); ++row)
+                    if (table.cell(row, column).isNull())
+                        table.setCell(row, column, type == TControlType::ctCheckBox ? Cell(false) : Cell("01.02.2024"));
+            }
+        }
+    const XmlDocument data = XmlDocument::parse(WriteToXML(document));
+    const QString date = QString::number(ControlTypeToInt(TControlType::ctDateEdit));
+    const QString mark = QString::number(ControlTypeToInt(TControlType::ctCheckBox));
+    int dates = 0, marks = 0;
+    for (const XmlNode& item : data.root().select("//*[@XSDPath and @Type_]")) {
+        if (item.attr("Type_") == date) {
+            item.removeAttr("Text");
+            item.setAttr("Date", "31.02.2024");
+            ++dates;
+        } else if (item.attr("Type_") == mark) {
+            item.setAttr("Text", "да");
+            ++marks;
+        }
+    }
+    // The ticks of sections, of kinds of use and of boxes with a text are marks too.
+    for (const XmlNode& ticked : data.root().select("//*[@Checked]")) {
+        ticked.setAttr("Checked", "да");
+        ++marks;
+    }
+    const QString file = filing.folder.write("Данные.xml", data.toBytes());
+    filing.ui.messages.clear();
+    ASSERT_TRUE(LoadFromXML(document, file, filing.ui, DataRole::Sample));
+    const QStringList lines = filing.ui.messages.join('\n').split('\n');
+    const auto named = [&](const char* value, const char* why) {
+        return std::ranges::count_if(lines, [&](const QString& line) {
+            return line.contains(QString::fromUtf8(value)) && line.contains(QString::fromUtf8(why));
+        });
+    };
+    EXPECT_EQ(named("«31.02.2024»", "такой даты нет"), dates) << filing.ui.messages.join('\n').toStdString();
+    EXPECT_EQ(named("«да»", "true или false"), marks) << filing.ui.messages.join('\n').toStdString();
+    for (const TComplexControl* control : document.controls()) {
+        EXPECT_NE(control->text(), "31.02.2024") << control->XSDPath.toStdString();
+        const Table* table = control->XSDgr ? control->table() : nullptr;
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                EXPECT_NE(V2S(table->cell(row, column)), "31.02.2024") << control->XSDPath.toStdString();
+    }
+    RecordProperty("dates", dates);
+    RecordProperty("marks", marks);
+}
+
 } // namespace kivo::test
 
 namespace kivo::test {

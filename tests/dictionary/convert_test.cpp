@@ -65,6 +65,77 @@ TEST(ConvertCommand, TakesTheStoresSystemAsAWholeClauseOrItsParameters) {
     EXPECT_THAT(err.last(), HasText("Не удалось разобрать систему координат: Earth 8, x"));
 }
 
+/// What a store's table of parcels holds in a field of one parcel, as GDAL reads it.
+QString storedField(const QString& store, const QString& parcel, const QString& field) {
+    const ProcessResult info =
+        runTool("ogrinfo", {"-ro", "-q", "-al", "-where", Format("\"%s\" = '%s'", QString(storageNumberColumn), parcel),
+                            storageLayerFile(store, parcel.section(':', 0, 2), TgxRosreestrStorageLayer::slUch)});
+    const QString prefix = Format("  %s (String) = ", field);
+    for (const QString& line : QString::fromUtf8(info.output).split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    ADD_FAILURE() << "no " << field << " of " << parcel << ": " << info.errors.toStdString();
+    return {};
+}
+
+// A parcel's address of a thousand characters is kept whole by SQLite and PostgreSQL, also in a table that an
+// earlier version made with a column of 254; the store's table, whose text field holds 254, keeps what it can and
+// the command names the parcel and the field it shortened.
+TEST(ConvertCommand, KeepsALongAddressWholeInTheDatabasesAndTellsWhatTheStoreShortened) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder folder;
+    const LongAddress made = longAddress(1000);
+    ASSERT_NE(made.address[253], ' '); // the cut is seen
+    const QString plan = folder.write("plan.xml", made.plan);
+    const QString store = folder.path("store"), sqlite = folder.path("Хранилище.sqlite");
+    QStringList out, err;
+    const CommandOutput output{[&](const QString& line) { out << line; }, [&](const QString& line) { err << line; }};
+
+    EXPECT_EQ(runDictionaryCommand(
+                  {"convert", plan, "--store", store, "--database", sqliteSettings(sqlite).connectionString()}, output),
+              1);
+    EXPECT_TRUE(out.contains("  Кадастровый номер: 11:19:0801020"));
+    EXPECT_EQ(err, QStringList{Format("%s: Участки, %s: текст поля «Адрес» (знаков: 1000) сокращён в хранилище до 254 "
+                                      "знаков: столько вмещает поле таблицы MapInfo.",
+                                      plan, made.parcel)});
+    EXPECT_EQ(storedField(store, made.parcel, "Адрес"), made.address.left(254));
+    const QString select = Format("SELECT Адрес FROM UCHASTKI_ROSREESTR WHERE Кадастровый_номер = '%s'", made.parcel);
+    EXPECT_EQ(sqliteRows(sqlite, select), QStringList{made.address});
+
+    // On PostgreSQL: a database made anew, and one whose tables an earlier version made with the address's width.
+    const PgCluster& cluster = PgCluster::withPasswords();
+    const QString real = agencyPath("extracts/extract_cadastral_plan_territory.xml");
+    QString earlier;
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "earlier" : "new");
+        const QString database = older ? "kivo_long_earlier" : "kivo_long_new";
+        const QString connection = cluster.createDatabase(database).connectionString();
+        if (older) {
+            earlier = connection;
+            ASSERT_EQ(runDictionaryCommand({"convert", real, "--database", connection}, output), 0);
+            ASSERT_EQ(cluster
+                          .psql(database, {"-c", "ALTER TABLE uchastki_rosreestr ALTER COLUMN Адрес TYPE varchar(254), "
+                                                 "ALTER COLUMN quarter_number TYPE varchar(40)"})
+                          .exitCode,
+                      0);
+        }
+        err.clear();
+        EXPECT_EQ(runDictionaryCommand({"convert", plan, "--database", connection}, output), 0)
+            << err.join('\n').toStdString();
+        EXPECT_EQ(cluster.rows(database, select), QStringList{made.address});
+    }
+    // A row that the server refuses all the same is named by its parcel, and the quarter stays as it was.
+    ASSERT_EQ(cluster
+                  .psql("kivo_long_earlier", {"-c", "ALTER TABLE uchastki_rosreestr ADD CONSTRAINT short CHECK "
+                                                    "(length(Адрес) < 500) NOT VALID"})
+                  .exitCode,
+              0);
+    err.clear();
+    EXPECT_EQ(runDictionaryCommand({"convert", plan, "--database", earlier}, output), 1);
+    EXPECT_THAT(err.join('\n'), HasText(Format("%s: Участки, %s: ", plan, made.parcel)));
+    EXPECT_EQ(cluster.rows("kivo_long_earlier", select), QStringList{made.address});
+}
+
 /// The invented plan with its parcel `times` over: the quarter as it was and as it becomes.
 QByteArray parcels(int times) {
     const QByteArray plan = inventedPlan();

@@ -264,6 +264,36 @@ TEST_F(Dictionary, NamesTheObjectsThatReferToNothing) {
     EXPECT_FALSE(FileExists(saved));
 }
 
+// A save that can make no file beside its output says what the system said, not that another program holds it.
+TEST_F(Dictionary, ASaveThatCannotWriteSaysWhy) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const QString output = folder.write("Выход.xml", "старое содержимое");
+    const struct {
+        const char* call;
+        const char* error;
+        const char* reason;
+    } failures[] = {{"write", "ENOSPC", "Недостаточно места на диске"},
+                    {"openat", "EACCES", "Отказано в доступе"},
+                    {"openat", "EROFS", "Диск доступен только для чтения"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.error);
+        // Only the calls on the file that guards the save fail, as they would in a full or closed folder.
+        const ProcessResult result = ExecProcess(
+            "/usr/bin/strace",
+            {"-f", "-qq", "-o", "/dev/null", "-P", output + ".lock", Format("-etrace=%s", QString(failure.call)),
+             Format("-einject=%s:error=%s", QString(failure.call), QString(failure.error)),
+             productPath("vrKivoDictionary"), "save", example("Реестр участков.xml"), output},
+            {.environment = {{"LC_ALL", "C"}}});
+        EXPECT_EQ(result.exitCode, 1);
+        const QString errors = QString::fromUtf8(result.errors);
+        EXPECT_THAT(errors, HasText(Format("Файл \"%s\" не записан: в папке", output)));
+        EXPECT_THAT(errors, HasText(failure.reason));
+        EXPECT_THAT(errors, testing::Not(HasText("другая программа")));
+        EXPECT_EQ(readFile(output), "старое содержимое");
+    }
+}
+
 TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
     const QString file = variant("Имена.xml", [](QString& text) {
         text.replace(R"(BaseName="PARCELS" FullName)",
@@ -291,6 +321,7 @@ TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
         text.replace(R"(BaseName="OWNERS" FullName)", R"(BaseName="PАRCELS" FullName)");
         text.replace(R"(BaseName="VIEWERS")", R"(BaseName="ЕNGINEERS")");
         text.replace(R"(BaseName="CADNUM")", R"(BaseName="xmin")");
+        text.replace(R"(BaseName="sidorov")", R"(BaseName="user")");
         text.replace(R"(BaseName="NAME" Title="Наименование" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
                      R"(DefaultValue="" Precision="0" Scale="0" Length="255")",
                      R"(BaseName="NAME" Title="Наименование" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
@@ -310,6 +341,8 @@ TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
           "похожими буквами разных алфавитов",
           "TjzRole \"ЕNGINEERS\", свойство BaseName: имя отличается от имени объекта TjzRole \"ENGINEERS\"",
           "TjzField \"xmin\", свойство BaseName: так PostgreSQL называет свой столбец",
+          "TjzUser \"user\", свойство BaseName: сервер хранит имя \"user\" как \"user_\", и войти под своим "
+          "именем пользователь не сможет",
           "TjzField \"NAME\", свойство Length: длина 10485761 больше той, что PostgreSQL допускает (10485760)",
           "TjzField \"AREA\", свойство Precision: точность 1001 больше той, что PostgreSQL допускает (1000)"}},
         {rebuilt,

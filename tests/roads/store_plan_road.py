@@ -98,8 +98,8 @@ def conversion_page(dictionary):
     return next((page for page in pages if page.isVisible()), None)
 
 
-async def convert_in_window(host, extract, store, database):
-    """From the dictionary's menu, without logging in: the plan into the store and the list's database."""
+async def convert_in_window(host, extract, store, database, shot="conversion-window"):
+    """From the dictionary's menu, without logging in: the plan into the store and the list's database; the log."""
     await host.menu("kivoDictionary")
     login = await host.window("LoginDBForm")
     await host.click(login, "CancelBtn")
@@ -126,11 +126,26 @@ async def convert_in_window(host, extract, store, database):
     log = host.find(window, "LogText").toPlainText()
     assert status.text() == "Сконвертировано 1 из 1.", log
     assert f"Кадастровый номер: {QUARTER}" in log, log
-    host.screenshot("conversion-window", window)
+    host.screenshot(shot, window)
     await host.click(window, "CloseBtn")
     await host.until(lambda: not conversion_page(dictionary), "the conversion page to close")
     await host.close(dictionary)
     await host.idle()
+    return log
+
+
+def long_address(extract, plan, length):
+    """The plan with its first parcel's address `length` characters long, as real plans hold notes of hundreds; the
+    parcel's number and the address."""
+    text = extract.read_text(encoding="utf-8")
+    record = text.index("<land_record>")
+    number = text[text.index("<cad_number>", record) + len("<cad_number>") : text.index("</cad_number>", record)]
+    start = text.index("<readable_address>", record) + len("<readable_address>")
+    end = text.index("</readable_address>", start)
+    sentence = "Ориентир — жилой дом № 5, участок находится примерно в 120 м от ориентира по направлению на север. "
+    address = (sentence * (length // len(sentence) + 1))[:length]
+    plan.write_text(text[:start] + address + text[end:], encoding="utf-8")
+    return number, address
 
 
 async def road(host):
@@ -145,6 +160,16 @@ async def road(host):
         counted = subprocess.run(["sqlite3", str(database), f"SELECT COUNT(*) FROM {table}"], capture_output=True,
                                  text=True, check=True)  # fmt: skip
         assert int(counted.stdout) == counts[caption], (table, counted.stdout)
+
+    # A parcel's address of a thousand characters: the database keeps it whole, the store's table what its field
+    # holds, and the window's log names the parcel.
+    longer = host.home / "КПТ с длинным адресом.xml"
+    number, address = long_address(extract, longer, 1000)
+    log = await convert_in_window(host, longer, host.home / "Хранилище 2", database, "conversion-window-shortened")
+    assert f"Участки, {number}: текст поля «Адрес» (знаков: 1000) сокращён в хранилище до 254 знаков" in log, log
+    select = f"SELECT Адрес FROM UCHASTKI_ROSREESTR WHERE Кадастровый_номер = '{number}'"
+    kept = subprocess.run(["sqlite3", str(database), select], capture_output=True, text=True, check=True)
+    assert kept.stdout.rstrip("\n") == address, kept.stdout
 
     # The importer's tables of the same plan, buildings and constructions too.
     imported = host.home / "Импорт"

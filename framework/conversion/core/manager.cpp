@@ -312,6 +312,7 @@ bool TgxConvertManager::CheckProcess(QString& error) {
 
 bool TgxConvertManager::StartProcess(bool cleanLastInfo) {
     State = TgxXMLManagerState::msConvert;
+    LastWarning = {};
     Session.BeginProcess();
     XMLFileAnalizer.CleanUp();
     if (ActiveDestination)
@@ -329,6 +330,7 @@ void TgxConvertManager::FixProcess() {
 bool TgxConvertManager::EndProcess(bool completed) {
     XMLFileAnalizer.Close(); // what it read ahead is not held through the commit
     Session.EndProcess(completed);
+    LastWarning.DestinationWarning = completed && ActiveDestination && !ActiveDestination->Warnings().isEmpty();
     if (ActiveDestination && completed)
         ActiveDestination->Complite();
     if (completed && OnProcessComplite)

@@ -81,6 +81,12 @@ private:
     std::unique_ptr<TgxXMLReadAhead> ahead_;
 };
 
+/// Whether the last conversion, or what its destination wrote, differs from the file; the host tells the user.
+struct TgxConvertManagerWarning {
+    bool ConvertWaring = false;
+    bool DestinationWarning = false;
+};
+
 class TgxConvertManager {
 public:
     TgxConvertManager();
@@ -145,6 +151,8 @@ public:
     TgxCoordSystemManager* CoordSysManager = nullptr;
     TgxRosreestrXMLCoordSysLinksManager* CoordSysLinkManager = nullptr;
     TgxXMLExternalFileInfo XMLExternalFileInfo;
+    /// Of the last conversion: the destination's warnings are its Warnings.
+    TgxConvertManagerWarning LastWarning;
 
     std::shared_ptr<schema::TjzSchema> FDefaultLowSchema;
     std::shared_ptr<schema::TjzSchema> FDefaultHighSchema;

@@ -212,6 +212,9 @@ public:
     virtual void CommitAllSession(bool /*batchMode*/) {}
     virtual void Flush() {}
     virtual Variant GetKey(int /*partType*/, const QString& /*partTypeString*/) { return 0; }
+    /// What the last commit wrote otherwise than the file gave it, a line for each object, for the user to read;
+    /// empty when it wrote everything as given.
+    virtual QStringList Warnings() const { return {}; }
 
     TgxConvertManager* Manager() const { return manager_; }
     TgxFileProcess* GetProcess() const;

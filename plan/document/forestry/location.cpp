@@ -164,7 +164,7 @@ Place ForestLocation::folded() const {
         if (!place.subforestry.isEmpty())
             one.subforestry = reference(place.subforestry);
         if (!place.tract.isEmpty())
-            one.tract = place.tract.indexOf('=') == place.tract.size() - 1 ? QString() : reference(place.tract);
+            one.tract = CodeName::lacksName(place.tract) ? QString() : reference(place.tract);
         if (!place.quarter.isEmpty())
             stands.emplace_back(place.quarter, QString());
         if (!place.taxationUnit.isEmpty() && !stands.empty())

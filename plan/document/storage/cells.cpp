@@ -1,7 +1,9 @@
 #include "plan/document/storage/cells.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/keywords.h"
 
 #include <cstring>
 
@@ -14,7 +16,8 @@ bool hasCodes(const TGridRecord& column) {
     return (column.type_ == ctComboBox && !column.isFreeText()) || column.type_ == ctPopupEdit;
 }
 
-Cell readCell(pugi::xml_node element, const TGridRecord& column) {
+/// The cell of a stored element; `why` says why a value was not taken, when it was not.
+Cell readCell(pugi::xml_node element, const TGridRecord& column, const char*& why) {
     const char *text = nullptr, *code = nullptr, *kind = nullptr;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
@@ -29,8 +32,16 @@ Cell readCell(pugi::xml_node element, const TGridRecord& column) {
         return Variant::null();
 
     QString value = QString::fromUtf8(text ? text : code);
-    if (column.type_ == ctCheckBox || (kind && !std::strcmp(kind, "Boolean")))
-        return EqualText(value, "true");
+    if (column.type_ == ctCheckBox || (kind && !std::strcmp(kind, "Boolean"))) {
+        if (!isMarkText(value))
+            why = markWritten;
+        return EqualText(value, boolText(true));
+    }
+    // A date that is no date is left out, so that the check asks for it where one is needed.
+    if (column.type_ == ctDateEdit && !isBlank(value) && !parseDate(value).isValid()) {
+        why = noSuchDate;
+        return Variant::null();
+    }
     if (kind && !std::strcmp(kind, "Number")) {
         if (const auto whole = TryStrToInt(value); whole && !column.sum)
             return *whole;
@@ -46,6 +57,10 @@ Cell readCell(pugi::xml_node element, const TGridRecord& column) {
 }
 
 } // namespace
+
+bool isMarkText(const QString& text) {
+    return text.isEmpty() || EqualText(text, boolText(true)) || EqualText(text, boolText(false));
+}
 
 RecordCells::RecordCells(const Table& table) {
     for (int i = 0; i < table.columnCount(); ++i) {
@@ -95,13 +110,16 @@ int RecordCells::findColumn(const char* path, int expected, const Row& row) cons
     return -1;
 }
 
-Row RecordCells::read(XmlNode record, CarriedElements* unmatched) const {
+Row RecordCells::read(XmlNode record, CarriedElements* unmatched, std::vector<Refused>* refused) const {
     Row row(columns_.size(), Variant::null());
     int expected = 0;
     for (XmlNode item = record.firstChild(); item; item = item.nextSibling()) {
         const int column = findColumn(item.raw().attribute("XSDPath").value(), expected, row);
         if (column >= 0) {
-            row[column] = readCell(item.raw(), *columns_[column].record);
+            const char* why = nullptr;
+            row[column] = readCell(item.raw(), *columns_[column].record, why);
+            if (why && refused)
+                refused->push_back({column, item.attr("Text", item.attr("Date")), why});
             expected = column + 1;
         } else if (unmatched) {
             *unmatched << item.markup();

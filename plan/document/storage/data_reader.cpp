@@ -53,18 +53,32 @@ std::vector<TrecElem> readElements(XmlNode section, const char* name) {
     return elements;
 }
 
-void readRows(Table& table, const std::vector<XmlNode>& records) {
+/// A cell that its column could not take, with its table and row.
+struct RefusedCell {
+    const Table* table;
+    int row;
+    RecordCells::Refused cell;
+};
+
+std::vector<RefusedCell> readRows(Table& table, const std::vector<XmlNode>& records) {
     const RecordCells cells(table);
     std::vector<Row> rows;
     std::vector<CarriedElements> carried(records.size());
+    std::vector<RecordCells::Refused> refused;
+    std::vector<RefusedCell> named;
     rows.reserve(records.size());
-    for (XmlNode record : records)
-        rows.push_back(cells.read(record, &carried[rows.size()]));
+    for (XmlNode record : records) {
+        rows.push_back(cells.read(record, &carried[rows.size()], &refused));
+        for (RecordCells::Refused& cell : refused)
+            named.push_back({&table, static_cast<int>(rows.size()) - 1, std::move(cell)});
+        refused.clear();
+    }
     table.setRows(std::move(rows));
     table.owner().storage().tables[table.alternative()].carried = std::move(carried);
+    return named;
 }
 
-void readChoice(TComplexControl& choice, XmlNode element) {
+std::vector<RefusedCell> readChoice(TComplexControl& choice, XmlNode element) {
     if (const auto index = TryStrToInt(element.attr("ItemIndex")))
         choice.setItemIndex(*index);
     else if (element.hasAttr("Text"))
@@ -80,8 +94,10 @@ void readChoice(TComplexControl& choice, XmlNode element) {
         else if (node.is("Empty") && choice.table(alternative))
             records[alternative];
     }
+    std::vector<RefusedCell> refused;
     for (const auto& [alternative, rows] : records)
-        readRows(*choice.table(alternative), rows);
+        std::ranges::move(readRows(*choice.table(alternative), rows), std::back_inserter(refused));
+    return refused;
 }
 
 /// Whether the list took the stored item; what it did not take is kept, as the classifier may only be missing on this
@@ -99,7 +115,17 @@ bool readListItem(TComplexControl& list, XmlNode element) {
     return list.items.isEmpty();
 }
 
-void readSections(TComplexControl& selector, XmlNode element) {
+/// A stored mark: "true" or "false", whatever the case; anything else is told by `refuse` and reads as false.
+template <typename Refuse>
+bool readMark(XmlNode element, const char* name, Refuse refuse) {
+    const QString text = element.attr(name);
+    if (!isMarkText(text))
+        refuse(text, markWritten);
+    return EqualText(text, boolText(true));
+}
+
+template <typename Refuse>
+void readSections(TComplexControl& selector, XmlNode element, Refuse refuse) {
     const auto& sections = selector.oss->sections;
     std::vector<bool> taken(sections.size());
     for (XmlNode node : element.children("Section")) {
@@ -111,7 +137,9 @@ void readSections(TComplexControl& selector, XmlNode element) {
             continue;
         }
         taken[row] = true;
-        selector.oss->SetValue(static_cast<int>(row), trueKeyword(node, "Checked"));
+        selector.oss->SetValue(static_cast<int>(row), readMark(node, "Checked", [&](const QString& text, auto why) {
+                                   refuse(sections[row].Caption, text, why);
+                               }));
     }
 }
 
@@ -142,9 +170,15 @@ private:
     void readValue(TComplexControl& control, XmlNode element);
     void readRecords(TVirtualGrid& list, XmlNode element);
     void refuse(const TComplexControl& control, const QString& value, const QString& why);
+    void refuse(const TComplexControl& section, const std::vector<RefusedCell>& cells);
+
+    /// Where a value is named: the page and the field, or the page and the section, with the record of each list that
+    /// holds it.
+    QString place(const QString& page, const QString& caption) const;
 
     Document& document_;
     QStringList refused_;
+    QStringList records_; ///< "Участки, запись 2" of each list being read, outermost first
     XmlNode root_;
     std::map<pugi::xml_node, PlanGeometry> geometries_;
 };
@@ -184,7 +218,10 @@ CarriedElements DataReader::readGroups(const std::vector<XmlNode>& elements, con
             carried << element.markup();
             continue;
         }
-        (*group)->setChecked(trueKeyword(element, "Checked"));
+        (*group)->setChecked(readMark(element, "Checked", [&](const QString& text, const char* why) {
+            refused_ << Format("%s: «%s» — %s", place(document_.pages()[(*group)->PageNumber].caption, (*group)->Title),
+                               text, why);
+        }));
         unused.erase(group);
     }
     return carried;
@@ -194,12 +231,16 @@ void DataReader::readRecords(TVirtualGrid& list, XmlNode element) {
     const std::vector<XmlNode> records = element.children("Record");
     list.setRecordCount(0);
     list.setRecordCount(static_cast<int>(records.size()));
+    const TComplexControl& owner = list.owner();
     for (RecordCursor cursor(list); cursor.next();) {
+        records_ << Format("%s, запись %d", owner.Caption.isEmpty() ? owner.ControlName : owner.Caption,
+                           cursor.index() + 1);
         std::vector<XmlNode> controls, groups;
         for (XmlNode node : records[cursor.index()].children())
             (node.is("Group") && !node.hasAttr("XSDPath") ? groups : controls).push_back(node);
         const CarriedElements carried = readControls(controls, &list);
         list.carried() = carried + readGroups(groups, &list);
+        records_.removeLast();
     }
 }
 
@@ -207,35 +248,41 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
     control.storage().carried.clear();
     switch (control.type_) {
     case ctGrid:
-        readRows(*control.table(), element.children("Record"));
+        refuse(control, readRows(*control.table(), element.children("Record")));
         control.XSDgr->setNumText(element.attr("Number", control.XSDgr->NumText()));
         control.XSDgr->setElementsBefore(readElements(element, "Before"));
         control.XSDgr->setElementsAfter(readElements(element, "After"));
         return;
     case ctChoice:
-        return readChoice(control, element);
+        if (const auto index = TryStrToInt(element.attr("ItemIndex"));
+            index && (*index < -1 || *index >= control.cntChoice()))
+            refuse(control, element.attr("ItemIndex"), "такого варианта нет");
+        return refuse(control, readChoice(control, element));
     case ctVirtualGrid:
         return readRecords(*control.ovg, element);
     case ctSelectSection:
-        return readSections(control, element);
+        return readSections(control, element, [&](const QString& section, const QString& text, const char* why) {
+            refuse(control, text, Format("%s: %s", section, why));
+        });
     case ctGraphic:
         *control.geometry() = std::move(geometries_[element.raw()]);
         return control.geometryChanged();
     case ctCheckText:
-        control.setChecked(element.hasAttr("Checked") ? trueKeyword(element, "Checked")
-                                                      : !element.attr("Text").isEmpty());
+        control.setChecked(element.hasAttr("Checked")
+                               ? readMark(element, "Checked",
+                                          [&](const QString& text, const char* why) { refuse(control, text, why); })
+                               : !element.attr("Text").isEmpty());
         break;
     case ctCheckBox:
-        if (const QString text = element.attr("Text");
-            !text.isEmpty() && !EqualText(text, boolText(true)) && !EqualText(text, boolText(false))) {
-            refuse(control, text, "отметка пишется как true или false");
+        if (const QString text = element.attr("Text"); !isMarkText(text)) {
+            refuse(control, text, markWritten);
             return control.setChecked(false);
         }
         break;
     case ctDateEdit:
         if (const QString date = element.attr("Date", element.attr("Text"));
             !isBlank(date) && !parseDate(date).isValid()) {
-            refuse(control, date, "такой даты нет");
+            refuse(control, date, noSuchDate);
             return control.setText({}); // the field stays empty, so the check asks for it
         }
         break;
@@ -249,8 +296,21 @@ void DataReader::readValue(TComplexControl& control, XmlNode element) {
     control.setText(element.attr("Text", element.attr("Date", element.attr("FilePath", control.text()))));
 }
 
+QString DataReader::place(const QString& page, const QString& caption) const {
+    QStringList steps = {page};
+    steps << records_ << caption;
+    steps.removeAll(QString());
+    return steps.join(" → ");
+}
+
 void DataReader::refuse(const TComplexControl& control, const QString& value, const QString& why) {
-    refused_ << Format("%s: «%s» — %s", CombineStr(control.currentpage, " → ", control.Caption), value, why);
+    refused_ << Format("%s: «%s» — %s", place(control.currentpage, control.Caption), value, why);
+}
+
+void DataReader::refuse(const TComplexControl& section, const std::vector<RefusedCell>& cells) {
+    for (const auto& [table, row, cell] : cells)
+        refused_ << Format("%s, строка %d, колонка \"%s\": «%s» — %s", place(section.currentpage, section.Caption),
+                           row + 1, table->column(cell.column).Caption, cell.value, cell.why);
 }
 
 } // namespace

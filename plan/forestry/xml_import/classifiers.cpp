@@ -90,11 +90,11 @@ QString PickedValues::of(const TGridRecord& column, const QString& value) {
     if (value.isEmpty() || column.source.isEmpty())
         return value;
     // A code whose name the file left out takes it from the list; a name alone takes its code.
-    // Told by where its "=" stands, without taking apart the many values that have both.
-    if (const qsizetype equals = value.indexOf('='); equals >= 0) {
-        if (equals + 1 < value.size())
-            return value;
-        const QString code = value.left(equals);
+    // The many values that have both are taken as they stand, without being taken apart.
+    if (CodeName::hasName(value))
+        return value;
+    if (CodeName::lacksName(value)) {
+        const QString code = CodeName(value).code();
         const auto name = namesOf(column).names.constFind(Trim(code));
         return name == namesOf(column).names.constEnd() || name->isEmpty() ? value : CodeName::join(code, *name);
     }

@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/declaration_readers.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -133,7 +134,7 @@ public:
             const QString id = forestry ? forestry.attr("id") : QString();
             if (const std::vector<QStringList> of = subforestriesOf(document_, id);
                 column >= 0 && !id.isEmpty() && !of.empty())
-                records.put(row, column, of.front().join('='));
+                records.put(row, column, CodeName::join(of.front().value(0), of.front().value(1)));
         }
     }
 

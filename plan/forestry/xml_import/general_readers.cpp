@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
@@ -67,12 +68,9 @@ public:
     void put(Row& record, int column, const QString& value) const {
         if (column < 0 || column >= columns_)
             return;
-        // A code without its name, "code=" (its first "=" its last character), told without taking the text apart.
-        const auto unnamed = [](const QString& text) {
-            return !text.isEmpty() && text.indexOf('=') == text.size() - 1;
-        };
-        const QString named = unnamed(value) ? picked_.of(table_.column(column), value) : value;
-        if (unnamed(named) && !unnamed_.contains(named.chopped(1)))
+        // A code without its name, "code=".
+        const QString named = CodeName::lacksName(value) ? picked_.of(table_.column(column), value) : value;
+        if (CodeName::lacksName(named) && !unnamed_.contains(named.chopped(1)))
             unnamed_ << named.chopped(1);
         record[column] = Cell(named);
     }

@@ -10,6 +10,7 @@
 #include "plan/document/check/required.h"
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/description/forestry/profile.h"
+#include "plan/document/description/keywords.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -650,18 +651,35 @@ QString wrongRoot(ImportContext& context, XmlNode root, const ForestKind& own, b
     return {};
 }
 
+/// The form as a new one of its kind holds it, as a file replaces all of the old content: the ticks of its sections,
+/// boxes and kinds of use, and its tables' numbers and the texts and pictures around them, go with the values.
+void clearForm(Document& document) {
+    document.ShowEmptyControls();
+    for (TComplexControl* control : document.controls()) {
+        if (control->type_ == ctCheckBox)
+            control->setChecked(trueKeyword(control->xnode, "DefaultValue"));
+        if (control->oss) {
+            const std::vector<XmlNode> rows = childrenNamed(control->xnode, "Section");
+            for (int row = 0; row < control->oss->GetCount() && row < std::ssize(rows); ++row)
+                control->oss->SetValue(row, trueKeyword(rows[size_t(row)], "DefaultValue"));
+        }
+        if (control->XSDgr) {
+            control->XSDgr->setNumText(control->NumberTable);
+            control->XSDgr->setElementsBefore({});
+            control->XSDgr->setElementsAfter({});
+        }
+    }
+    for (TGroupControl* group : document.groups())
+        if (!group->list)
+            group->setChecked(trueKeyword(group->xnode, "SectionPrompt"));
+}
+
 /// Fills the form from the file in one batch and says what of the file was left; a reader's failure throws, and
 /// the caller restores the old content.
 QString fillForm(Document& document, ImportContext& context, const ReadMarks& marks, XmlNode root, XmlNode layout,
                  bool projectForm, QStringList& notRead) {
     const Document::Batch batch(document);
-    document.ShowEmptyControls();
-    // The texts and pictures around the tables belong to the old content too.
-    for (TComplexControl* control : document.controls())
-        if (control->XSDgr) {
-            control->XSDgr->setElementsBefore({});
-            control->XSDgr->setElementsAfter({});
-        }
+    clearForm(document);
     // The file's version decides the layout, and the writers then write the same one.
     if (!context.ImportVersion.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
         document.setValue("/forestDevelopmentProject/version", context.ImportVersion);

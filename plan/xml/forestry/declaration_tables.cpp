@@ -18,9 +18,8 @@ constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
 constexpr PlaceSpec headerPlace{"header/forestry"};
 constexpr PlaceSpec harvestingPlace{"header/forestry", ForestryFrom::Place, Value::Number, always};
 
-// The unit of harvested wood when none is given, and an object's form of cutting.
+// The unit of harvested wood when none is given.
 constexpr auto cubicMetre = "113=Кубический метр";
-constexpr auto selectiveCutting = "Выборочная рубка";
 
 constexpr Column harvestingWood[] = {
     {"location", {}, Value::Place},
@@ -34,7 +33,7 @@ constexpr Column harvestingWood[] = {
 };
 
 // A cutting is written where a volume is declared or any of its cells is filled; its empty form and farm are left out,
-// as the schema takes only the names of their lists.
+// as the schema takes only the names of their lists, and the schema's check names them as missing.
 constexpr Column harvestingObject[] = {
     {"object", path("row/object"), Value::CodeName, filled},
     {"objectNumber", contains("objectNumber"), Value::ObjectNumber, filled},
@@ -43,7 +42,7 @@ constexpr Column harvestingObject[] = {
     {"area", path("row/area"), Value::Number},
     {"cutting", contains("volume"), Value::Container, filled},
     {"cutting/area", path("row/cutting/area"), Value::Number},
-    {"cutting/formCutting", contains("formCutting"), Value::Text, filled, any, selectiveCutting},
+    {"cutting/formCutting", contains("formCutting"), Value::Text, filled},
     {"cutting/typeCutting", contains("typeCutting"), Value::CodeName, filled},
     {"cutting/farm", contains("farm"), Value::Text, filled},
     {"cutting/tree", contains("tree"), Value::CodeName, filled},

@@ -16,13 +16,17 @@
 namespace kivo::forest {
 namespace {
 
-/// The forestry of a subforestry, by the subforestry's code (all of a text without "="), as the list names it; both
-/// attributes empty when the list lacks it, or the id left out with `id` NonEmpty.
-void writeForestryOf(const Document& document, const QString& subforestry, XmlNode forestry, When id = When::Always) {
-    const TSubForestry entry = forestryOfSubforestry(document, subforestry);
+/// Writes the forestry of a list's entry; both attributes empty for an entry that the list lacks, or the id left out
+/// with `id` NonEmpty.
+void writeForestry(const TSubForestry& entry, XmlNode forestry, When id = When::Always) {
     if (id == When::Always || !entry.forestryId.isEmpty())
         forestry.setAttr("id", entry.forestryId);
     forestry.setAttr("name", entry.forestryName);
+}
+
+/// The forestry of a subforestry, by the subforestry's code (all of a text without "="), as the list names it.
+void writeForestryOf(const Document& document, const QString& subforestry, XmlNode forestry, When id = When::Always) {
+    writeForestry(forestryOfSubforestry(document, subforestry), forestry, id);
 }
 
 /// Whether the nested table written into `out` is a location that the document folds.
@@ -100,8 +104,11 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
         classifierAlways(location, namedText(Part::Forestry), *place.forestry);
     else if (hasForestry)
         writeForm(location, named(Part::Forestry), *place.forestry, form.references, When::Always);
-    else if (form.forestry == ForestryFrom::Subforestry && !place.subforestry.isEmpty())
-        writeForestryOf(document, place.subforestry, location.addChild(named(Part::Forestry)), form.forestryId);
+    else if (form.forestry == ForestryFrom::Subforestry && !place.subforestry.isEmpty()) {
+        const TSubForestry entry = forestryOfSubforestry(document, place.subforestry);
+        if (!form.unlistedLeftOut || !entry.forestryId.isEmpty() || !entry.forestryName.isEmpty())
+            writeForestry(entry, location.addChild(named(Part::Forestry)), form.forestryId);
+    }
     if (place.noSubforestry && !place.subforestry.isEmpty())
         location.addChild(named(Part::Subforestry)).setAttr("name", "");
     else

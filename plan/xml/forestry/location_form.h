@@ -31,7 +31,9 @@ struct LocationForm {
     QString prefix;                              ///< of every part's element
     ForestryFrom forestry = ForestryFrom::Place; ///< without a forestry of the place
     When forestryId = When::Always;              ///< the id of the subforestry's forestry: also empty, or not
-    When quarters = When::Always;                ///< quarter and taxation units: kept empty, or left out
+    /// A subforestry that the list lacks files no forestry, which the check names, rather than one of empty names.
+    bool unlistedLeftOut = false;
+    When quarters = When::Always; ///< quarter and taxation units: kept empty, or left out
     /// The form of forestry, subforestry and tract: CodeName, or RawClassifier for a name without a code.
     Value references = Value::CodeName;
     /// The cutting area: not written (None), written when filled (Text NonEmpty), or always (Number, or Text Always).

@@ -18,9 +18,13 @@ constexpr auto always = When::Always;
 constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
 
 /// Every place lies in the forestry of its subforestry; a harvesting row files its cutting area always (an empty one as
-/// an empty element), the other tables theirs when it is filled.
-constexpr PlaceSpec subforestryPlace{nullptr, ForestryFrom::Subforestry};
-constexpr PlaceSpec harvestingPlace{nullptr, ForestryFrom::Subforestry, Value::Number, always};
+/// an empty element), the other tables theirs when it is filled. A subforestry that the lists lack files no forestry
+/// of empty names: the check names it.
+constexpr PlaceSpec subforestryPlace{.forestry = ForestryFrom::Subforestry, .unlistedLeftOut = true};
+constexpr PlaceSpec harvestingPlace{.forestry = ForestryFrom::Subforestry,
+                                    .cuttingArea = Value::Number,
+                                    .cuttingAreaWhen = always,
+                                    .unlistedLeftOut = true};
 
 // An empty tree or wood of a cutting is filed as "-".
 constexpr Column woodHarvestingColumns[] = {
@@ -87,7 +91,8 @@ constexpr Column measureInCuttingColumns[] = {
 constexpr TableSpec measureInCutting{rowsOnly, measureInCuttingColumns, "row", {}, subforestryPlace};
 
 /// A report line's place lies in the forestry of its subforestry, which "noSubFor" writes with an empty name.
-constexpr PlaceSpec ratePlace{nullptr, ForestryFrom::Subforestry, Value::Text, When::NonEmpty, "noSubFor"};
+constexpr PlaceSpec ratePlace{
+    .forestry = ForestryFrom::Subforestry, .noSubforestry = "noSubFor", .unlistedLeftOut = true};
 
 // A line's code and unit come from the rate classifier by the line's rate, or from its own cells for a rate typed by
 // name. A report that keeps its lines by tree names the tree and files an empty note as "-".

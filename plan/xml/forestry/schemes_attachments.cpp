@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
+
 namespace kivo::forest {
 namespace {
 
@@ -24,17 +27,63 @@ QString extensionOf(const QString& path) {
     return ExtractFileExt(path).remove('.');
 }
 
+/// How the attachments file the file of one of their rows: its id and name, and where it lies below the work folder.
+struct Attached {
+    QString id, name, path;
+};
+
+/// A file that a package brought keeps the id and the name that it gave, while it lies under that name or as the
+/// package kept it, under its id in "files"; any other is named by its path, which is then its id as well.
+Attached attachedAs(const TObjXML& run, const SectionTable& table, int row, const QString& file) {
+    Attached attached{{}, {}, relativeToWorkFolder(run, file)};
+    const QString extension = extensionOf(attached.path);
+    attached.id = table.text(row, table.optionalColumn("file/id"));
+    attached.name = table.text(row, table.optionalColumn("file/title"));
+    if (attached.id.isEmpty() || attached.name.isEmpty() ||
+        (!CText(attached.name, attached.path) && !CText("files/" + attached.id + '.' + extension, attached.path)))
+        attached.id = attached.name = attached.path;
+    return attached;
+}
+
+/// The attachments of the document whose section lies at `source`, as they are filed: none where they are not.
+std::vector<Attached> attachmentsBeside(TObjXML& run, const QString& source) {
+    const QString path = '/' + source.section('/', 1, 1) + "/attachments";
+    std::vector<Attached> attached;
+    if (!run.document.TestVersion(path))
+        return attached;
+    const SectionTable table(run, path);
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (const QString name = table.text(row, table.find("name")); !name.isEmpty())
+            attached.push_back(attachedAs(run, table, row, name));
+    return attached;
+}
+
+/// A scheme names its picture as the attachments name the same file, by its id: the receiver finds the picture among
+/// them so. A file that no attachment holds is named by its path.
+QString schemeFileId(TObjXML& run, const std::vector<Attached>& attachments, const QString& file) {
+    const QString path = relativeToWorkFolder(run, file);
+    for (const Attached& attached : attachments)
+        if (CText(normalPath(attached.path), normalPath(path))) {
+            // The id is no file's name: the package takes the file by its path.
+            if (attached.id != path)
+                run.attachedFiles[attached.id] = attached.path;
+            return attached.id;
+        }
+    return path;
+}
+
 void writeScheme(TObjXML& run, XmlNode node, XmlNode out, const ForestrySource& forestry) {
     const SectionTable table(run, node.attr("Source"));
     LocationForm form = locationForm(table, forestry);
     form.prefix = declarationPrefix(run);
+    const std::vector<Attached> attachments = attachmentsBeside(run, table.source);
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         if (table.flag(row, table.column("includePlace")))
             writePlace(run.document, form, placeOf(table, row, forestry), element.addChild("location"));
         textElement(element, "scale", table.text(row, "scale"));
         if (const QString file = table.text(row, "fileId"); !file.isEmpty())
-            element.addChild("fileID", relativeToWorkFolder(run, file));
+            element.addChild("fileID", schemeFileId(run, attachments, file));
     }
 }
 
@@ -109,21 +158,13 @@ void WriteAttachments(TObjXML& run, XmlNode node, XmlNode out) {
         const QString name = table.text(row, "name");
         if (name.isEmpty())
             continue;
-        const QString relative = relativeToWorkFolder(run, name);
-        // A file that a package brought keeps the id and the name that it gave, while it lies under that name or
-        // as the package kept it, under its id in "files"; any other is named by its path.
-        const QString extension = extensionOf(relative);
-        QString id = table.text(row, table.optionalColumn("file/id")),
-                title = table.text(row, table.optionalColumn("file/title"));
-        if (id.isEmpty() || title.isEmpty() ||
-            (!CText(title, relative) && !CText("files/" + id + '.' + extension, relative)))
-            id = title = relative;
-        file.addChild(prefix + "id", id);
-        file.addChild(prefix + "name", title);
-        file.addChild(prefix + "extension", extension);
+        const Attached attached = attachedAs(run, table, row, name);
+        file.addChild(prefix + "id", attached.id);
+        file.addChild(prefix + "name", attached.name);
+        file.addChild(prefix + "extension", extensionOf(attached.path));
         // The name is not where the file lies: the package takes the file by its path, and not by that name.
-        if (title != relative)
-            run.attachedFiles[title] = relative;
+        if (attached.name != attached.path)
+            run.attachedFiles[attached.name] = attached.path;
     }
 }
 
@@ -131,8 +172,12 @@ void WriteUsePeriod(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* control = run.source(node);
     if (!control || !control->table())
         return;
-    // A table without a record reads as empty cells.
+    // A term nobody gave is none: the element is optional, and a term of no days would be a value that the form does
+    // not hold. A table without a record reads as empty cells.
     const Table& table = *control->table();
+    if (!V2B(table.cell(0, 0)) &&
+        std::ranges::all_of(std::array{1, 2, 3}, [&](int column) { return isBlank(V2S(table.cell(0, column))); }))
+        return;
     out.addChild("ns1:perpetual", V2B(table.cell(0, 0)) ? "true" : "false");
     out.addChild("ns1:amountYears", termPart(table.cell(0, 1)));
     out.addChild("ns1:amountMonths", termPart(table.cell(0, 2)));

@@ -364,6 +364,7 @@ struct PlaceColumns {
         form.cuttingArea = spec.cuttingArea;
         form.cuttingAreaWhen = spec.cuttingAreaWhen;
         form.references = spec.references;
+        form.unlistedLeftOut = spec.unlistedLeftOut;
         if (spec.headerForestry) {
             const QString path = '/' + section.path.section('/', 1, 1) + '/' + spec.headerForestry;
             if (run.control(path))

@@ -104,6 +104,7 @@ struct PlaceSpec {
     const char* prefix = nullptr;        ///< of the location's parts, where it is not the document's own
     Value references = Value::CodeName;  ///< the form of the forestry, the subforestry and the tract
     bool headerForUncoded = false;       ///< the header forestry only for a subforestry without a code
+    bool unlistedLeftOut = false;        ///< no forestry for a subforestry that the list lacks (LocationForm)
     bool tract = true;                   ///< whether the table has a tract column
     Find find = Find::Contains;          ///< how the columns of the parts are found by their names
 };

@@ -179,9 +179,13 @@ TEST(CodeName, TheFirstEqualsSignPartsTheTwoAndATextWithoutOneIsNeither) {
     struct Case {
         QString text, code, name, codeOrText, nameOrText;
     };
-    const Case cases[] = {{"7=Сосна", "7", "Сосна", "7", "Сосна"}, {"7=a=b", "7", "a=b", "7", "a=b"},
-                          {"=Сосна", "", "Сосна", "", "Сосна"},    {"7=", "7", "", "7", ""},
-                          {"Сосна", "", "", "Сосна", "Сосна"},     {"", "", "", "", ""}};
+    const Case cases[] = {{"7=Сосна", "7", "Сосна", "7", "Сосна"},
+                          {"7=a=b", "7", "a=b", "7", "a=b"},
+                          {"=Сосна", "", "Сосна", "", "Сосна"},
+                          {"7=", "7", "", "7", ""},
+                          {"=", "", "", "", ""},
+                          {"Сосна", "", "", "Сосна", "Сосна"},
+                          {"", "", "", "", ""}};
     for (const Case& c : cases) {
         const CodeName value(c.text);
         EXPECT_EQ(value.paired(), c.text.contains('=')) << c.text;
@@ -189,6 +193,9 @@ TEST(CodeName, TheFirstEqualsSignPartsTheTwoAndATextWithoutOneIsNeither) {
         EXPECT_EQ(value.name(), c.name) << c.text;
         EXPECT_EQ(value.codeOrText(), c.codeOrText) << c.text;
         EXPECT_EQ(value.nameOrText(), c.nameOrText) << c.text;
+        // The quick questions of readers that do not take a value apart agree with the parts.
+        EXPECT_EQ(CodeName::hasName(c.text), value.paired() && !value.name().isEmpty()) << c.text;
+        EXPECT_EQ(CodeName::lacksName(c.text), value.paired() && value.name().isEmpty()) << c.text;
     }
     EXPECT_EQ(CodeName::join("7", "Сосна"), "7=Сосна");
 }

@@ -7,6 +7,7 @@
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
 #include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
@@ -282,6 +283,61 @@ TEST(SaveThroughProvider, AnOpenedDictionaryWritesOnlyItsChangesAndTheirTablesCo
         const auto reread = db::openSchema(settings.connectionString());
         EXPECT_NE(reread->TableByBaseName("PARCELS")->FieldByBaseName("NOTE"), nullptr);
         EXPECT_EQ(reread->Relations().GetCount(), 0);
+    }
+}
+
+// A primary key moved in the window's dictionary moves on the server with the save, or the save fails naming the
+// rows in its way and the table keeps its key.
+TEST(SaveThroughProvider, AMovedPrimaryKeyIsTheTablesOrTheSaveFails) {
+    TempFolder folder;
+    for (db::ConnectionSettings settings :
+         {sqliteSettings(folder.path("key.sqlite")), PgCluster::instance().createDatabase("save_key")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        settings.realMode = true;
+        db::generateSchema(*exampleSchema(), settings);
+        {
+            db::Connection connection(settings);
+            connection.exec("INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванов'), (2, 'Иванов')");
+        }
+        const auto opened = db::openSchema(settings.connectionString());
+        // The relation on the key goes first, in a save of its own.
+        opened->Relations().Edit();
+        opened->Relations().Delete(0);
+        opened->Relations().Post();
+        opened->Save(true);
+        const auto primaryKey = [&] {
+            return settings.dbms == Dbms::SQLite
+                       ? sqliteRows(settings.fileName,
+                                    "SELECT upper(name) FROM pragma_table_info('OWNERS') WHERE pk > 0")
+                       : PgCluster::instance().rows(settings.database,
+                                                    "SELECT upper(a.attname) FROM pg_index i JOIN pg_attribute a ON "
+                                                    "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE "
+                                                    "i.indrelid = 'owners'::regclass AND i.indisprimary");
+        };
+        const QString linked = "SELECT f.BaseName FROM rIndexLink l JOIN rFields f ON f.ID = l.FIELD_ID JOIN "
+                               "rIndexes i ON i.ID = l.INDEX_ID WHERE i.BaseName = 'OWNERS_pk'";
+        auto& key = static_cast<schema::TjzIndex&>(*opened->Indices().GetItemByBaseName("OWNERS_pk"));
+        key.Edit();
+        key.ClearIndexFields();
+        key.AddIndexField(*opened->TableByBaseName("OWNERS")->FieldByBaseName("NAME"), schema::TjzSortOrder::soAsc);
+        key.Post();
+        try {
+            opened->Save(true);
+            ADD_FAILURE() << "the save went through";
+        } catch (const EgxException& error) {
+            EXPECT_THAT(error.message(), HasText("Первичный ключ OWNERS_pk (NAME) таблицы OWNERS: значение NAME "
+                                                 "«Иванов» повторяется (строк: 2)."));
+        }
+        EXPECT_EQ(primaryKey(), QStringList({"ID"}));
+        EXPECT_EQ(rowsOf(settings, linked), QStringList({"ID"}));
+        {
+            db::Connection connection(settings);
+            connection.exec("UPDATE OWNERS SET NAME = 'Петров' WHERE ID = 2");
+        }
+        opened->Save(true);
+        EXPECT_EQ(primaryKey(), QStringList({"NAME"}));
+        EXPECT_EQ(rowsOf(settings, linked), QStringList({"NAME"}));
+        EXPECT_EQ(rowsOf(settings, "SELECT count(*) FROM OWNERS"), QStringList({"2"}));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace kivo::test {
 namespace {
@@ -517,8 +518,30 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
               QStringList({"Земельные участки"}));
     const ProcessResult unknown = run({"update", file, sqlite + "User_Name=nobody;"});
     EXPECT_EQ(unknown.exitCode, 1);
+    // A locked engineer is refused as the window refuses him.
+    sqliteRows(sqliteFile, "UPDATE rUsers SET Locked = '1' WHERE NAME = 'ivanov'");
+    const ProcessResult locked = run({"update", file, sqlite + "User_Name=ivanov;"});
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(locked.errors), HasText("Пользователь «ivanov» заблокирован"));
+    sqliteRows(sqliteFile, "UPDATE rUsers SET Locked = '0' WHERE NAME = 'ivanov'");
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+    // No update leaves the dictionary without an engineer who may change it: the right gone, or its holders locked.
+    const QString unchanged = fromAnsi(readFile(file));
+    const QString rightless = QString(unchanged).remove(QRegularExpression("<TjzRight [^>]*ID=\"9\"[^>]*/>"));
+    const QString allLocked =
+        QString(unchanged)
+            .replace(QRegularExpression(R"re((BaseName="(ivanov|petrova)"[^>]*)Locked="0")re"), R"re(\1Locked="1")re")
+            .replace("Title=\"Участки\"", "Title=\"Заблокированные участки\"");
+    for (const QString& text : {rightless, allLocked}) {
+        const ProcessResult keeperless =
+            run({"update", folder.write("без хранителя.xml", toAnsi(text)), sqlite + "User_Name=ivanov;"});
+        EXPECT_EQ(keeperless.exitCode, 1);
+        EXPECT_THAT(QString::fromUtf8(keeperless.errors),
+                    HasText("В словаре не остаётся пользователя, которому роль даёт функцию METAEDIT"));
+    }
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM rRights WHERE ID = '9'"), QStringList({"1"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
 
     // A dictionary without users has nobody to tell apart: whoever opens the file keeps its structure.
@@ -609,6 +632,18 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
         keeperRole.replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", keeper));
         QString groupRole = clean;
         groupRole.replace(R"(BaseName="VIEWERS")", R"(BaseName="program_keepers")");
+        // Roles of the server that are another's: a keeper who owns a database of his own, a superuser, and the
+        // role that another database's dictionary made and granted rights in it.
+        for (const char* role : {"program_other LOGIN", "program_admin SUPERUSER NOLOGIN", "program_neighbours"})
+            pg.rows("kivo",
+                    Format("DO $$ BEGIN CREATE ROLE %s; EXCEPTION WHEN duplicate_object THEN NULL; END $$", role));
+        pg.rows("kivo", "DROP DATABASE IF EXISTS program_other");
+        pg.rows("kivo", "CREATE DATABASE program_other OWNER program_other");
+        pg.psql("program_other", {"-c", "SET ROLE program_other; CREATE TABLE registry (id integer); GRANT SELECT "
+                                        "ON registry TO program_neighbours"});
+        const auto viewersAs = [&](const QString& name) {
+            return QString(clean).replace(R"(BaseName="VIEWERS")", Format(R"(BaseName="%s")", name));
+        };
         const std::vector<Case> cases{
             {"a locked user named like the keeper", lockedKeeper,
              Format("TjzUser \"%s\", свойство BaseName: так называется роль «%s», под которой соединение работает с "
@@ -619,7 +654,16 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
             {"a role the keeper is a member of", groupRole,
              Format("TjzRole \"program_keepers\", свойство BaseName: так называется роль «program_keepers», в "
                     "которую входит роль соединения «%s»",
-                    keeper)}};
+                    keeper)},
+            {"a role named like another login of the server", viewersAs("program_other"),
+             "TjzRole \"program_other\", свойство BaseName: так называется роль «program_other», которой принадлежит "
+             "база данных «program_other»"},
+            {"a role named like a superuser", viewersAs("program_admin"),
+             "TjzRole \"program_admin\", свойство BaseName: так называется роль «program_admin», суперпользователь "
+             "сервера"},
+            {"a role of another database's dictionary", viewersAs("program_neighbours"),
+             "TjzRole \"program_neighbours\", свойство BaseName: так называется роль «program_neighbours», у которой "
+             "есть права в базе данных «program_other» (её владелец «program_other»)"}};
         for (const Case& one : cases) {
             SCOPED_TRACE(one.what);
             const QString file = folder.write("хранитель.xml", toAnsi(one.text));
@@ -633,6 +677,13 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
             }
             EXPECT_EQ(pg.rows("program_keeper", "SELECT count(*) FROM pg_tables WHERE tablename = 'parcels'"),
                       QStringList({"0"}));
+            // Nobody of the dictionary became a member of the role the file names.
+            const QString named = QRegularExpression(R"re(«([^»]*)»)re").match(one.refusal).captured(1);
+            EXPECT_EQ(pg.rows("program_keeper",
+                              Format("SELECT rolname FROM pg_roles WHERE rolname IN ('ivanov', 'petrova', 'sidorov') "
+                                     "AND pg_has_role(rolname, '%s', 'MEMBER')",
+                                     named)),
+                      QStringList());
         }
         ASSERT_EQ(run({"generate", example(), pgConnection(settings)}).exitCode, 0);
         const QString file = folder.write("хранитель.xml", toAnsi(keeperRole));
@@ -684,6 +735,211 @@ TEST_F(Program, AUserOfCyrillicLettersLogsInUnderHisName) {
     db::Connection connection(as);
     QSqlQuery read = connection.select("SELECT count(*) FROM OWNERS");
     EXPECT_TRUE(read.next());
+}
+
+/// The unique keys of a table as the server has them, "p:" for the primary key and "u:" for a unique index, each
+/// with its columns in order, in upper case.
+QStringList serverKeys(const QString& connection, const QString& file, const PgCluster& pg, const QString& database,
+                       const QString& table) {
+    const QStringList rows =
+        file.isEmpty()
+            ? pg.rows(database,
+                      QString("SELECT 'p:' || string_agg(a.attname, ',' ORDER BY array_position(c.conkey, a.attnum)) "
+                              "FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = "
+                              "ANY (c.conkey) WHERE c.conrelid = '%1'::regclass AND c.contype = 'p' GROUP BY c.oid "
+                              "UNION ALL SELECT 'u:' || string_agg(a.attname, ',' ORDER BY array_position(i.indkey, "
+                              "a.attnum)) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum "
+                              "= ANY (i.indkey) WHERE i.indrelid = '%1'::regclass AND i.indisunique AND NOT "
+                              "i.indisprimary GROUP BY i.indexrelid ORDER BY 1")
+                          .arg(table))
+            : sqliteRows(file, QString("SELECT 'p:' || group_concat(name, ',') FROM (SELECT name FROM "
+                                       "pragma_table_info('%1') WHERE pk > 0 ORDER BY pk) UNION ALL SELECT 'u:' || "
+                                       "group_concat(name, ',') FROM (SELECT il.name AS ix, ii.name FROM "
+                                       "pragma_index_list('%1') il JOIN pragma_index_info(il.name) ii WHERE "
+                                       "il.\"unique\" = 1 AND il.origin <> 'pk' ORDER BY il.name, ii.seqno) GROUP BY "
+                                       "ix ORDER BY 1")
+                                   .arg(table));
+    (void)connection;
+    QStringList keys;
+    for (const QString& row : rows)
+        if (row != "p:" && !row.isEmpty())
+            keys << row.toUpper();
+    return keys;
+}
+
+/// The same keys as the dictionary stored in the database says them.
+QStringList dictionaryKeys(const QString& file, const PgCluster& pg, const QString& database, const QString& table) {
+    const QString sql =
+        QString("SELECT CASE WHEN i.IndexType = 'itPrimary' THEN 'p:' ELSE 'u:' END || %1 FROM rIndexes i JOIN "
+                "rIndexLink l ON l.INDEX_ID = i.ID JOIN rFields f ON f.ID = l.FIELD_ID JOIN rTables t ON t.ID = "
+                "i.TableID WHERE t.BaseName = '%2' AND (i.IndexType = 'itPrimary' OR i.Unique_ = '1') GROUP BY "
+                "i.ID, i.IndexType ORDER BY 1")
+            .arg(file.isEmpty() ? QString("string_agg(f.BaseName, ',' ORDER BY l.SEQ_NO)")
+                                : QString("group_concat(f.BaseName, ',')"),
+                 table);
+    QStringList keys;
+    for (const QString& row : file.isEmpty() ? pg.rows(database, sql) : sqliteRows(file, sql))
+        keys << row.toUpper();
+    return keys;
+}
+
+// What the dictionary says of a table's keys is what the table has: a moved primary key and a new unique index are
+// made on the server, or the update is refused whole, naming the rows that stand in the way, and nothing changes.
+TEST_F(Program, AKeyTheDictionaryMovesOrAddsIsMadeOnTheServerOrRefusedWhole) {
+    const QString clean = fromAnsi(readFile(example()));
+    const auto primaryOn = [](QString text, const QString& field) {
+        return text.replace(QRegularExpression(R"re((BaseName="OWNERS_pk"[^>]*>\s*<fld id=)"9")re"),
+                            Format(R"re(\1"%s")re", field));
+    };
+    const auto withoutRelation = [](QString text) {
+        return text.remove(QRegularExpression("<TjzRelation [^>]*ID=\"1\"[^>]*/>"));
+    };
+    const auto uniqueOn = [](QString text, const QString& id, const QString& name, const QString& field) {
+        return text.replace(QRegularExpression(R"((BaseName="OWNERS_pk"[^>]*>\s*<fld [^>]*/>\s*</TjzIndex>))"),
+                            Format(R"(\1<TjzIndex Name="" Tag="0" ID="%s" BaseName="%s" TableID="2" )"
+                                   R"(IndexType="itIndex" Unique="1" Clustered="0" FillFactor="0">)"
+                                   R"(<fld id="%s" order="soAsc" /></TjzIndex>)",
+                                   id, name, field));
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        QStringList owners; ///< rows of OWNERS: ID, NAME, INN
+        QStringList made;   ///< the keys afterwards; empty: refused, and the keys stay as they were
+        QStringList refusal;
+    };
+    const QStringList twoIvanovs{"1, 'Иванов', '7701000001'", "2, 'Иванов', '7701000002'", "3, 'Петров', NULL"};
+    const QStringList distinct{"1, 'Иванов', '7701000001'", "2, 'Петров', '7701000001'", "3, 'Сидоров', NULL"};
+    const std::vector<Case> cases{
+        {"the primary key moved to names that repeat",
+         withoutRelation(primaryOn(clean, "10")),
+         twoIvanovs,
+         {},
+         {"Первичный ключ OWNERS_pk (NAME) таблицы OWNERS: значение NAME «Иванов» повторяется (строк: 2)."}},
+        {"the primary key moved to a column with empty values",
+         withoutRelation(primaryOn(clean, "11")),
+         distinct,
+         {},
+         {"Первичный ключ OWNERS_pk (INN) таблицы OWNERS: строк без значения ключа (INN): 1",
+          "значение INN «7701000001» повторяется (строк: 2)."}},
+        {"the primary key moved from under a relation",
+         primaryOn(clean, "10"),
+         distinct,
+         {},
+         {"Связь PARCELS_OWNERS (PARCELS.OWNER_ID -> OWNERS.ID): с новым первичным ключом таблицы OWNERS поле ID "
+          "не ключ и не уникальный индекс"}},
+        {"the primary key moved to distinct names", withoutRelation(primaryOn(clean, "10")), distinct, {"P:NAME"}, {}},
+        {"the primary key moved, the relation kept on a unique index",
+         uniqueOn(primaryOn(clean, "10"), "5", "OWNERS_id", "9"),
+         distinct,
+         {"P:NAME", "U:ID"},
+         {}},
+        {"a unique index over values that repeat",
+         uniqueOn(clean, "4", "OWNERS_inn", "11"),
+         distinct,
+         {},
+         {"Уникальный индекс OWNERS_inn (INN) таблицы OWNERS: значение INN «7701000001» повторяется (строк: 2)."}},
+        {"a unique index over distinct values",
+         uniqueOn(clean, "4", "OWNERS_inn", "11"),
+         twoIvanovs,
+         {"P:ID", "U:INN"},
+         {}}};
+    const PgCluster& pg = PgCluster::withPasswords();
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.what);
+        const QString file = folder.write("ключи.xml", toAnsi(one.text));
+        const QString sqliteFile = folder.path("ключи.sqlite");
+        QFile::remove(sqliteFile);
+        for (const QString& database : {sqliteFile, QString()}) {
+            SCOPED_TRACE(database.isEmpty() ? "PostgreSQL" : "SQLite");
+            const QString connection =
+                database.isEmpty() ? pgConnection(pg.createDatabase("program_keys")) : asEngineer(sqliteFile);
+            ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+            const QString insert = "INSERT INTO OWNERS (ID, NAME, INN) VALUES (" + one.owners.join("), (") + ")";
+            if (database.isEmpty())
+                pg.rows("program_keys", insert);
+            else
+                sqliteRows(sqliteFile, insert);
+            const QStringList before = serverKeys(connection, database, pg, "program_keys", "OWNERS");
+            ASSERT_EQ(before, QStringList({"P:ID"}));
+            ASSERT_EQ(dictionaryKeys(database, pg, "program_keys", "OWNERS"), before);
+            const ProcessResult updated = run({"update", file, connection});
+            const QStringList after = serverKeys(connection, database, pg, "program_keys", "OWNERS");
+            EXPECT_EQ(dictionaryKeys(database, pg, "program_keys", "OWNERS"), after);
+            if (one.made.isEmpty()) {
+                EXPECT_EQ(updated.exitCode, 1);
+                for (const QString& line : one.refusal)
+                    EXPECT_THAT(QString::fromUtf8(updated.errors), HasText(line));
+                EXPECT_THAT(QString::fromUtf8(updated.errors), HasText("База данных не изменена"));
+                EXPECT_EQ(after, before);
+            } else {
+                EXPECT_EQ(updated.exitCode, 0) << updated.errors.toStdString();
+                EXPECT_EQ(after, one.made);
+            }
+            const QString count = "SELECT count(*) FROM OWNERS";
+            EXPECT_EQ(database.isEmpty() ? pg.rows("program_keys", count) : sqliteRows(sqliteFile, count),
+                      QStringList({"3"}));
+            // A kept relation holds on the server as before.
+            if (one.text.contains("PARCELS_OWNERS") && database.isEmpty()) {
+                EXPECT_EQ(pg.rows("program_keys", "SELECT conname FROM pg_constraint WHERE contype = 'f'"),
+                          QStringList({"parcels_owners"}));
+            }
+        }
+    }
+}
+
+// Two keepers update one database at once: the later update is planned from what the earlier one left, so that the
+// tables and the dictionary agree afterwards, whichever dictionary they then hold.
+TEST_F(Program, AnUpdateIsPlannedFromWhatAnUpdateBeforeItLeft) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const PgCluster& pg = PgCluster::withPasswords();
+    const db::ConnectionSettings keeper = pg.createDatabase("program_race");
+    QString text = fromAnsi(readFile(example()));
+    const QString file =
+        folder.write("участки.xml", toAnsi(text.replace("Title=\"Земельные участки\"", "Title=\"Участки\"")));
+    // The other keeper's update: a field PHONE in the table and in the dictionary.
+    const QStringList phone{"ALTER TABLE OWNERS ADD COLUMN PHONE varchar(20)",
+                            "CREATE TEMP TABLE phone AS SELECT * FROM rFields WHERE BaseName = 'INN'",
+                            "UPDATE phone SET ID = '12', BaseName = 'PHONE', Title = 'Телефон', SEQ_NO = (SELECT "
+                            "MAX(SEQ_NO) + 1 FROM rFields)",
+                            "INSERT INTO rFields SELECT * FROM phone"};
+    for (const QString& connection : {asEngineer(sqliteFile), pgConnection(keeper)}) {
+        const bool sqlite = connection.contains("SQLite");
+        SCOPED_TRACE(sqlite ? "SQLite" : "PostgreSQL");
+        const auto rows = [&](const QString& sql) {
+            return sqlite ? sqliteRows(sqliteFile, sql) : pg.rows("program_race", sql);
+        };
+        ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+        db::Connection other(db::ConnectionSettings::parse(connection));
+        other.beginSchemaChange();
+        for (const QString& statement : phone)
+            other.exec(statement);
+        QProcess later;
+        later.setProcessChannelMode(QProcess::SeparateChannels);
+        later.start(productPath("vrKivoDictionary"), {"update", file, connection});
+        ASSERT_TRUE(later.waitForStarted());
+        // The later update has read the dictionary and waits for the earlier one to end.
+        if (sqlite) {
+            QThread::sleep(2);
+        } else {
+            for (int i = 0; i < 200 && pg.rows("program_race",
+                                               "SELECT count(*) FROM pg_stat_activity WHERE datname "
+                                               "= 'program_race' AND wait_event_type = 'Lock'") == QStringList({"0"});
+                 ++i)
+                QThread::msleep(100);
+        }
+        other.commitSchemaChange();
+        ASSERT_TRUE(later.waitForFinished(60000));
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        const QStringList columns = rows(sqlite ? "SELECT upper(name) FROM pragma_table_info('OWNERS') ORDER BY 1"
+                                                : "SELECT upper(column_name) FROM information_schema.columns WHERE "
+                                                  "table_name = 'owners' ORDER BY 1");
+        EXPECT_EQ(columns, QStringList({"ID", "INN", "NAME"}));
+        EXPECT_EQ(rows("SELECT upper(f.BaseName) FROM rFields f JOIN rTables t ON t.ID = f.Table_ID WHERE "
+                       "t.BaseName = 'OWNERS' ORDER BY 1"),
+                  columns);
+        EXPECT_EQ(rows("SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+    }
 }
 
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {

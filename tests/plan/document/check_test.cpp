@@ -161,6 +161,38 @@ TEST(Check, AForestCellThatItsPlotLosesIsNamed) {
     }
 }
 
+// A report files a place's forestry by its subforestry from the document's lists: a subforestry that they lack, as a
+// file brings it, leaves the place without a forestry, and the check names it; a declaration's places take the
+// header's.
+TEST(Check, AReportsSubforestryThatTheListsLackIsNamed) {
+    const struct {
+        const char* kind;
+        const char* table;
+        bool named;
+    } kinds[] = {{"ForestUsageReport/a.xml", "/forestUsageReport/woodHarvesting", true},
+                 {"ForestUsageReport/a.xml", "/forestUsageReport/measure", true},
+                 {"ForestReproduction/a.xml", "/forestReproduction/reproduction", true},
+                 {"ForestDeclaration/a.xml", "/forestDeclaration/harvestingWood", false}};
+    for (const auto& [kind, table, named] : kinds) {
+        SCOPED_TRACE(table);
+        const QString path = table;
+        TestDocument doc(QString(R"(<Item Caption="Таблица" ControlType="ctGrid" XPath="%1">
+            <Column Caption="№" XPath="%1/row/number"/>
+            <Column Caption="Вне фонда" XPath="%1/row/location/noForest" ControlType="ctCheckBox"/>
+            <Column Caption="Участковое лесничество" XPath="%1/row/location/subforestry"/></Item>)")
+                             .arg(path),
+                         kind);
+        forestPart(*doc)->fForestrys = {{"1", "Северное", "11", "Лесное", 0}};
+        doc[path].table()->setRows({{"1", false, "11=Лесное"}, {"2", false, "99=Дальнее"}, {"3", false, ""}});
+        EXPECT_EQ(messages(doc),
+                  named ? QString::fromUtf8(R"(Таблица "Раздел", строка 2, колонка "Участковое лесничество": )"
+                                            "участкового лесничества «99=Дальнее» нет в списке лесничеств документа, "
+                                            "лесничество места не будет записано. Выберите участковое лесничество "
+                                            "из списка.")
+                        : QString());
+    }
+}
+
 TEST(Check, RequiredRulesFollowOtherValuesAndMarkTheChosenAlternative) {
     TestDocument doc(R"(
         <Item Caption="Вид" ControlType="ctComboBox" XPath="/kind"><Item Value="7" Name_="иное"/></Item>

@@ -31,12 +31,12 @@ const QString everyKind =
   </Item>
   <Item Caption="Таблицы" SectionPrompt="false">
     <Item Caption="Таблица" ControlType="ctGrid" XPath="/d/table" IsNumberedTable="" Number="1">
-      <Column XPath="/d/table/a"/><Column XPath="/d/table/b" ControlType="ctCheckBox"/><Column XPath="/d/table/c" Sum=""/>
+      <Column XPath="/d/table/a"/><Column Caption="Отметка" XPath="/d/table/b" ControlType="ctCheckBox"/><Column XPath="/d/table/c" Sum=""/>
       <Column XPath="/d/table/d" ControlType="ctComboBox"><Item Value="01" Name_="один"/></Column>
     </Item>
     <Item Caption="Выбор" ControlType="ctChoice" XPath="/d/choice">
       <Choice Caption="Лицо"><Column XPath="/d/choice/name"/></Choice>
-      <Choice Caption="Фирма"><Column XPath="/d/choice/name"/><Column XPath="/d/choice/date" ControlType="ctDateEdit"/></Choice>
+      <Choice Caption="Фирма"><Column XPath="/d/choice/name"/><Column Caption="Дата" XPath="/d/choice/date" ControlType="ctDateEdit"/></Choice>
       <Choice Caption="Никто"><Column XPath="/d/choice/none"/></Choice>
     </Item>
   </Item>
@@ -48,6 +48,7 @@ const QString everyKind =
   <Item Caption="Участки" ControlType="ctVirtualGrid" ControlName="Участки 1" XPath="/d/parcel">
     <Item Caption="Участок" SectionPrompt="false">
       <Item Caption="Имя" ControlType="ctTextEdit" XPath="/d/parcel/name"/>
+      <Item Caption="Дата" ControlType="ctDateEdit" XPath="/d/parcel/date"/>
       <Item Caption="Части" ControlType="ctVirtualGrid" ControlName="Parts" XPath="/d/parcel/part"><Item Caption=".">
         <Item Caption="Точки" ControlType="ctGrid" XPath="/d/parcel/part/points"><Column XPath="/d/parcel/part/points/n"/></Item>
       </Item></Item>
@@ -239,31 +240,67 @@ TEST(DataFile, AHandWrittenFileNeedsOnlyPathsAndTexts) {
     EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/name", 0), "Луч");
 }
 
-// A value that the form cannot take is named with its field and why, and the rest of the file is read; the field then
-// holds nothing that the file did not, not even the value that it had before.
+// A value that the form cannot take is named with its field, or its table's row and column, and the record of a list
+// that holds it, and why, and the rest of the file is read; the field then holds nothing that the file did not, not
+// even the value that it had before.
 TEST(DataFile, AValueThatCannotBeTakenIsNamedAndTheRestRead) {
     TestDocument doc(everyKind);
     doc["/d/date"].setText("01.01.2020");
     doc["/d/list"].setText("один");
     const QString file = doc.folder.write("work/Данные.xml", R"(<EditorDataGeo><Controls>
         <Item XSDPath="/d/@text" Text="принят"/><Item XSDPath="/d/list" Code="ZZ9"/>
-        <Item XSDPath="/d/date" Date="31.02.2024"/><Item XSDPath="/d/table" Text="да"/></Controls></EditorDataGeo>)");
+        <Item XSDPath="/d/date" Date="31.02.2024"/><Item XSDPath="/d/table" Text="да"/>
+        <Item XSDPath="/d/table"><Record><Item XSDPath="/d/table/a" Text="первая"/></Record>
+          <Record><Item XSDPath="/d/table/a" Text="вторая"/><Item XSDPath="/d/table/b" Text="да"/></Record></Item>
+        <Item XSDPath="/d/choice" ItemIndex="1"><Record Choice="1"><Item XSDPath="/d/choice/name" Text="Луч"/>
+          <Item XSDPath="/d/choice/date" Date="31.02.2024"/></Record></Item>
+        <Item XSDPath="/d/checkText" Text="с текстом" Checked="да"/>
+        <Item XSDPath="/d/pages"><Section Caption="Участки" Checked="да"/></Item>
+        <Item XSDPath="/d/parcel"><Record><Item XSDPath="/d/parcel/name" Text="1"/></Record>
+          <Record><Item XSDPath="/d/parcel/date" Date="30.02.2023"/></Record></Item></Controls>
+        <Groups><Group Page="Общие" Title="Таблицы" Checked="да"/></Groups></EditorDataGeo>)");
     ASSERT_TRUE(LoadFromXML(*doc, file, doc.ui));
     EXPECT_EQ(doc["/d/@text"].text(), "принят");
     EXPECT_EQ(doc["/d/list"].itemIndex(), -1);
     EXPECT_EQ(doc["/d/date"].text(), "");
     EXPECT_EQ(doc->ControlByXSDPath("/d/table")->text(), "false");
+    const Table& table = *doc->firstOfType(TControlType::ctGrid)->table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.cell(1, 0), "вторая");
+    EXPECT_EQ(table.cell(1, 1), false);
+    EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/name", 0), "Луч");
+    EXPECT_EQ(doc->GetCellByXSDPath("/d/choice/date", 0), "");
+    EXPECT_FALSE(doc["/d/checkText"].checked() || doc->isPageVisible(1) || doc->GroupByCaption("Таблицы")->checked());
     ASSERT_EQ(doc.ui.messages.size(), 1);
     const QStringList lines = doc.ui.messages.front().split('\n');
-    const std::pair<const char*, const char*> named[] = {{"Общие → Список: «ZZ9»", "нет в списке"},
-                                                         {"Общие → Дата: «31.02.2024»", "даты нет"},
-                                                         {"Общие → Флажок: «да»", "true или false"}};
+    const std::pair<const char*, const char*> named[] = {
+        {"Общие → Список: «ZZ9»", "нет в списке"},
+        {"Общие → Дата: «31.02.2024»", "даты нет"},
+        {"Общие → Флажок: «да»", "true или false"},
+        {"Общие → Таблица, строка 2, колонка \"Отметка\": «да»", "true или false"},
+        {"Общие → Выбор, строка 1, колонка \"Дата\": «31.02.2024»", "даты нет"},
+        {"Общие → С текстом: «да»", "true или false"},
+        {"Общие → Разделы: «да» — Участки", "true или false"},
+        {"Общие → Таблицы: «да»", "true или false"},
+        {"Участки → Участки, запись 2 → Дата: «30.02.2023»", "даты нет"}};
     for (const auto& [field, why] : named)
         EXPECT_EQ(std::ranges::count_if(
                       lines, [&](const QString& line) { return line.contains(field) && line.contains(why); }),
                   1)
             << field << "\n"
             << doc.ui.messages.front().toStdString();
+    EXPECT_EQ(lines.size(), std::ssize(named) + 1) << doc.ui.messages.front().toStdString();
+
+    // An alternative that the choice does not have leaves none chosen, and its rows are kept as they were read.
+    doc.ui.messages.clear();
+    ASSERT_TRUE(LoadFromXML(*doc, doc.folder.write("work/Данные.xml", R"(<EditorDataGeo><Controls>
+        <Item XSDPath="/d/choice" ItemIndex="5"><Record Choice="5"><Item XSDPath="/d/choice/name" Text="Луч"/></Record>
+        </Item></Controls></EditorDataGeo>)"),
+                            doc.ui));
+    EXPECT_EQ(doc["/d/choice"].itemIndex(), -1);
+    ASSERT_EQ(doc.ui.messages.size(), 1);
+    EXPECT_THAT(doc.ui.messages.front(), HasText("Общие → Выбор: «5» — такого варианта нет"));
+    EXPECT_THAT(QString::fromUtf8(WriteToXML(*doc)), HasText("Луч"));
 }
 
 TEST(DataFile, ADamagedOrForeignFileChangesNothing) {

@@ -12,6 +12,8 @@
 
 #include <QDirIterator>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +66,29 @@ inline std::map<QString, int> databaseCounts(const Counter& count, const QString
     for (const auto& [table, caption] : storageTables())
         counts[table] = count(Format("SELECT COUNT(*) FROM %s WHERE QUARTER_NUMBER = '%s'", table, quarter));
     return counts;
+}
+
+/// The registry's real plan of territory with the address of its first parcel made `length` characters long, as real
+/// plans hold notes of several hundred; all of them are characters of CP1251.
+struct LongAddress {
+    QByteArray plan;
+    QString parcel;
+    QString address;
+};
+inline LongAddress longAddress(int length) {
+    QByteArray plan = readFile(agencyPath("extracts/extract_cadastral_plan_territory.xml"));
+    const qsizetype record = plan.indexOf("<land_record>"), end = plan.indexOf("</land_record>", record);
+    const qsizetype number = plan.indexOf("<cad_number>", record) + qsizetype(strlen("<cad_number>"));
+    const qsizetype from = plan.indexOf("<readable_address>", record) + qsizetype(strlen("<readable_address>"));
+    const qsizetype to = plan.indexOf("</readable_address>", from);
+    EXPECT_TRUE(record >= 0 && to > from && to < end);
+    const QString sentence = "Местоположение установлено относительно ориентира, расположенного за пределами "
+                             "участка; ориентир — жилой дом № 5, участок находится примерно в 120 м от ориентира по "
+                             "направлению на северо-восток. ";
+    const QString address = sentence.repeated(length / int(sentence.size()) + 1).left(length);
+    LongAddress made{{}, QString::fromUtf8(plan.mid(number, plan.indexOf("</cad_number>", number) - number)), address};
+    made.plan = plan.replace(from, to - from, address.toUtf8());
+    return made;
 }
 
 } // namespace kivo::test

@@ -1,5 +1,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "plan/store/storage.h"
 #include "plan/store/store_destination.h"
 #include "platform/map/model/table_file.h"
@@ -56,6 +57,30 @@ TEST(StoreDestination, WritesAQuarterThatTheStoreReads) {
     const ProcessResult ogrinfo = runTool("ogrinfo", {"-al", "-so", parcels});
     EXPECT_EQ(ogrinfo.exitCode, 0);
     EXPECT_THAT(QString::fromUtf8(ogrinfo.output), HasText("Кадастровый_номер"));
+}
+
+// A text is cut to its field's width only where it is longer, in the characters that the table's CP1251 keeps; each
+// cut is told by the object and the field, and the manager records that the destination warned.
+TEST(StoreDestination, TellsEachTextThatItsTablesFieldCannotHoldWhole) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder folder;
+    for (const int length : {254, 255}) {
+        SCOPED_TRACE(length);
+        const LongAddress made = longAddress(length);
+        TgxConvertManager manager;
+        manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+        manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+        manager.ActiveDestination->Config().FileName = folder.path(Format("store %d", length));
+        manager.SetFilename(folder.write(Format("plan %d.xml", length), made.plan));
+        manager.UpdateInfo(true);
+        ASSERT_TRUE(manager.Convert());
+        const QStringList expected{
+            Format("Участки, %s: текст поля «Адрес» (знаков: 255) сокращён в хранилище до 254 знаков: столько вмещает "
+                   "поле таблицы MapInfo.",
+                   made.parcel)};
+        EXPECT_EQ(manager.ActiveDestination->Warnings(), length > 254 ? expected : QStringList());
+        EXPECT_EQ(manager.LastWarning.DestinationWarning, length > 254);
+    }
 }
 
 TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {

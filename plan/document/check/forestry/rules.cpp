@@ -217,6 +217,29 @@ QString subforestryOfLineWithout(const Table& table, int row, int column) {
                   cellPlace(table, row, column), flag);
 }
 
+/// A report files a place's forestry by its subforestry, as the document's lists give it: a subforestry that they lack
+/// (one that a file brought) leaves the place without its forestry.
+QString unlistedSubforestry(const Table& table, int row, int column) {
+    const TComplexControl& owner = table.owner();
+    const ForestryProfile& kind = forestryOf(owner.document().kind());
+    const bool usageRows =
+        kind.usageReport && (owner.XSDPath.endsWith("/woodHarvesting") ||
+                             owner.XSDPath.endsWith("/notWoodHarvesting") || owner.XSDPath.endsWith("/measure"));
+    const QString subforestry = Trim(table.text(row, column));
+    if ((!usageRows && kind.reportKind == 0) || !table.column(column).XSDPath.endsWith("/row/location/subforestry") ||
+        subforestry.isEmpty())
+        return {};
+    const int outside = GridColumnIndexByPathPart(owner, "noForest");
+    if (outside >= 1 && V2B(table.cell(row, outside)))
+        return {};
+    const TSubForestry entry = forest::forestryOfSubforestry(owner.document(), subforestry);
+    if (!entry.forestryId.isEmpty() || !entry.forestryName.isEmpty())
+        return {};
+    return Format("%s: участкового лесничества «%s» нет в списке лесничеств документа, лесничество места не будет "
+                  "записано. Выберите участковое лесничество из списка.",
+                  cellPlace(table, row, column), subforestry);
+}
+
 /// A report line of a rate from the classifier files the rate's own code and unit; another value typed there is lost.
 QString rateLineOverridden(const Table& table, int row, int column) {
     const Document& document = table.owner().document();
@@ -413,11 +436,11 @@ QString otherKindOfContent(const Table& table, int row, int column) {
 
 /// The faults of a cell that the forest documents add.
 QString cellFault(const Table& table, int row, int column) {
-    QStringList faults = {lacksTract(table, row, column),         droppedByVersion(table, row, column),
-                          lostByPlace(table, row, column),        categoryOutsideProtective(table, row, column),
-                          unplacedScheme(table, row, column),     subforestryOfLineWithout(table, row, column),
-                          rateLineOverridden(table, row, column), lostPoint(table, row, column),
-                          otherKindOfContent(table, row, column)};
+    QStringList faults = {lacksTract(table, row, column),          droppedByVersion(table, row, column),
+                          lostByPlace(table, row, column),         categoryOutsideProtective(table, row, column),
+                          unplacedScheme(table, row, column),      subforestryOfLineWithout(table, row, column),
+                          unlistedSubforestry(table, row, column), rateLineOverridden(table, row, column),
+                          lostPoint(table, row, column),           otherKindOfContent(table, row, column)};
     faults.removeAll(QString());
     return faults.join('\n');
 }

@@ -1,3 +1,5 @@
+#include "framework/core/paths.h"
+#include "plan/document/storage/data_file.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 
 // Our own export is a fixed point of the import: each shipped example, in each version that its form writes, read
@@ -72,6 +74,103 @@ TEST(ForestXmlImport, AReportWithEmptyTablesIsAFixedPointToo) {
         ASSERT_TRUE(FileExists(second.document)) << kind;
         const QString a = canonicalWithoutGuid(file), b = canonicalWithoutGuid(second.document);
         EXPECT_EQ(b, a) << kind << " " << firstDifference(a, b);
+    }
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+QString projectKind(const QString& version) {
+    return version >= "4.6" ? "ForestDevelopmentProject46" : "ForestDevelopmentProject";
+}
+
+/// A project of every table, both rows of each, from a sample of our schema of the version read into an empty form:
+/// our own export of it.
+QString ourProject(const TempFolder& folder, const QString& version, int alternative) {
+    const QString schema = productPath(
+        QString("XSDSchemes/Forest/xsd/forestDevelopmentProject/%1/forestDevelopmentProject.xsd").arg(version));
+    const QString file = sample(folder, schema, "forestDevelopmentProject", alternative, version);
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(projectKind(version), work, ui);
+    EXPECT_TRUE(forest::ImportForestXML(*form, file).imported) << version.toStdString();
+    const ExportResult exported = exportDocument(*form, {}, ui);
+    EXPECT_TRUE(FileExists(exported.document)) << version.toStdString() << exported.errors.join('\n').toStdString();
+    const QString ours = folder.path(QString("ours-%1-%2.xml").arg(version).arg(alternative));
+    copyFile(exported.document, ours);
+    return ours;
+}
+
+// Our export of a full project of each version, flat rows and grouped ones, loaded again: nothing of it is named as
+// unread, and it is exported again into the same file, table numbers and all; saved as a data file and opened again,
+// it is still the same.
+TEST(ForestXmlImport, OurFullProjectOfEveryVersionIsAFixedPoint) {
+    const TempFolder folder;
+    for (const char* version : {"4.1", "4.2", "4.3", "4.4", "4.5", "4.6", "4.7"})
+        for (int alternative = 0; alternative < 3; ++alternative) {
+            const std::string where = std::string(version) + " alternative " + std::to_string(alternative);
+            const QString ours = ourProject(folder, version, alternative);
+            const TempFolder work;
+            ScriptedUi ui;
+            std::unique_ptr<Document> form = emptyForm(projectKind(version), work, ui);
+            const forest::ImportResult imported = forest::ImportForestXML(*form, ours);
+            ASSERT_TRUE(imported.imported) << where;
+            EXPECT_EQ(imported.notRead.join(' '), "") << where;
+            EXPECT_EQ(imported.messages.value(imported.messages.size() - 1), everythingRead) << where;
+            const ExportResult again = exportDocument(*form, {}, ui);
+            ASSERT_TRUE(FileExists(again.document)) << where << again.errors.join('\n').toStdString();
+            const QString a = canonicalWithoutGuid(ours);
+            EXPECT_EQ(numbersDiffer(tableNumbers(ours), tableNumbers(again.document)), "") << where;
+            EXPECT_EQ(canonicalWithoutGuid(again.document), a)
+                << where << " " << firstDifference(a, canonicalWithoutGuid(again.document));
+
+            std::unique_ptr<Document> reopened = emptyForm(projectKind(version), work, ui);
+            ASSERT_TRUE(LoadFromXML(*reopened, work.write("saved.xml", WriteToXML(*form)), ui, DataRole::Sample));
+            const ExportResult saved = exportDocument(*reopened, {}, ui);
+            ASSERT_TRUE(FileExists(saved.document)) << where;
+            EXPECT_EQ(canonicalWithoutGuid(saved.document), a) << where << " saved";
+        }
+}
+
+// A project loaded over another replaces all of it: the form then writes what the second alone gives it, with none
+// of the first's table numbers, sections or kinds of use.
+TEST(ForestXmlImport, AProjectLoadedOverAnotherKeepsNothingOfTheFirst) {
+    const TempFolder folder;
+    Example example("ForestDevelopmentProject");
+    LoadForestrys(example.document());
+    example.document().setValue("/forestDevelopmentProject/version", "4.2");
+    const ExportResult shipped = exportDocument(example.document(), {}, example.ui);
+    ASSERT_TRUE(FileExists(shipped.document)) << shipped.errors.join('\n').toStdString();
+    const QString small = folder.path("example-4.2.xml");
+    copyFile(shipped.document, small);
+    const QString full42 = ourProject(folder, "4.2", 0), full41 = ourProject(folder, "4.1", 1);
+    const struct {
+        QString first, second;
+        QString kind = "ForestDevelopmentProject";
+    } cases[] = {{full42, small},
+                 {small, full41},
+                 {full42, full41},
+                 {ourProject(folder, "4.7", 1), ourProject(folder, "4.6", 0), "ForestDevelopmentProject46"}};
+    for (const auto& [first, second, kind] : cases) {
+        const std::string where = (ExtractFileName(first) + " " + ExtractFileName(second)).toStdString();
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> alone = emptyForm(kind, work, ui);
+        ASSERT_TRUE(forest::ImportForestXML(*alone, second).imported) << where;
+        const QString expected = work.path("alone.xml");
+        copyFile(exportDocument(*alone, {}, ui).document, expected);
+
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        ASSERT_TRUE(forest::ImportForestXML(*form, first).imported) << where;
+        ASSERT_TRUE(forest::ImportForestXML(*form, second).imported) << where;
+        const ExportResult over = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(over.document)) << where << over.errors.join('\n').toStdString();
+        EXPECT_EQ(numbersDiffer(tableNumbers(expected), tableNumbers(over.document)), "") << where;
+        const QString a = canonicalWithoutGuid(expected), b = canonicalWithoutGuid(over.document);
+        EXPECT_EQ(b, a) << where << " " << firstDifference(a, b);
     }
 }
 

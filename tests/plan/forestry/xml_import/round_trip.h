@@ -15,6 +15,7 @@
 #include "tests/support/example.h"
 #include "tests/support/test.h"
 
+#include <map>
 #include <memory>
 
 namespace kivo::test {
@@ -41,6 +42,49 @@ inline QString canonicalWithoutGuid(const QString& file) {
     for (const XmlNode& guid : document.root().select("//*[local-name()='guid']"))
         guid.remove();
     return document.root().markup();
+}
+
+/// The sample of a schema, as the tool writes it, checked against the same schema.
+inline QString sample(const TempFolder& folder, const QString& schema, const QString& root, int alternative,
+                      const QString& version = {}, const QStringList& values = {}) {
+    QStringList arguments = {sourcePath("tools/schema-sample"), schema, root, "--alternative",
+                             QString::number(alternative)};
+    if (!version.isEmpty())
+        arguments << "--set"
+                  << "serviceInfo/version=" + version;
+    for (const QString& value : values)
+        arguments << "--set" << value;
+    const ProcessResult made = runTool("python3", arguments);
+    EXPECT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    const QString file = folder.write(QString("%1-%2.xml").arg(root).arg(alternative), made.output);
+    const ProcessResult valid = runTool("xmllint", {"--noout", "--schema", schema, file});
+    EXPECT_EQ(valid.exitCode, 0) << "the schema takes its own sample: " << valid.errors.left(2000).toStdString();
+    return file;
+}
+
+/// The elements of a document that carry a table number, by their local paths, with the number.
+inline std::map<QString, QString> tableNumbers(const QString& file) {
+    std::map<QString, QString> numbers;
+    const XmlDocument document = XmlDocument::load(file);
+    for (const XmlNode& table : document.root().select("//*[@number]")) {
+        QStringList steps;
+        for (XmlNode step = table; step.parent(); step = step.parent())
+            steps.prepend(step.localName());
+        numbers[steps.join('/')] = table.attr("number");
+    }
+    return numbers;
+}
+
+/// The numbers of `a` that `b` lacks or holds otherwise, and those that only `b` has.
+inline std::string numbersDiffer(const std::map<QString, QString>& a, const std::map<QString, QString>& b) {
+    QStringList lines;
+    for (const auto& [path, number] : a)
+        if (const auto other = b.find(path); other == b.end() || other->second != number)
+            lines << path + "=" + number + " | " + (other == b.end() ? QString("-") : other->second);
+    for (const auto& [path, number] : b)
+        if (!a.contains(path))
+            lines << path + "=- | " + number;
+    return lines.join('\n').toStdString();
 }
 
 /// Gives every numbered table a text with a line break and a picture before it and a text after it; returns how many.

@@ -289,6 +289,14 @@ TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
         for (const XmlNode& attached : written.root().select("//*[local-name()='attachments']/*[local-name()='file']"))
             filed << described(attached);
         EXPECT_EQ(filed, given);
+        // Each scheme names its picture by the id of its attachment, as the package did.
+        QStringList ids;
+        for (const XmlNode& id : written.root().select("//*[local-name()='attachments']/*/*[local-name()='id']"))
+            ids << id.text();
+        const std::vector<XmlNode> schemes = written.root().select("//*[local-name()='fileID']");
+        EXPECT_EQ(schemes.size(), QString(root) == "/forestDeclaration" ? 2u : 0u) << kind;
+        for (const XmlNode& scheme : schemes)
+            EXPECT_TRUE(ids.contains(scheme.text())) << kind << ": " << scheme.text().toStdString();
         // What the older layout lacks the schema names; nothing of the files.
         EXPECT_THAT(exported.errors.join('\n').toStdString(),
                     testing::AllOf(testing::Not(testing::HasSubstr("приложенный файл")),

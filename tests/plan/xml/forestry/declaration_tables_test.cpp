@@ -52,7 +52,8 @@ const QStringList objectColumns = QStringList{"row/object", "row/objectNumber", 
 
 TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     ForestForm form(header + grid(objects, objectColumns) + grid(otherObjects, objectColumns));
-    // A number longer than the schema takes is filed whole, as the check names it: nothing typed is cut.
+    // A number longer than the schema takes is filed whole, as the check names it: nothing typed is cut. An empty form
+    // of cutting is left out, for the schema's check to name, and no form is filed that nobody chose.
     const QString sixty = "123456789012 " + QString(47, 'x');
     const std::vector<QStringList> rows{
         {"1=Дорога", sixty, "2=Строительство", "", "", "", "", "true", "", "3", "1", "", "Вырубка", "", "", "5"},
@@ -65,14 +66,14 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
         "<row><object id='1' name='Дорога'/><objectNumber>" + sixty +
             "</objectNumber>"
             "<measure id='2' name='Строительство'/><location/><area>3</area><cutting><area>1</area>"
-            "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/>"
+            "<typeCutting id='Вырубка' name='Вырубка'/>"
             "<volume>5</volume></cutting></row>"
             "<row><object id='1' name='Дорога'/><objectNumber>" +
             QString(60, '7') +
             "</objectNumber><location><ct:quarter/><ct:taxationUnit/></location>"
             "<area>2.123456</area></row>"
             "<row><object id='1' name='Дорога'/><objectNumber>а б</objectNumber><location><ct:quarter/><ct:taxationUnit/></location><area>abc</area>"
-            "<cutting><area>0.5</area><formCutting>Выборочная рубка</formCutting><volume/></cutting></row>");
+            "<cutting><area>0.5</area><volume/></cutting></row>");
     EXPECT_TRUE(form.errors.isEmpty());
 
     // The other objects pad their areas to four decimals, and keep the more that are typed; a cutting area alone opens

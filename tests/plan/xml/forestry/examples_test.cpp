@@ -85,6 +85,85 @@ TEST(ForestExamples, TheApplicantsAlternativesStandInTheWritersOrder) {
     }
 }
 
+/// The values below an element: the texts of its elements and its attributes' values, namespaces left out, each with
+/// the local names of its path.
+QStringList valuesBelow(const XmlNode& element, const QString& path = {}) {
+    QStringList values;
+    const QString here = path.isEmpty() ? element.localName() : path + '/' + element.localName();
+    for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (!QByteArray(attribute.name()).startsWith("xmlns") && *attribute.value())
+            values << here + "/@" + attribute.name() + '=' + QString::fromUtf8(attribute.value());
+    const std::vector<XmlNode> children = element.children();
+    for (const XmlNode& child : children)
+        values += valuesBelow(child, here);
+    if (children.empty() && !element.text().trimmed().isEmpty())
+        values << here + '=' + element.text();
+    return values;
+}
+
+/// The elements of a file at a form's path, by its local names.
+std::vector<XmlNode> atPath(const XmlDocument& file, const QString& path) {
+    QString xpath;
+    for (const QString& step : path.split('/', Qt::SkipEmptyParts))
+        xpath += "/*[local-name()='" + step + "']";
+    return file.root().select(xpath);
+}
+
+// What a form does not hold, the file does not hold either: with the term of use and every form of cutting emptied
+// neither is filed, and a table emptied leaves its section without a value, in each shipped example.
+TEST(ForestExamples, WhatTheFormDoesNotHoldIsNotFiled) {
+    for (const auto& [kind, schema] : examples) {
+        SCOPED_TRACE(kind);
+        {
+            Example example(kind);
+            Document& form = example.document();
+            LoadForestrys(form);
+            int emptied = 0;
+            for (TComplexControl* control : form.controls()) {
+                Table* table = control->table();
+                if (!table)
+                    continue;
+                if (control->XSDPath.endsWith("/usePeriod")) {
+                    table->setRows({});
+                    ++emptied;
+                }
+                for (int column = 0; column < table->columnCount(); ++column)
+                    if (table->column(column).XSDPath.contains("formCutting"))
+                        for (int row = 0; row < table->rowCount(); ++row, ++emptied)
+                            table->setCell(row, column, Cell::null());
+            }
+            const ExportResult result = exportDocument(form, {}, example.ui);
+            ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+            const XmlDocument written = XmlDocument::load(result.document);
+            EXPECT_EQ(written.root().select("//*[local-name()='usePeriod' or local-name()='formCutting']").size(), 0u)
+                << emptied << " emptied";
+        }
+        // Each table alone.
+        const QStringList tables = [&] {
+            Example example(kind);
+            QStringList paths;
+            for (const TComplexControl* control : example.document().controls())
+                if (control->table() && control->table()->rowCount() > 0)
+                    paths << control->XSDPath;
+            return paths;
+        }();
+        EXPECT_FALSE(tables.isEmpty());
+        for (const QString& path : tables) {
+            Example example(kind);
+            LoadForestrys(example.document());
+            example.document().tableByXSDPath(path)->setRows({});
+            const ExportResult result = exportDocument(example.document(), {}, example.ui);
+            ASSERT_TRUE(FileExists(result.document)) << path.toStdString() << result.errors.join('\n').toStdString();
+            const XmlDocument written = XmlDocument::load(result.document);
+            QStringList values;
+            for (const XmlNode& section : atPath(written, path))
+                values += valuesBelow(section);
+            EXPECT_EQ(values.join('\n'), "") << path.toStdString();
+        }
+    }
+}
+
 TEST(ForestExamples, EachCuttingAreaOfASplitHasItsOwnCoordinates) {
     Example example("ForestTaxationDescriptionCuttingArea");
     Table& coordinates = *example.document().tableByXSDPath("/pilTaxationDescriptionCuttingArea/coordTable");

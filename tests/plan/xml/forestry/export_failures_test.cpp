@@ -1,4 +1,5 @@
 #include "framework/core/files.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/xml/export.h"
 #include "tests/plan/xml/forestry/forest_form.h"
 #include "tests/support/example.h"
@@ -169,6 +170,7 @@ TEST(ForestExportFailures, AFullDiskOrCancelKeepsEachKindsPreviousFiles) {
     for (const char* kind : kinds)
         for (const auto& [message, cause] : failures) {
             Example example(kind);
+            LoadForestrys(example.document()); // as the check before an export loads them
             const ExportResult first = exportDocument(example.document(), {}, example.ui);
             ASSERT_EQ(first.message(), success) << kind;
             const QMap<QString, QByteArray> before = contents(example.folder.path());
@@ -192,6 +194,7 @@ TEST(ForestExportFailures, AnAttachmentRemovedBeforeTheExportIsNamedAndThePrevio
           "ForestFireSecurity", "ForestReforestation", "ForestTaxationDescriptionCuttingArea",
           "ForestDevelopmentProject", "ForestDevelopmentProject46"}) {
         Example example(kind);
+        LoadForestrys(example.document());
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_EQ(first.message(), success) << kind;
         // The example's files that its document refers to.

@@ -30,7 +30,9 @@ TEST(UsageReport, WoodHarvestingTakesTheForestryFromTheSubforestry) {
         QStringList cells{"", "", "", "11=Лесное", "", "3", "", "2", "", "", "", "", ""};
         if (withTree)
             cells << "";
-        form.rows(wood, {cells + QStringList{"Ель", "", "", "x"}, {"", "true", "50:1", "21=Речное"}});
+        form.rows(
+            wood,
+            {cells + QStringList{"Ель", "", "", "x"}, {"", "true", "50:1", "21=Речное"}, {"", "", "", "99=Дальнее"}});
         form.write(WriteWoodHarvesting, Format("<n Source='%s'/>", wood));
         EXPECT_EQ(form.values("row[1]/location/*/@*"), "1 Северное 11 Лесное");
         EXPECT_EQ(form.names("row[1]/location/*"),
@@ -38,6 +40,8 @@ TEST(UsageReport, WoodHarvestingTakesTheForestryFromTheSubforestry) {
         EXPECT_EQ(form.values("row[1]/location/ns1:cuttingArea | row[1]/areaSquare | row[1]/value"), "2  ");
         EXPECT_EQ(form.values("row[1]/tree/@name | row[1]/wood/@name"), withTree ? "- Ель" : "Ель");
         EXPECT_EQ(form.names("row[2]/location/*"), "ns1:cadastralNumber");
+        // A subforestry that the lists lack files no forestry of empty names: the check names it.
+        EXPECT_EQ(form.names("row[3]/location/*"), "ns1:subforestry ns1:quarter ns1:taxationUnit ns1:cuttingArea");
     }
 }
 

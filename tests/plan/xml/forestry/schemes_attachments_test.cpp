@@ -37,6 +37,27 @@ TEST(Schemes, PlacesScalesAndFilesBelowTheWorkFolder) {
                   work + "map.pdf</fileID></row>");
 }
 
+// A scheme names its picture as the attachments name the same file: a file that a package brought by the id that it
+// gave, one that the user attached by its path, in both places.
+TEST(Schemes, ASchemeNamesItsPictureAsTheAttachmentsNameIt) {
+    const QString files = "/forestDeclaration/attachments";
+    ForestForm form(grid(schemes, schemeColumns) + grid(files, {"file/name ctOpenDialog", "file/id", "file/title"}));
+    const QString work = form.folder.path("Работа") + "/";
+    form->setWorkFolder(work);
+    const QString id = "2c422e35-d358-11eb-beb7-b42e99889cd8";
+    form.rows(files, {{work + "files/" + id + ".jpg", id, "06b4d52a8a4a.jpg"}, {work + "схемы/план.png"}});
+    form.rows(schemes, {{"1", "", "", "", "", "", "", "", "", work + "files/" + id + ".jpg"},
+                        {"2", "", "", "", "", "", "", "", "", "схемы/план.png"},
+                        {"3", "", "", "", "", "", "", "", "", work + "other.png"}});
+    TObjXML run(*form, form.ui, {});
+    form.write(run, WriteSchemeHarvestingWood, Format("<n Source='%s'/>", schemes));
+    EXPECT_EQ(form.values("row/fileID"), id + " схемы/план.png other.png");
+    form.write(run, WriteAttachments, Format("<n Source='%s'/>", files));
+    EXPECT_EQ(form.values("file/ct:id"), id + " схемы/план.png");
+    // The package takes the picture where it lies, not by its id.
+    EXPECT_EQ(run.attachedFiles[id], "files/" + id + ".jpg");
+}
+
 TEST(Schemes, AReforestationProjectTakesItsOwnForestry) {
     const QString place = "/forestReforestation/conditionsLocationForestArea/location/forestry";
     const QString source = "/forestReforestation/schemeObject";
@@ -73,9 +94,14 @@ TEST(UsePeriod, TheFirstRowOrEmptyCells) {
     EXPECT_EQ(form.write(WriteUsePeriod, node),
               "<ns1:perpetual>true</ns1:perpetual><ns1:amountYears>5</ns1:amountYears><ns1:amountMonths>0"
               "</ns1:amountMonths><ns1:amountDays>10</ns1:amountDays>");
-    form.rows(source, {});
+    // A term that nobody gave is left out: no record, or one of blank cells.
+    for (const QStringList& row : {QStringList(), QStringList{"", " ", "", ""}}) {
+        form.rows(source, row.isEmpty() ? std::vector<QStringList>{} : std::vector<QStringList>{row});
+        EXPECT_EQ(form.write(WriteUsePeriod, node), "") << row.join('|').toStdString();
+    }
+    form.rows(source, {{"true"}});
     EXPECT_EQ(form.write(WriteUsePeriod, node),
-              "<ns1:perpetual>false</ns1:perpetual><ns1:amountYears>0</ns1:amountYears><ns1:amountMonths>0"
+              "<ns1:perpetual>true</ns1:perpetual><ns1:amountYears>0</ns1:amountYears><ns1:amountMonths>0"
               "</ns1:amountMonths><ns1:amountDays>0</ns1:amountDays>");
     // A whole number of any length is filed as typed, and one that is none as well, for the check to name.
     form.rows(source, {{"", "12345678901234567890", "007", "1.5"}});

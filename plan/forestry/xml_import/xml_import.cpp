@@ -332,34 +332,40 @@ bool holdsValue(XmlNode element) {
     return false;
 }
 
-/// The local names from the root down to an element, "/" between them, and the paths of its attributes ("/@" and the
-/// name) and its text ("/text()"). Asked in document order, where one element's path shares most of its steps with
-/// the previous one's: the steps above are kept from the call before, and each path is made once and shared after, so
-/// that a value left in each of a million rows costs neither a walk to the root nor a text of its own.
+/// The local names from the root's children down to an element, "/" between them, and the paths of its attributes
+/// ("/@" and the name) and its text ("/text()"), for a walk in document order that says each element as it enters
+/// it. One element's path shares most of its steps with the previous one's: the steps above are kept from the call
+/// before, and each path is made once and shared after, so that a value left in each of a million rows costs neither
+/// a walk to the root nor a text of its own.
 class LocalPaths {
 public:
-    const QString& of(XmlNode element) {
-        ancestors_.clear();
-        for (pugi::xml_node node = element.raw(); node && node.parent().type() == pugi::node_element;
-             node = node.parent())
-            ancestors_.push_back(node);
-        const std::size_t depth = ancestors_.size();
-        std::size_t kept = 0;
-        while (kept < depth && kept < chain_.size() && chain_[kept].first == ancestors_[depth - 1 - kept])
-            ++kept;
-        chain_.resize(kept);
-        for (; kept < depth; ++kept) {
-            const char* name = ancestors_[depth - 1 - kept].name();
-            if (const char* colon = std::strchr(name, ':'))
-                name = colon + 1;
-            chain_.emplace_back(ancestors_[depth - 1 - kept], &step(kept ? chain_[kept - 1].second : nullptr, name));
-        }
-        static const QString none;
-        return chain_.empty() ? none : *chain_.back().second;
+    /// The walk is at this element, `depth` below the root's children.
+    void enter(pugi::xml_node element, int depth) {
+        if (walked_.size() <= std::size_t(depth))
+            walked_.resize(std::size_t(depth) + 1);
+        walked_[std::size_t(depth)] = element;
     }
 
-    /// The path of a part of the element: "@" and an attribute's name, or "text()".
-    const QString& of(XmlNode element, const char* part) { return step(&of(element), part); }
+    /// The path of the element last entered at `depth`; the empty text above the root's children.
+    const QString& of(int depth) {
+        if (depth < 0)
+            return none_;
+        std::size_t kept = 0;
+        const std::size_t steps = std::size_t(depth) + 1;
+        while (kept < steps && kept < chain_.size() && chain_[kept].first == walked_[kept])
+            ++kept;
+        chain_.resize(kept);
+        for (; kept < steps; ++kept) {
+            const char* name = walked_[kept].name();
+            if (const char* colon = std::strchr(name, ':'))
+                name = colon + 1;
+            chain_.emplace_back(walked_[kept], &step(kept ? chain_[kept - 1].second : nullptr, name));
+        }
+        return *chain_.back().second;
+    }
+
+    /// The path of a part of that element: "@" and an attribute's name, or "text()".
+    const QString& of(int depth, const char* part) { return step(&of(depth), part); }
 
 private:
     const QString& step(const QString* above, const char* name) {
@@ -371,8 +377,9 @@ private:
         return path->second;
     }
 
-    std::vector<pugi::xml_node> ancestors_;
-    std::vector<std::pair<pugi::xml_node, const QString*>> chain_; ///< from the root down to the last element asked
+    static inline const QString none_;
+    std::vector<pugi::xml_node> walked_;                           ///< the elements entered, by depth
+    std::vector<std::pair<pugi::xml_node, const QString*>> chain_; ///< the steps of the last path asked
     std::unordered_map<std::string, QString> paths_;               ///< by the path above and the step's name
     std::string key_;
 };
@@ -481,14 +488,14 @@ private:
         bool own = false;
     };
 
-    void count(XmlNode element, const Level& level, bool own, const QString& path) {
+    /// A value left at `path`, whose element lies below the part at `below`.
+    void count(XmlNode element, const Level& level, bool own, const QString& path, const QString& below) {
         QString name = *level.caption;
         bool captioned = true;
         if (!own && !level.fromLayout && !level.caption->isEmpty()) {
-            const QString below = path.section('/', 0, -2);
-            auto page = pages_.find(below);
+            auto page = pages_.find(&below);
             if (page == pages_.end())
-                page = pages_.emplace(below, pageBelow(document_, rootPath_, below)).first;
+                page = pages_.emplace(&below, pageBelow(document_, rootPath_, below)).first;
             name = !page->second.isEmpty() ? page->second : partCaption(document_, rootPath_, name);
             captioned = name != *level.caption;
         }
@@ -516,7 +523,7 @@ private:
             level.anew = outer.anew || madeAnewBelow(element);
         } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
                    !madeAnewBeside(filedAgain_, marks_, element)) {
-            count(element, level, pending_.own, paths_.of(element));
+            count(element, level, pending_.own, paths_.of(pending_.depth), paths_.of(pending_.depth - 1));
         }
         pending_.depth = -1;
     }
@@ -525,6 +532,7 @@ private:
         if (node.type() != pugi::node_element)
             return;
         settle(depth);
+        paths_.enter(node, depth);
         const XmlNode element(node);
         const Level& outer = levels_[depth];
         Level level = outer;
@@ -538,7 +546,7 @@ private:
             }
         }
         const bool read = marks_.contains(element);
-        countAttributes(element, level, own, read);
+        countAttributes(element, depth, level, own, read);
         // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
         // A level deeper than the next element's is set before it is read again.
         if (levels_.size() < std::size_t(depth) + 2)
@@ -549,7 +557,7 @@ private:
 
     /// The readers take a reference's id and name; any other attribute of an element read stays behind. A table's
     /// number is read by the table, whose element holds rows.
-    void countAttributes(XmlNode element, const Level& level, bool own, bool read) {
+    void countAttributes(XmlNode element, int depth, const Level& level, bool own, bool read) {
         const pugi::xml_node node = element.raw();
         const bool tookNumber = marks_.tookNumber(element);
         if (read && node.first_attribute()) {
@@ -559,12 +567,12 @@ private:
                 if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 &&
                     std::strcmp(name, "name") != 0 && *attribute.value() &&
                     !(tookNumber && std::strcmp(name, "number") == 0))
-                    count(element, level, own, paths_.of(element, ("@" + std::string(name)).c_str()));
+                    count(element, level, own, paths_.of(depth, ("@" + std::string(name)).c_str()), paths_.of(depth));
             }
             if (marks_.leftItsText(element))
-                count(element, level, own, paths_.of(element, "text()"));
+                count(element, level, own, paths_.of(depth, "text()"), paths_.of(depth));
         } else if (!read && !tookNumber && *node.attribute("number").value() && hasElementChildren(element)) {
-            count(element, level, own, paths_.of(element, "@number"));
+            count(element, level, own, paths_.of(depth, "@number"), paths_.of(depth));
         }
     }
 
@@ -577,8 +585,8 @@ private:
     FiledAgain filedAgain_;
     std::map<QString, int> unread_;
     std::vector<QString> order_;
-    std::set<QString> uncaptioned_;    ///< the names of `order_` that are elements' own
-    std::map<QString, QString> pages_; ///< by the path above a value
+    std::set<QString> uncaptioned_;                     ///< the names of `order_` that are elements' own
+    std::unordered_map<const QString*, QString> pages_; ///< by the path above a value, as `paths_` keeps it
     std::deque<QString> partNames_;
     std::vector<Level> levels_;
     Pending pending_;

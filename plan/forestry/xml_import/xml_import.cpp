@@ -459,7 +459,7 @@ public:
     QString report() {
         settle(-1);
         QStringList lines;
-        if (unread_.empty()) {
+        if (unread_.isEmpty()) {
             lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
         } else {
             lines << QString::fromUtf8("Из файла не прочитано:");
@@ -503,12 +503,11 @@ private:
             name = element.localName();
             captioned = false;
         }
-        if (!unread_.contains(name)) {
+        if (int& left = unread_[name]; left++ == 0) {
             order_.push_back(name);
             if (!captioned)
                 uncaptioned_.insert(name);
         }
-        ++unread_[name];
         notRead_ << path;
     }
 
@@ -583,7 +582,7 @@ private:
     const LayoutWalk& walk_;
     QStringList& notRead_;
     FiledAgain filedAgain_;
-    std::map<QString, int> unread_;
+    QHash<QString, int> unread_; ///< in the order of `order_`
     std::vector<QString> order_;
     std::set<QString> uncaptioned_;                     ///< the names of `order_` that are elements' own
     std::unordered_map<const QString*, QString> pages_; ///< by the path above a value, as `paths_` keeps it

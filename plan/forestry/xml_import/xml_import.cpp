@@ -255,6 +255,21 @@ public:
     }
 
     bool forestry(XmlNode forestry, XmlNode subforestry) {
+        // The same place stands in many rows: its answer is kept by the attributes that give it.
+        key_.clear();
+        for (const pugi::xml_node node : {forestry.raw(), subforestry.raw()})
+            for (const char* name : {"id", "name"}) {
+                const pugi::xml_attribute attribute = node.attribute(name);
+                key_.append(attribute ? "+" : "-").append(attribute.value()).push_back('\0');
+            }
+        const auto [known, added] = answers_.try_emplace(key_, false);
+        if (added)
+            known->second = answer(forestry, subforestry);
+        return known->second;
+    }
+
+private:
+    bool answer(XmlNode forestry, XmlNode subforestry) {
         if (header_)
             return namesForestry(forestry, header_->codeOrText(), header_->nameOrText());
         if (!subforestry.hasAttr("id") && subforestry.attr("name").isEmpty())
@@ -266,10 +281,11 @@ public:
         return namesForestry(forestry, listed->forestryId, listed->forestryName) && !listed->forestryId.isEmpty();
     }
 
-private:
     const Document& document_;
-    std::optional<CodeName> header_;      ///< the forestry of a declaration's header
-    QHash<QString, TSubForestry> listed_; ///< by the subforestry's id
+    std::optional<CodeName> header_;                ///< the forestry of a declaration's header
+    QHash<QString, TSubForestry> listed_;           ///< by the subforestry's id
+    std::unordered_map<std::string, bool> answers_; ///< by the attributes of the forestry and the subforestry
+    std::string key_;
 };
 
 /// Whether the writers make the element anew from what the form holds, by what lies around it: the forestry of a place

@@ -89,6 +89,20 @@ void reportReadBack(const QString& what, const QString& file, double ours, doubl
                          limit, 0);
 }
 
+/// The schema-sample tool's declaration of the agency's published schema 3.0, every optional element present, with its
+/// rows repeated to `megabytes`; empty without the agency's data.
+QString agencyDeclaration30(const test::TempFolder& folder, int megabytes) {
+    const QString schemas = test::agencyForestSchemas(folder);
+    if (schemas.isEmpty())
+        return {};
+    const ProcessResult made =
+        test::runTool("python3", {test::sourcePath("tools/schema-sample"),
+                                  schemas + "/forestDeclaration/3.0/forestDeclaration.xsd", "forestDeclaration"});
+    if (made.exitCode != 0)
+        throw EgxException(QString::fromUtf8(made.errors));
+    return repeatedRows(folder, made.output, megabytes, "agency-declaration-3.0");
+}
+
 } // namespace
 
 KIVO_BENCHMARK(ForestProjectImport) {
@@ -132,4 +146,7 @@ KIVO_BENCHMARK(ForestAgencyDeclarationImport) {
     const QString large = repeatedRows(folder, readFile(real), 20, "agency-declaration");
     reportReadBack("the agency's declaration, its rows repeated,", large,
                    importSeconds(large, false, "ForestDeclaration"), 0.6);
+    const QString sample = agencyDeclaration30(folder, 20);
+    reportReadBack("declaration of the agency's schema 3.0, every element present,", sample,
+                   importSeconds(sample, false, "ForestDeclaration"), 0.6);
 }

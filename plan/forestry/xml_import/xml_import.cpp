@@ -202,7 +202,8 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     struct FirstSubject final : pugi::xml_tree_walker {
         explicit FirstSubject(SubjectOfSubforestry& subjectOf) : subjectOf(subjectOf) {}
         bool for_each(pugi::xml_node& node) override {
-            if (node.type() != pugi::node_element || !hasLocalName(XmlNode(node), "subforestry"))
+            // A text's name is empty, so that only elements are asked further.
+            if (!hasLocalName(XmlNode(node), "subforestry"))
                 return true;
             const pugi::xml_attribute id = node.attribute("id");
             if (id)

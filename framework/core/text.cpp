@@ -291,9 +291,25 @@ qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
     return -1;
 }
 
+namespace {
+
+/// A half of a pair of UTF-16 without its other half stands for no character: it is read as U+FFFD, which a file
+/// written again keeps, where the half itself would be lost.
+QString withoutLoneHalves(QString text) {
+    for (int at = 0; at < text.size(); ++at) {
+        if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+            ++at;
+        else if (text.at(at).isSurrogate())
+            text[at] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+} // namespace
+
 QString decodeText(const QByteArray& bytes) {
     if (const QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
-        return marked->toUnicode(bytes);
+        return withoutLoneHalves(marked->toUnicode(bytes));
     const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
     return text.toUtf8() == bytes ? text : fromAnsi(bytes);
 }

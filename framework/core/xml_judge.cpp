@@ -150,6 +150,44 @@ bool declaresNoEncoding(const QByteArray& head) {
     return !declared.match(QString::fromLatin1(head.left(256))).hasMatch();
 }
 
+/// How a line end is written in the bytes that a decoder takes: a unit of one, two or four bytes, one of which is LF
+/// and the others zero.
+struct LineUnit {
+    std::size_t width = 1;
+    std::size_t lf = 0; ///< where the LF byte lies in a unit
+};
+
+struct LineEnds {
+    qint64 ends = 0;
+    std::size_t after = 0; ///< where the unit after the last end begins; 0 without one
+};
+
+/// The line ends of whole units, in one pass over their bytes.
+LineEnds lineEndsIn(const char* data, std::size_t size, LineUnit unit) {
+    LineEnds found;
+    if (size == 0)
+        return found;
+    const char* const end = data + size;
+    for (const char* at = data; at < end;) {
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        if (!lf)
+            break;
+        at = lf + 1;
+        const std::size_t offset = std::size_t(lf - data);
+        if (offset % unit.width != unit.lf)
+            continue;
+        const char* const first = lf - unit.lf;
+        bool zeros = true;
+        for (std::size_t byte = 0; byte < unit.width; ++byte)
+            zeros = zeros && (byte == unit.lf || first[byte] == 0);
+        if (zeros) {
+            ++found.ends;
+            found.after = std::size_t(first - data) + unit.width;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 struct XmlJudge::State {
@@ -168,6 +206,8 @@ struct XmlJudge::State {
     bool undecodable = false;
     qint64 linesBefore = 0; // line ends in the pieces fed through a decoder before this one
     qint64 lineTail = 0;    // characters after the last of them
+    char carry[4] = {};     // the bytes of a unit that the last of those pieces cut
+    std::size_t carried = 0;
     bool rootSeen = false;
     qint64 textRun = 0; // bytes of the text since the last tag
     QByteArray held;    // brackets from the end of the last piece, which wait for the next
@@ -408,62 +448,89 @@ struct XmlJudge::State {
     /// What libxml2 says outside its structured errors repeats one of them.
     static void silent(void*, const char*, ...) {}
 
-    /// Feeds the parser while errors without a parser (those of encodings) go nowhere but through it.
-    bool wide() const { return decoderName().startsWith("UTF-16", Qt::CaseInsensitive); }
-
-    /// Line ends in bytes of the decoder's encoding: LF bytes, or LF units of UTF-16 in either order.
-    qint64 lineEnds(const char* from, const char* to) const {
-        if (!wide())
-            return std::count(from, to, '\n');
-        const bool little = !decoderName().endsWith("BE", Qt::CaseInsensitive);
-        qint64 count = 0;
-        for (const char* at = from; at + 1 < to; at += 2)
-            count += at[little ? 0 : 1] == '\n' && at[little ? 1 : 0] == 0;
-        return count;
+    /// How a line end is written in the bytes that the decoder takes, told once a piece.
+    LineUnit lineUnit() const {
+        const QString name = decoderName().toUpper();
+        if (name.startsWith("UTF-16") || name.startsWith("UCS-2"))
+            return {2, name.endsWith("BE") ? 1u : 0u};
+        // iconv reads UCS-4 without an order named as big-endian, and so libxml2 hands it either.
+        if (name.contains("UCS-4") || name.contains("UCS4") || name.startsWith("UTF-32"))
+            return {4, name.endsWith("LE") ? 0u : 3u};
+        return {};
     }
 
-    /// Keeps the line ends of a piece fed through a decoder, and how far the last line of it runs.
-    void countLines(const char* data, std::size_t size) {
-        const std::size_t unit = wide() ? 2 : 1;
-        const char* at = data + size - (size % unit);
-        while (at > data && lineEnds(at - unit, at) == 0)
-            at -= unit;
-        if (at == data) {
-            lineTail += qint64(size / unit);
+    /// Counts the line ends of bytes fed through a decoder, which begin where the last counted ones ended: a unit
+    /// that a piece cuts is counted with the piece that ends it.
+    void countLines(const char* data, std::size_t size, LineUnit unit) {
+        if (size == 0)
             return;
+        if (carried > 0) {
+            const std::size_t taken = std::min(unit.width - carried, size);
+            std::memcpy(carry + carried, data, taken);
+            carried += taken;
+            data += taken;
+            size -= taken;
+            if (carried < unit.width)
+                return;
+            carried = 0;
+            if (lineEndsIn(carry, unit.width, unit).ends > 0) {
+                ++linesBefore;
+                lineTail = 0;
+            } else {
+                ++lineTail;
+            }
         }
-        linesBefore += lineEnds(data, at);
-        lineTail = qint64((data + size - at) / unit);
+        const std::size_t whole = size - size % unit.width;
+        const LineEnds ends = lineEndsIn(data, whole, unit);
+        linesBefore += ends.ends;
+        lineTail = (ends.ends > 0 ? 0 : lineTail) + qint64((whole - ends.after) / unit.width);
+        carried = size - whole;
+        std::memcpy(carry, data + whole, carried);
     }
 
     /// The bytes of a piece that its decoder refused: the first that iconv cannot take, at its line and column.
     void failUndecodable(const char* data, std::size_t size) {
-        const char* bad = data + size;
+        const LineUnit unit = lineUnit();
+        // The piece's first whole unit, where a decoder may begin.
+        const std::size_t aligned = carried > 0 ? std::min(unit.width - carried, size) : 0;
+        std::size_t bad = size;
         if (const iconv_t converter = iconv_open("UTF-8", decoderName().toLatin1().constData());
             converter != iconv_t(-1)) {
-            char scratch[4096];
-            char* in = const_cast<char*>(data);
-            std::size_t left = size;
-            for (;;) {
-                char* out = scratch;
-                std::size_t room = sizeof scratch;
-                if (iconv(converter, &in, &left, &out, &room) != std::size_t(-1) || errno != E2BIG)
-                    break;
+            if (size > aligned) {
+                char scratch[4096];
+                char* in = const_cast<char*>(data) + aligned;
+                std::size_t left = size - aligned;
+                for (;;) {
+                    char* out = scratch;
+                    std::size_t room = sizeof scratch;
+                    if (iconv(converter, &in, &left, &out, &room) != std::size_t(-1) || errno != E2BIG)
+                        break;
+                }
+                bad = std::size_t(in - data);
             }
-            bad = in;
             iconv_close(converter);
         }
-        const std::size_t unit = wide() ? 2 : 1;
-        const char* lineStart = data;
-        for (const char* at = bad; at > data; at -= unit)
-            if (lineEnds(at - unit, at) > 0) {
-                lineStart = at;
-                break;
-            }
-        const qint64 line = 1 + linesBefore + lineEnds(data, bad);
-        const qint64 column = 1 + (lineStart == data ? lineTail : 0) + (bad - lineStart) / qint64(unit);
-        fail(Format("байты, недопустимые в кодировке %s", encodingName()), int(line), int(column));
+        countLines(data, bad, unit);
+        failAtCount();
+    }
+
+    /// Refuses the bytes that follow the ones counted so far.
+    void failAtCount() {
+        fail(Format("байты, недопустимые в кодировке %s", encodingName()),
+             int(std::min<qint64>(1 + linesBefore, INT_MAX)), int(std::min<qint64>(1 + lineTail, INT_MAX)));
         xmlStopParser(parser);
+    }
+
+    /// Refuses the bytes that the decoder holds at the end, which make no character (a half of a pair of UTF-16,
+    /// say): libxml2 passes over them. They are the last counted, and the place is where they begin.
+    void refuseUndecodedEnd() {
+        const xmlParserInputBufferPtr buffer = parser->input->buf;
+        const std::size_t held = buffer->raw ? xmlBufUse(buffer->raw) : 0;
+        if (held == 0 && carried == 0)
+            return;
+        const std::size_t width = lineUnit().width;
+        lineTail = std::max<qint64>(0, lineTail - qint64((std::max(held, carried) - carried) / width));
+        failAtCount();
     }
 
     bool push(const char* data, std::size_t size, bool last) {
@@ -487,7 +554,9 @@ struct XmlJudge::State {
         if (!failed && (undecodable || (decoding && parser->input->buf->error)))
             failUndecodable(start, whole);
         else if (decoding)
-            countLines(start, whole);
+            countLines(start, whole, lineUnit());
+        if (last && decoding && !failed && parser->wellFormed)
+            refuseUndecodedEnd();
         if (!parser->wellFormed && !failed && !undecodable)
             fail(wordsOrPlace(parser->errNo), parser->input ? parser->input->line : 1,
                  parser->input ? parser->input->col : 1);

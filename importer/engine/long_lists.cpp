@@ -9,6 +9,12 @@
 
 #include <QFile>
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace kivo::extract {
@@ -28,45 +34,193 @@ Text localName(Text name) {
     return name;
 }
 
+/// The long lists of a quarter of the older family, and of the records of one of the newer.
 bool isListName(Text name) {
     name = localName(name);
     return sameText(name, "Parcels") || sameText(name, "Bounds") || sameText(name, "Zones") ||
-           sameText(name, "ObjectsRealty");
+           sameText(name, "ObjectsRealty") || name == "land_records" || name == "build_records" ||
+           name == "construction_records" || name == "object_under_construction_records";
 }
 
 bool isBlockName(Text name) {
     name = localName(name);
-    return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock");
+    return sameText(name, "Cadastral_Block") || sameText(name, "CadastralBlock") || name == "base_data";
 }
 
-/// The head of the file tells whether it may be read so: a declared encoding other than UTF-8, a mark of UTF-16 or a
-/// root of the newer family leave it to the whole document.
-bool readsListed(const QByteArray& head) {
-    Text text(head.constData(), std::size_t(head.size()));
+/// The head of the file, in UTF-8, tells whether it may be read so: of the newer family only a plan of territory has
+/// long lists, and the extracts of one object are left to the whole document.
+bool readsListed(Text text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    else if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE"))
-        return false;
-    if (text.starts_with("<?xml")) {
-        const Text declaration = text.substr(0, text.find("?>"));
-        if (const size_t at = declaration.find("encoding"); at != Text::npos) {
-            const size_t open = declaration.find_first_of("\"'", at);
-            const size_t close = open == Text::npos ? Text::npos : declaration.find(declaration[open], open + 1);
-            if (close == Text::npos)
-                return false;
-            const Text encoding = declaration.substr(open + 1, close - open - 1);
-            if (!sameText(encoding, "UTF-8") && !sameText(encoding, "UTF8"))
-                return false;
-        }
-    }
     // The first start tag is the root's.
     for (size_t at = text.find('<'); at != Text::npos && at + 1 < text.size(); at = text.find('<', at + 1)) {
         if (text[at + 1] == '?' || text[at + 1] == '!')
             continue;
         const Text name = text.substr(at + 1, text.find_first_of(" \t\r\n/>", at + 1) - at - 1);
-        return !localName(name).starts_with("extract_");
+        const Text root = localName(name);
+        return !root.starts_with("extract_") || root == "extract_cadastral_plan_territory";
     }
     return false;
+}
+
+bool isUtf8(const QString& encoding) {
+    return encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+/// The encoding that the judge decodes a file in, as its head decides it; empty for a head that it refuses.
+QString encodingOfHead(const QByteArray& head, const QString& path) {
+    XmlJudge judge(path);
+    judge.feed(head.constData(), std::size_t(head.size()));
+    return judge.failed() ? QString() : judge.encoding();
+}
+
+/// UTF-8 of a file in another encoding, by the iconv that the judge reads it with, a block at a time.
+class Recoder {
+public:
+    explicit Recoder(const QString& encoding) : converter_(iconv_open("UTF-8", encoding.toLatin1().constData())) {
+        if (valid())
+            tabulate();
+    }
+    ~Recoder() {
+        if (valid())
+            iconv_close(converter_);
+    }
+    Recoder(const Recoder&) = delete;
+    Recoder& operator=(const Recoder&) = delete;
+
+    bool valid() const { return converter_ != iconv_t(-1); }
+    /// Converts [in, in + size) into `out`; what a block cuts of a character stays in `in`, from its start. False on
+    /// bytes that do not convert, or too little room.
+    bool convert(char*& in, std::size_t& size, char*& out, std::size_t& room) {
+        if (tabulated_)
+            return convertByTable(in, size, out, room);
+        if (iconv(converter_, &in, &size, &out, &room) != std::size_t(-1))
+            return true;
+        return errno == EINVAL;
+    }
+
+private:
+    /// For an encoding of one byte a character, windows-1251 say, the UTF-8 of each byte as iconv gives it: iconv
+    /// takes a call per character, and reads such a file several times slower than a table does.
+    void tabulate() {
+        std::string alone;
+        for (int byte = 0; byte < 256; ++byte) {
+            char in[1] = {char(byte)};
+            char* from = in;
+            std::size_t left = 1;
+            char* to = utf8_[byte].data();
+            std::size_t room = utf8_[byte].size();
+            iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(converter_, &from, &left, &to, &room) == std::size_t(-1)) {
+                if (errno != EILSEQ)
+                    return; // a byte that begins a longer character
+                continue;   // one that no text holds
+            }
+            length_[byte] = std::uint8_t(to - utf8_[byte].data());
+            if (length_[byte] == 0)
+                return; // one that changes how the next are read
+            alone.push_back(char(byte));
+        }
+        // The bytes in a row read as each reads alone.
+        std::string expected;
+        for (const char byte : alone)
+            expected.append(utf8_[uchar(byte)].data(), length_[uchar(byte)]);
+        std::string read(expected.size() + 16, '\0');
+        char* from = alone.data();
+        std::size_t left = alone.size();
+        char* to = read.data();
+        std::size_t room = read.size();
+        iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+        tabulated_ = iconv(converter_, &from, &left, &to, &room) != std::size_t(-1) &&
+                     Text(read.data(), std::size_t(to - read.data())) == Text(expected);
+    }
+
+    bool convertByTable(char*& in, std::size_t& size, char*& out, std::size_t& room) const {
+        for (; size > 0; ++in, --size) {
+            const uchar byte = uchar(*in);
+            const std::size_t length = length_[byte];
+            if (length == 0 || length > room)
+                return false;
+            std::memcpy(out, utf8_[byte].data(), length);
+            out += length;
+            room -= length;
+        }
+        return true;
+    }
+
+    iconv_t converter_;
+    bool tabulated_ = false;
+    std::array<std::array<char, 4>, 256> utf8_{};
+    std::array<std::uint8_t, 256> length_{}; // 0 for a byte that does not convert
+};
+
+/// Bytes of UTF-8 take at most this many times the bytes of another encoding: three for the two of UTF-16 or the
+/// one of an 8-bit encoding.
+constexpr std::size_t widening = 3;
+
+/// The head's UTF-8, as far as it converts.
+std::string recodedHead(const QByteArray& head, const QString& encoding) {
+    Recoder recoder(encoding);
+    std::string text(std::size_t(head.size()) * widening, '\0');
+    char* in = const_cast<char*>(head.constData());
+    std::size_t inLeft = std::size_t(head.size());
+    char* out = text.data();
+    std::size_t room = text.size();
+    if (recoder.valid())
+        recoder.convert(in, inLeft, out, room);
+    text.resize(std::size_t(out - text.data()));
+    return text;
+}
+
+/// A file in another encoding than UTF-8 read as UTF-8 into memory of its own, a block at a time, so that only its
+/// text in UTF-8 is ever held; null when a byte does not convert (the whole document's reader then names it) or
+/// the file reads as UTF-8 with letters beyond ASCII, which the whole document's reader warns of.
+char* readRecoded(const QString& path, const QString& encoding, std::unique_ptr<XmlMemory>& memory, std::size_t& size) {
+    Recoder recoder(encoding);
+    QFile file(path);
+    if (!recoder.valid() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::size_t room = std::size_t(file.size()) * widening + 16;
+    memory = std::make_unique<XmlMemory>(room + (std::size_t(4) << 20));
+    char* const text = memory->take(room);
+    if (!text)
+        return nullptr;
+    std::vector<char> block(batchSize + 8);
+    std::size_t kept = 0; // bytes of a character that the last block cut
+    char* out = text;
+    std::size_t left = room - 1;
+    bool mayBeUtf8 = true;
+    bool beyondAscii = false;
+    for (;;) {
+        const qint64 got = file.read(block.data() + kept, qint64(batchSize));
+        if (got < 0)
+            return nullptr;
+        if (got == 0)
+            break;
+        if (mayBeUtf8) {
+            const char* read = block.data() + kept;
+            const qsizetype invalid = invalidUtf8At(read, qsizetype(got));
+            // A block may cut a sequence of UTF-8: only a fault before its last bytes tells.
+            mayBeUtf8 = invalid < 0 || invalid >= got - 3;
+            beyondAscii = beyondAscii || std::any_of(read, read + got, [](char c) { return (c & 0x80) != 0; });
+        }
+        char* in = block.data();
+        std::size_t inLeft = kept + std::size_t(got);
+        if (!recoder.convert(in, inLeft, out, left))
+            return nullptr;
+        std::memmove(block.data(), in, inLeft);
+        kept = inLeft;
+    }
+    if (kept > 0 || (mayBeUtf8 && beyondAscii))
+        return nullptr;
+    size = std::size_t(out - text);
+    // A byte order mark comes through as U+FEFF, which the judge reads past.
+    if (Text(text, size).starts_with("\xEF\xBB\xBF")) {
+        std::memmove(text, text + 3, size - 3);
+        size -= 3;
+    }
+    text[size] = 0;
+    return text;
 }
 
 /// The long lists of a text, by their names' places: the lists of a quarter, each cut into batches of whole records.
@@ -240,20 +394,41 @@ Element Batch::following() const {
 std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
     if (GetFileSize(path) < listedFrom)
         return nullptr;
+    std::unique_ptr<ListedExtract> extract(new ListedExtract);
+    QByteArray head;
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !readsListed(file.read(1 << 16)))
+        if (!file.open(QIODevice::ReadOnly))
             return nullptr;
+        head = file.read(qint64(judgedHead));
     }
-    std::unique_ptr<ListedExtract> extract(new ListedExtract);
+    extract->decodedFrom_ = encodingOfHead(head, path);
+    if (extract->decodedFrom_.isEmpty())
+        return nullptr;
     char* text = nullptr;
-    const qint64 size = readFileInto(path, [&](qint64 fileSize) {
-        extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
-        text = extract->memory_->take(std::size_t(fileSize) + 1);
+    qint64 size = 0;
+    if (isUtf8(extract->decodedFrom_)) {
+        if (!readsListed(Text(head.constData(), std::size_t(head.size()))))
+            return nullptr;
+        size = readFileInto(path, [&](qint64 fileSize) {
+            extract->memory_ = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
+            text = extract->memory_->take(std::size_t(fileSize) + 1);
+            if (!text)
+                throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
+            return text;
+        });
+        extract->bytes_ = QByteArray::fromRawData(text, int(size));
+    } else {
+        // The judge reads the file's own bytes from the file, beside the decoding; the text is its UTF-8.
+        if (!readsListed(recodedHead(head, extract->decodedFrom_)))
+            return nullptr;
+        extract->startJudge(path);
+        std::size_t decoded = 0;
+        text = readRecoded(path, extract->decodedFrom_, extract->memory_, decoded);
         if (!text)
-            throw EgxCommonException(Format("Ошибка чтения XML-файла %s: недостаточно памяти.", path));
-        return text;
-    });
+            return nullptr;
+        size = qint64(decoded);
+    }
     ListFinder finder(text, std::size_t(size));
     finder.run();
     std::size_t listed = 0;
@@ -265,14 +440,8 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
         return nullptr;
 
     // The judge reads the file beside the walk that measures the extract; nothing is written before its verdict.
-    extract->bytes_ = QByteArray::fromRawData(text, int(size));
-    extract->judge_ = std::thread([&extract = *extract, path] {
-        try {
-            extract.judge(path);
-        } catch (const std::exception& error) { // nothing leaves the thread
-            extract.refusal_ = errorText(error);
-        }
-    });
+    if (!extract->judge_.joinable())
+        extract->startJudge(path);
 
     // The rest without the lists' texts, which their records keep.
     extract->rest_.resize(std::size_t(size) - listed + 1);
@@ -297,9 +466,39 @@ std::unique_ptr<ListedExtract> ListedExtract::load(const QString& path) {
     return extract;
 }
 
+void ListedExtract::startJudge(const QString& path) {
+    judge_ = std::thread([this, path] {
+        try {
+            judge(path);
+        } catch (const std::exception& error) { // nothing leaves the thread
+            refusal_ = errorText(error);
+        }
+    });
+}
+
 void ListedExtract::judge(const QString& path) {
     XmlJudge judge(path);
-    feedInPieces(judge, bytes_.constData(), std::size_t(bytes_.size()), 0, &stop_);
+    if (!bytes_.isEmpty()) {
+        feedInPieces(judge, bytes_.constData(), std::size_t(bytes_.size()), 0, &stop_);
+    } else {
+        // In the pieces that feedInPieces feeds.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            refusal_ = Format("Ошибка чтения XML-файла %s: %s", path, file.errorString());
+            return;
+        }
+        std::vector<char> piece(judgedPiece);
+        for (qint64 want = qint64(judgedHead); !judge.failed() && !stop_; want = qint64(judgedPiece)) {
+            const qint64 got = file.read(piece.data(), want);
+            if (got < 0) {
+                refusal_ = Format("Ошибка чтения XML-файла %s: %s", path, file.errorString());
+                return;
+            }
+            if (got == 0)
+                break;
+            judge.feed(piece.data(), std::size_t(got));
+        }
+    }
     if (stop_)
         return;
     if (judge.finish())
@@ -313,7 +512,9 @@ void ListedExtract::awaitVerdict() {
         judge_.join();
     if (!refusal_.isEmpty())
         throw EgxCommonException(refusal_);
-    if (encoding_.compare("UTF-8", Qt::CaseInsensitive) != 0 && encoding_.compare("UTF8", Qt::CaseInsensitive) != 0)
+    const bool same =
+        isUtf8(decodedFrom_) ? isUtf8(encoding_) : encoding_.compare(decodedFrom_, Qt::CaseInsensitive) == 0;
+    if (!same)
         throw ReadWhole();
 }
 

@@ -50,13 +50,14 @@ private:
     pugi::xml_document document_;
 };
 
-/// A large extract of the older family, held once, whose long lists of parcels, boundaries, zones and realty objects
-/// are parsed a batch at a time when walked; the rest of it is a tree of its own. The judge reads the file on a
-/// thread of its own meanwhile.
+/// A large plan of territory, held once as UTF-8, whose long lists (of parcels, boundaries, zones and realty objects
+/// of an older quarter, of the records of a newer one) are parsed a batch at a time when walked; the rest of it is a
+/// tree of its own. The judge reads the file on a thread of its own meanwhile.
 class ListedExtract {
 public:
-    /// Null for a file that is read as a whole document: a small one, one not in UTF-8, one of the newer family or
-    /// one whose records are not most of it.
+    /// Null for a file that is read as a whole document: a small one, an extract of one object, one whose records are
+    /// not most of it, or one whose head or bytes the judge will refuse. A file in another encoding than UTF-8 is held
+    /// as its UTF-8 alone.
     static std::unique_ptr<ListedExtract> load(const QString& path);
     /// Raised by awaitVerdict when the judge read the file in another encoding than its head declared: it is read
     /// anew, as a whole document.
@@ -86,11 +87,13 @@ public:
 
 private:
     ListedExtract() = default;
-    /// On the judge's thread: its verdict, or its refusal.
+    /// On a thread of its own: the verdict of the judge, or its refusal.
+    void startJudge(const QString& path);
     void judge(const QString& path);
 
-    std::unique_ptr<XmlMemory> memory_; // the file's text
-    QByteArray bytes_;                  // the same, for the judge
+    std::unique_ptr<XmlMemory> memory_; // the file's text in UTF-8
+    QByteArray bytes_;                  // the same, for the judge, where it is the file's own; else it reads the file
+    QString decodedFrom_;               // the encoding that the head declares, which the text was decoded from
     std::thread judge_;
     std::atomic<bool> stop_ = false;
     QString encoding_;

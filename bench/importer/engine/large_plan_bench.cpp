@@ -9,9 +9,14 @@
 #include "tests/support/scripted_ui.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kivo;
 
@@ -19,14 +24,46 @@ namespace {
 
 constexpr int megabyte = 1'000'000;
 
-/// A real plan whose list of parcels is repeated until the file has the size.
-QString repeatRecords(const test::TempFolder& folder, const QString& extract, const QByteArray& list, int size) {
-    const QByteArray plan = readFile(test::agencyPath("extracts/" + extract));
+/// A plan whose list of records is repeated until the file has the size.
+QString repeatRecords(const test::TempFolder& folder, const QByteArray& plan, const QByteArray& list, int size) {
     const int first = plan.indexOf('<' + list + '>') + list.size() + 2;
     const int end = plan.indexOf("</" + list + '>');
     const QByteArray records = plan.mid(first, end - first);
     const int copies = (size - plan.size()) / records.size() + 1;
     return folder.write(Format("%d.xml", size), plan.left(first) + records.repeated(copies) + plan.mid(end));
+}
+
+QString repeatRecords(const test::TempFolder& folder, const QString& extract, const QByteArray& list, int size) {
+    return repeatRecords(folder, readFile(test::agencyPath("extracts/" + extract)), list, size);
+}
+
+/// The agency's plan as registry extracts are sent: in windows-1251, written on one line.
+QByteArray ansiOnOneLine(const QString& extract) {
+    QString plan = QString::fromUtf8(readFile(test::agencyPath("extracts/" + extract)));
+    if (plan.startsWith(QChar(0xFEFF)))
+        plan.remove(0, 1);
+    plan.replace(QRegularExpression("encoding=\"utf-8\"", QRegularExpression::CaseInsensitiveOption),
+                 "encoding=\"windows-1251\"");
+    plan.replace(QRegularExpression(">\\s+<"), "><");
+    return toAnsi(plan);
+}
+
+/// The most resident memory of xmllint --noout over the file.
+double xmllintPeakBytes(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, 1);
+        dup2(nothing, 2);
+        execlp("xmllint", "xmllint", "--noout", "--nonet", "--huge", path.constData(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw EgxException("xmllint --noout failed");
+    return double(usage.ru_maxrss) * 1024;
 }
 
 /// With every kind of object and the extents pass.
@@ -84,7 +121,33 @@ void measurePlan(const QString& family, const QString& extract, const QByteArray
     }
 }
 
+/// A plan of 100 MB in windows-1251 on one line, as the registry sends them.
+void measureAnsiPlan(const QString& family, const QString& extract, const QByteArray& list) {
+    if (!test::haveAgencyData()) {
+        std::puts("skipped: the agencies' public data is missing");
+        return;
+    }
+    const test::TempFolder folder;
+    const QString large = repeatRecords(folder, ansiOnOneLine(extract), list, 100 * megabyte);
+    const QString plan = Format("%s plan of 100 MB in windows-1251 on one line", family);
+    const double peak = peakBytes([&] { importPlan(large, folder); });
+    const double ours = bench::coldSeconds([&] { importPlan(large, folder); });
+    bench::reportReading(plan + " to MIF/MID", large, ours, 1);
+    const double fileBytes = double(GetFileSize(large));
+    bench::reportRatio(plan + ", peak memory / file, MB", peak / megabyte, fileBytes / megabyte, 2.5);
+    bench::reportRatio(plan + ", peak memory / xmllint --noout's, MB", peak / megabyte,
+                       xmllintPeakBytes(large) / megabyte, 0);
+}
+
 } // namespace
+
+KIVO_BENCHMARK(newerAnsiPlan) {
+    measureAnsiPlan("newer", "extract_cadastral_plan_territory.xml", "land_records");
+}
+
+KIVO_BENCHMARK(olderAnsiPlan) {
+    measureAnsiPlan("older", "KPT_v09.xml", "Parcels");
+}
 
 KIVO_BENCHMARK(newerPlan) {
     measurePlan("newer", "extract_cadastral_plan_territory.xml", "land_records");

@@ -149,6 +149,11 @@ TEST(Text, SplittingAndSearching) {
     EXPECT_EQ(SetParamValue("a=1;b=2", "a", {}, ParamChange::Delete), "b=2");
     for (const QByteArray& bytes : {QByteArray("Да"), QByteArray("\xEF\xBB\xBFДа"), QByteArray("\xC4\xE0")})
         EXPECT_EQ(decodeText(bytes), "Да");
+    // UTF-16 whose halves of a pair stand alone reads as text that a file written again keeps.
+    const QString lone = decodeText(QByteArray("\xFF\xFE\x14\x04\x00\xDC\x30\x04\x00\xD8", 10));
+    EXPECT_EQ(lone, QString("Д\uFFFDа\uFFFD"));
+    EXPECT_EQ(QString::fromUtf8(lone.toUtf8()), lone);
+    EXPECT_EQ(decodeText(QByteArray("\xFF\xFE\x3D\xD8\x32\xDE", 6)), QString::fromUtf8("\xF0\x9F\x98\xB2"));
 }
 
 TEST(Quoting, PythonReadsBackExactlyTheText) {

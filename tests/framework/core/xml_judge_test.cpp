@@ -170,6 +170,44 @@ TEST(XmlJudge, FindsTheBytesThatTheDeclaredEncodingCannotHoldWhereverThePiecesEn
         }
 }
 
+/// The judge's verdict over bytes fed in pieces of `piece` bytes, as a reader that reads a file in blocks feeds it.
+QString faultInPieces(const QByteArray& bytes, int piece) {
+    XmlJudge judge("f.xml");
+    for (int at = 0; at < bytes.size(); at += piece)
+        judge.feed(bytes.constData() + at, std::size_t(std::min(piece, int(bytes.size()) - at)));
+    judge.finish();
+    return judge.fault();
+}
+
+// Registry extracts come in windows-1251 written on one line of many megabytes: a refusal names its place there as
+// it does in a short file, and so it does for UTF-16 that ends in bytes that do not decode, in pieces of any size.
+TEST(XmlJudge, NamesThePlaceOfARefusalOnOneLongLineAndAtTheEndOfUtf16) {
+    const QByteArray head = "<?xml version='1.0' encoding='windows-1251'?><a>";
+    const QByteArray records = QByteArray("<b>\xeb\xe5\xf1</b>").repeated(200000);
+    const int before = int(head.size() + records.size());
+    const QString utf16Head = "<?xml version='1.0' encoding='UTF-16'?>\n<a>\n";
+    const QByteArray wide = utf16(utf16Head + QString("<b>лес</b>\n").repeated(1000) + "<b>лес</b></a>");
+    const int wideColumn = 14 + 1; // after the last line's characters
+    struct Case {
+        QByteArray bytes;
+        QString fault;
+    };
+    const Case cases[] = {
+        {head + records + "<c>\x98</c></a>",
+         Format("Строка 1, столбец %d: байты, недопустимые в кодировке windows-1251.", before + 4)},
+        {head + records + "<c></d></a>",
+         Format("Строка 1, столбец %d: закрывающий тег не совпадает с открывающим.", before + 8)},
+        {wide + QByteArray("\x00\xD8", 2),
+         Format("Строка 1003, столбец %d: байты, недопустимые в кодировке UTF-16.", wideColumn)},
+        {wide + QByteArray("\x00", 1),
+         Format("Строка 1003, столбец %d: байты, недопустимые в кодировке UTF-16.", wideColumn)},
+    };
+    for (const Case& one : cases)
+        for (const int piece : {1 << 16, 4097, 65535, int(one.bytes.size())})
+            EXPECT_EQ(faultInPieces(one.bytes, piece), one.fault)
+                << one.bytes.right(8).toHex().constData() << " in pieces of " << piece;
+}
+
 TEST(XmlJudge, TellsTheEncodingAndNamesAGuess) {
     XmlJudge declared("f.xml");
     const QByteArray ansi = "<?xml version='1.0' encoding='windows-1251'?><a>\xeb\xe5\xf1</a>";

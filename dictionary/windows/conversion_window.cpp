@@ -300,14 +300,15 @@ bool ConversionWindow::convert() {
                                             self->showInfo(info);
                                     },
                                 .cancelled = [self] { return !self || self->cancelled_; }};
-    int converted = 0;
+    int converted = 0, shortened = 0;
     for (int index = 0; index < list.size(); ++index) {
         if (!self || cancelled_)
             break;
         file_->setText(Format("Файл %d из %d: %s", index + 1, list.size(), list[index]));
         info_->clear();
-        if (convertExtract(list[index], where, output, watch))
-            ++converted;
+        const ConversionOutcome outcome = convertExtractTold(list[index], where, output, watch);
+        converted += outcome != ConversionOutcome::failed;
+        shortened += outcome == ConversionOutcome::shortened;
     }
     if (!self)
         return false;
@@ -315,8 +316,13 @@ bool ConversionWindow::convert() {
     running_ = false;
     progress_->setRange(0, 1);
     progress_->setValue(all ? 1 : 0);
-    status_->setText(cancelled_ ? Format("Прервано: сконвертировано %d из %d.", converted, list.size())
-                                : Format("Сконвертировано %d из %d.", converted, list.size()));
+    // A text that the store's tables hold only in part is no silent success: the log names each one.
+    const QString cut =
+        shortened ? Format(" В хранилище сокращены длинные тексты (файлов: %d), они перечислены в журнале.", shortened)
+                  : QString();
+    status_->setText((cancelled_ ? Format("Прервано: сконвертировано %d из %d.", converted, list.size())
+                                 : Format("Сконвертировано %d из %d.", converted, list.size())) +
+                     cut);
     updateControls();
     emit finished(all);
     if (closeAfterRun_)

@@ -232,10 +232,14 @@ Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms
         throw EgxException(Format("Не удалось открыть базу данных \"%s\": %s",
                                   dbms_ == Dbms::SQLite ? settings.fileName : settings.database, text));
     }
-    if (dbms_ == Dbms::SQLite)
+    if (dbms_ == Dbms::SQLite) {
         exec("PRAGMA foreign_keys = ON");
-    else
+    } else {
         followClientTimeZone();
+        // A date typed as dd.mm.yyyy is read day first, as it is meant, not by the server's setting (month first
+        // where it was made in an English locale); times are still given out as ISO text.
+        exec("SET DateStyle = 'ISO, DMY'");
+    }
 }
 
 void Connection::followClientTimeZone() {

@@ -5,12 +5,15 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/database/connection.h"
+#include "framework/schema/objects/fields.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <limits>
 
 namespace kivo::db {
 
@@ -63,6 +66,57 @@ QString timesAsText(const QString& inner, const QSqlRecord& record) {
 
 QString caption(const DataField& field) {
     return field.caption.isEmpty() ? field.name : field.caption;
+}
+
+/// Why a typed text cannot stand in the column as its dictionary field describes it; empty when it can. PostgreSQL
+/// would refuse such a value only at the save, with its own words; SQLite would keep it (a text in a number column,
+/// a text past its length), and the dictionary and the data would disagree.
+QString unfit(const DataField& field, const QString& typed) {
+    using schema::TjzFieldDataType;
+    const QString text = typed.trimmed();
+    bool number = false;
+    switch (field.tag->DataType()) {
+    case TjzFieldDataType::fdInteger:
+    case TjzFieldDataType::fdInt64: {
+        const qint64 whole = text.toLongLong(&number);
+        const bool narrow = field.tag->DataType() == TjzFieldDataType::fdInteger;
+        if (number &&
+            (!narrow || (whole >= std::numeric_limits<qint32>::min() && whole <= std::numeric_limits<qint32>::max())))
+            return {};
+        return Format("Значение поля «%s» должно быть целым числом%s: «%s».", caption(field),
+                      QString(narrow ? " от -2147483648 до 2147483647" : ""), typed);
+    }
+    case TjzFieldDataType::fdDecimal:
+    case TjzFieldDataType::fdMoney:
+    case TjzFieldDataType::fdFloat:
+        text.toDouble(&number);
+        return number ? QString()
+                      : Format("Значение поля «%s» должно быть числом, дробная часть — через точку: «%s».",
+                               caption(field), typed);
+    case TjzFieldDataType::fdString:
+    case TjzFieldDataType::fdChar:
+        if (const int length = field.tag->Length(); length > 0 && typed.toUcs4().size() > length)
+            return Format("Значение поля «%s» длиннее %d знаков, которые вмещает поле (знаков: %d).", caption(field),
+                          length, typed.toUcs4().size());
+        return {};
+    default:
+        return {};
+    }
+}
+
+/// Whether the column holds numbers, in which an emptied cell is no value rather than an empty text.
+bool numeric(const DataField& field) {
+    using schema::TjzFieldDataType;
+    switch (field.tag ? field.tag->DataType() : TjzFieldDataType::fdString) {
+    case TjzFieldDataType::fdInteger:
+    case TjzFieldDataType::fdInt64:
+    case TjzFieldDataType::fdDecimal:
+    case TjzFieldDataType::fdMoney:
+    case TjzFieldDataType::fdFloat:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -124,10 +178,15 @@ QString DataSet::text(int row, int column) const {
     return field.getText ? field.getText(shown) : shown.isNull() ? QString() : shown.toString();
 }
 
-void DataSet::setValue(int row, int column, const QVariant& value) {
+void DataSet::setValue(int row, int column, const QVariant& typed) {
     const DataField& field = fields_.at(column);
     if (field.readOnly)
         throw EgxException(Format("Поле «%s» доступно только для чтения.", field.caption));
+    const bool text = typed.userType() == QMetaType::QString;
+    const QVariant value = text && numeric(field) && typed.toString().trimmed().isEmpty() ? QVariant() : typed;
+    if (text && field.tag && !value.isNull())
+        if (const QString refusal = unfit(field, value.toString()); !refusal.isEmpty())
+            throw EgxException(refusal);
     if (!value.isNull() && (field.minValue || field.maxValue)) {
         bool number = false;
         const double x = value.toDouble(&number);

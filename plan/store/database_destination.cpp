@@ -128,6 +128,34 @@ void widenTexts(db::Connection& connection, const QString& physical, const QStri
     }
 }
 
+/// The largest key of the store's tables that the database holds; 0 when it holds none.
+qint64 largestKey(db::Connection& connection) {
+    qint64 largest = 0;
+    for (const auto& [name, caption] : storageTables()) {
+        const QString physical = db::physicalName(name);
+        if (!hasTable(connection, physical))
+            continue; // made in the transaction that writes its first rows
+        QSqlQuery found = connection.select(Format("SELECT MAX(%s) FROM %s", QString(keyColumn), physical));
+        if (found.next())
+            largest = std::max(largest, qint64(found.value(0).toLongLong()));
+    }
+    return largest;
+}
+
+/// PostgreSQL: waits until no one else writes into the store's tables, and keeps others from writing in them until
+/// the commit. A quarter that another conversion is writing is then replaced once that one has committed, instead of
+/// its rows staying beside these (a DELETE does not see rows committed after it began). SQLite writes one at a time.
+void holdTables(db::Connection& connection) {
+    if (connection.dbms() != db::Dbms::PostgreSQL)
+        return;
+    QStringList tables; // always in one order, so that two conversions never wait for each other
+    for (const auto& [name, caption] : storageTables())
+        if (const QString physical = db::physicalName(name); hasTable(connection, physical))
+            tables << physical;
+    if (!tables.isEmpty())
+        connection.exec(Format("LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE", tables.join(", ")));
+}
+
 } // namespace
 
 TgxDatabaseDestination::TgxDatabaseDestination(TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
@@ -148,14 +176,6 @@ void TgxDatabaseDestination::open() {
     auto connection = std::make_unique<db::Connection>(db::ConnectionSettings::parse(Config().FileName));
     if (!Manager() || !Manager()->GetSchema())
         throw EgxCommonException("Не загружен словарь хранилища.");
-    for (const auto& [name, caption] : storageTables()) {
-        const QString physical = db::physicalName(name);
-        if (!hasTable(*connection, physical))
-            continue; // made in the transaction that writes its first rows
-        QSqlQuery largest = connection->select(Format("SELECT MAX(%s) FROM %s", QString(keyColumn), physical));
-        if (largest.next())
-            lastKey_ = std::max(lastKey_, qint64(largest.value(0).toLongLong()));
-    }
     connection_ = std::move(connection);
 }
 
@@ -169,10 +189,15 @@ void TgxDatabaseDestination::BeginTransaction() {
 void TgxDatabaseDestination::RollbackTransaction() {
     rows_.clear(); // nothing is written before the commit
     quarter_.clear();
+    firstKey_.reset();
 }
 
 Variant TgxDatabaseDestination::GetKey(int, const QString&) {
     open();
+    if (!firstKey_) {
+        lastKey_ = std::max(lastKey_, largestKey(*connection_));
+        firstKey_ = lastKey_ + 1;
+    }
     return ++lastKey_;
 }
 
@@ -199,6 +224,12 @@ void TgxDatabaseDestination::CommitTransaction() {
     schema::TjzSchema& dictionary = *Manager()->GetSchema();
     connection.begin();
     try {
+        holdTables(connection);
+        // Another conversion that committed while this file was read has taken keys from the same largest one: its
+        // points would name these objects, and these its.
+        if (firstKey_ && largestKey(connection) >= *firstKey_)
+            throw EgxCommonException("Пока файл конвертировался, другая конвертация записала в базу данных строки с "
+                                     "теми же ключами. Файл не записан: конвертируйте его снова.");
         // Both servers take the tables' creation into the transaction: a failed first file leaves no empty tables.
         for (const auto& [name, caption] : storageTables()) {
             const QString physical = db::physicalName(name);
@@ -234,10 +265,12 @@ void TgxDatabaseDestination::CommitTransaction() {
     } catch (...) {
         connection.rollback();
         rows_.clear();
+        firstKey_.reset();
         throw;
     }
     rows_.clear();
     quarter_.clear();
+    firstKey_.reset();
 }
 
 void TgxDatabaseDestination::commitHeld() {

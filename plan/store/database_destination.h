@@ -36,7 +36,8 @@ public:
     /// transaction is left open for commitHeld or rollbackHeld.
     void CommitTransaction() override;
     bool CommitSession(conversion::TgxXMLProcessSessionItem& item, bool allowBatchCommit) override;
-    /// Keys go on from the largest that the database holds.
+    /// Keys go on from the largest that the database holds when a file takes its first; a file whose keys another
+    /// conversion took meanwhile is refused at its commit.
     Variant GetKey(int, const QString&) override;
 
     bool holdCommit = false;
@@ -63,6 +64,8 @@ private:
     PartFields fields_;
     QString quarter_;
     qint64 lastKey_ = 0;
+    /// The first key given to the file being converted; none before its first.
+    std::optional<qint64> firstKey_;
     qint64 quarterKey_ = 0;
     QString held_;
 };

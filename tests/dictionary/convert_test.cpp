@@ -2,6 +2,8 @@
 #include "dictionary/convert.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/database/connection.h"
 #include "plan/store/database_destination.h"
 #include "plan/store/storage.h"
 #include "tests/framework/conversion/invented_plan.h"
@@ -10,9 +12,11 @@
 #include "tests/support/test.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -283,6 +287,83 @@ TEST(ConvertCommand, ASuddenEndLeavesTheQuarterOldOrNewInTheStoreAndPostgreSQLAl
     const std::map<QString, int> fresh = done.storeRows();
     // The server takes the commit; the program's renames decide the rest.
     killAtEachCall(runs, "rename,renameat,renameat2", two, old, fresh);
+}
+
+// Another writer of the quarter (a second conversion of the same extract, say) that has not yet committed is waited
+// for: its rows are then replaced with the rest, not left beside the new ones.
+TEST(ConvertCommand, AQuarterBeingWrittenByAnotherIsReplacedOnceItsWriterCommits) {
+    const TempFolder folder;
+    const QString plan = folder.write("plan.xml", parcels(2));
+    const PgCluster& cluster = PgCluster::instance();
+    const db::ConnectionSettings settings = cluster.createDatabase("kivo_store_together");
+    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
+    ASSERT_TRUE(convertExtract(plan, {{}, settings.connectionString(), {}}, quiet));
+    const QString count = Format("SELECT count(*) FROM uchastki_rosreestr WHERE quarter_number = '%s'", quarter);
+    const QStringList converted = cluster.rows("kivo_store_together", count);
+
+    db::Connection other(settings);
+    other.begin();
+    other.exec("DELETE FROM uchastki_rosreestr WHERE quarter_number = ?", {quarter});
+    other.exec("INSERT INTO uchastki_rosreestr (quarter_number, id) VALUES (?, -1)", {quarter});
+    bool done = false;
+    std::thread again([&] { done = convertExtract(plan, {{}, settings.connectionString(), {}}, quiet); });
+    // The conversion waits for the other writer, whatever it waits on.
+    for (int tries = 0;
+         tries < 3000 &&
+         cluster.rows("kivo_store_together", "SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                             "current_database() AND wait_event_type = 'Lock'") != QStringList{"1"};
+         ++tries)
+        QThread::msleep(10);
+    other.commit();
+    again.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cluster.rows("kivo_store_together", count), converted);
+    EXPECT_EQ(cluster.rows("kivo_store_together", "SELECT count(*) FROM uchastki_rosreestr WHERE id = -1"),
+              QStringList{"0"});
+}
+
+// Two conversions into one database at once take their keys from the same largest one: the one that commits later
+// is refused, so that no key names two rows (a point names its object by the key).
+TEST(ConvertCommand, OfTwoConversionsThatTookTheSameKeysTheLaterIsRefused) {
+    const TempFolder folder;
+    const QString plan = folder.write("plan.xml", parcels(2));
+    const PgCluster& cluster = PgCluster::instance();
+    const db::ConnectionSettings settings = cluster.createDatabase("kivo_store_keys");
+    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
+    ASSERT_TRUE(convertExtract(plan, {{}, settings.connectionString(), {}}, quiet));
+    QStringList keys;
+    for (const auto& [name, caption] : storageTables())
+        keys << "SELECT id FROM " + name;
+    const QString everyKey = "SELECT count(*), count(DISTINCT id) FROM (" + keys.join(" UNION ALL ") + ") keys";
+    const QStringList before = cluster.rows("kivo_store_keys", everyKey);
+
+    // The other conversion's quarter, with the key that this one takes first, not yet committed.
+    db::Connection other(settings);
+    other.begin();
+    other.exec(Format("INSERT INTO quartals_rosreestr (quarter_number, id) SELECT '50:21:0100102', max(id) + 1 FROM "
+                      "(%s) keys",
+                      keys.join(" UNION ALL ")));
+    bool done = true;
+    QStringList told;
+    std::thread again([&] {
+        done = convertExtract(plan, {{}, settings.connectionString(), {}},
+                              {[](const QString&) {}, [&](const QString& line) { told << line; }});
+    });
+    for (int tries = 0;
+         tries < 3000 &&
+         cluster.rows("kivo_store_keys", "SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                         "current_database() AND wait_event_type = 'Lock'") != QStringList{"1"};
+         ++tries)
+        QThread::msleep(10);
+    other.commit();
+    again.join();
+    EXPECT_FALSE(done);
+    EXPECT_THAT(told.join('\n'), HasText("другая конвертация записала в базу данных строки с теми же ключами"));
+    const int rows = before.value(0).section('|', 0, 0).toInt() + 1;
+    EXPECT_EQ(cluster.rows("kivo_store_keys", everyKey), QStringList{Format("%d|%d", rows, rows)});
+    // Converted again, it takes keys past the other's.
+    ASSERT_TRUE(convertExtract(plan, {{}, settings.connectionString(), {}}, quiet));
+    EXPECT_EQ(cluster.rows("kivo_store_keys", everyKey), QStringList{Format("%d|%d", rows, rows)});
 }
 
 } // namespace

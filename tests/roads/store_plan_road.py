@@ -98,8 +98,9 @@ def conversion_page(dictionary):
     return next((page for page in pages if page.isVisible()), None)
 
 
-async def convert_in_window(host, extract, store, database, shot="conversion-window"):
-    """From the dictionary's menu, without logging in: the plan into the store and the list's database; the log."""
+async def convert_in_window(host, extract, store, database, shot="conversion-window", shortened=False):
+    """From the dictionary's menu, without logging in: the plan into the store and the list's database; the log.
+    `shortened`: the store holds a text of it only in part, which the status says under the run."""
     await host.menu("kivoDictionary")
     login = await host.window("LoginDBForm")
     await host.click(login, "CancelBtn")
@@ -124,7 +125,8 @@ async def convert_in_window(host, extract, store, database, shot="conversion-win
     ended = ("Сконвертировано", "Прервано")
     await host.until(lambda: status.text().startswith(ended), "the conversion", 300)
     log = host.find(window, "LogText").toPlainText()
-    assert status.text() == "Сконвертировано 1 из 1.", log
+    told = " В хранилище сокращены длинные тексты (файлов: 1), они перечислены в журнале." if shortened else ""
+    assert status.text() == "Сконвертировано 1 из 1." + told, log
     assert f"Кадастровый номер: {QUARTER}" in log, log
     host.screenshot(shot, window)
     await host.click(window, "CloseBtn")
@@ -165,7 +167,7 @@ async def road(host):
     # holds, and the window's log names the parcel.
     longer = host.home / "КПТ с длинным адресом.xml"
     number, address = long_address(extract, longer, 1000)
-    log = await convert_in_window(host, longer, host.home / "Хранилище 2", database, "conversion-window-shortened")
+    log = await convert_in_window(host, longer, host.home / "Хранилище 2", database, "conversion-window-shortened", True)
     assert f"Участки, {number}: текст поля «Адрес» (знаков: 1000) сокращён в хранилище до 254 знаков" in log, log
     select = f"SELECT Адрес FROM UCHASTKI_ROSREESTR WHERE Кадастровый_номер = '{number}'"
     kept = subprocess.run(["sqlite3", str(database), select], capture_output=True, text=True, check=True)

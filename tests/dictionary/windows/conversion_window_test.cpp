@@ -105,6 +105,22 @@ TEST(ConversionWindow, PutsTheRealPlanIntoTheStoreAndPostgreSQLAndStopsWhenAsked
                      [&](const QString& sql) { return cluster.rows("kivo_conversion_window", sql).value(0).toInt(); });
 }
 
+TEST(ConversionWindow, SaysUnderTheRunThatTheStoreShortenedATextAndTheLogNamesIt) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder folder;
+    const LongAddress made = longAddress(1000);
+    ConversionWindow window;
+    window.addFiles({folder.write("plan.xml", made.plan)});
+    window.setStore(folder.path("store"));
+    window.setDatabase({});
+    window.show();
+    EXPECT_TRUE(window.convert());
+    EXPECT_EQ(control<QLabel>(window, "StatusLbl").text(),
+              "Сконвертировано 1 из 1. В хранилище сокращены длинные тексты (файлов: 1), они перечислены в журнале.");
+    EXPECT_THAT(logOf(window),
+                HasText(made.parcel + ": текст поля «Адрес» (знаков: 1000) сокращён в хранилище до 254"));
+}
+
 TEST(ConversionWindow, TellsWhatIsMissingAndWhatFailed) {
     const TempFolder folder;
     ConversionWindow window(std::vector<std::pair<QString, QString>>{

@@ -455,6 +455,42 @@ TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheData
     lookups::installLookupDialogs();
 }
 
+// A typed value that its column cannot hold as the dictionary describes it is refused in the cell, on SQLite as the
+// server would refuse it at the save; an emptied number cell is no value.
+TEST(DictionaryViews, AValueThatItsFieldCannotHoldIsRefusedInTheCell) {
+    Desk desk;
+    const QString file = desk.folder.path("реестр.sqlite");
+    const QString connection = exampleDatabase(file);
+    sqliteRows(file, "INSERT INTO PARCELS (ID, CADNUM, AREA, ADDRESS) VALUES (1, '50:01:0000001:1', 1000, 4)");
+    logIn(desk.window, connection, "ivanov");
+    const struct {
+        const char* table;
+        const char* column;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {"OWNERS", "INN", "7701000000123", "Значение поля «ИНН» длиннее 12 знаков, которые вмещает поле (знаков: 13)."},
+        {"PARCELS", "AREA", "12,5", "должно быть числом, дробная часть — через точку: «12,5»."},
+        {"PARCELS", "ADDRESS", "4294967296", "должно быть целым числом от -2147483648 до 2147483647: «4294967296»."},
+        {"PARCELS", "AREA", "12.5", ""},
+        {"PARCELS", "ADDRESS", " ", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.typed.toStdString());
+        RowsViewInfo& rows = rowsOf(desk.window, each.table);
+        const QModelIndex cell = rows.model()->index(0, rows.dataSet()->fieldIndex(each.column));
+        EXPECT_EQ(rows.model()->setData(cell, each.typed, Qt::EditRole), each.refusal.isEmpty());
+        if (!each.refusal.isEmpty()) {
+            EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText(each.refusal));
+            rows.revert();
+        }
+        EXPECT_EQ(saveRows(rows), "");
+    }
+    EXPECT_EQ(sqliteRows(file, "SELECT quote(INN) FROM OWNERS WHERE ID = 1"), QStringList{"NULL"});
+    EXPECT_EQ(sqliteRows(file, "SELECT AREA, typeof(AREA), quote(ADDRESS) FROM PARCELS"),
+              QStringList{"12.5|real|NULL"});
+}
+
 TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
     Desk desk;
     db::ConnectionSettings settings = PgCluster::instance().createDatabase("kivo_views");

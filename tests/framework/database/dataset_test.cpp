@@ -210,6 +210,8 @@ TEST(DataSetSave, ValuesKeepTheServersPrecisionThroughSavesInAnotherZone) {
         const Case cases[] = {
             {"REGISTERED", "2021-01-02 03:04:05.654321", "2021-01-02 03:04:05.654321"},
             {"REGISTERED", QDateTime({2021, 1, 2}, {3, 4, 5, 654}), pg ? "2021-01-02 03:04:05.654" : ""},
+            // Typed as dates are written here, day first, whatever order the server's own setting reads.
+            {"REGISTERED", "01.06.2020 10:00", pg ? "2020-06-01 10:00:00" : ""},
             {"SHARE", "98765432109876543.21", pg ? "98765432109876543.21" : ""},
         };
         for (const Case& each : cases) {

@@ -203,7 +203,7 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
         explicit FirstSubject(SubjectOfSubforestry& subjectOf) : subjectOf(subjectOf) {}
         bool for_each(pugi::xml_node& node) override {
             // A text's name is empty, so that only elements are asked further.
-            if (!hasLocalName(XmlNode(node), "subforestry"))
+            if (!sameName(localNameOf(XmlNode(node)), "subforestry"))
                 return true;
             const pugi::xml_attribute id = node.attribute("id");
             if (id)
@@ -351,9 +351,10 @@ bool holdsValue(XmlNode element) {
 
 /// The local names from the root's children down to an element, "/" between them, and the paths of its attributes
 /// ("/@" and the name) and its text ("/text()"), for a walk in document order that says each element as it enters
-/// it. One element's path shares most of its steps with the previous one's: the steps above are kept from the call
-/// before, and each path is made once and shared after, so that a value left in each of a million rows costs neither
-/// a walk to the root nor a text of its own.
+/// it. One element's path shares most of its steps with the previous one's: the steps above the shallowest element
+/// entered since the call before are kept from that call, and each path is made once, as a step below the one above it,
+/// and shared after, so that a value left in each of a million rows costs neither a walk to the root nor a text of its
+/// own.
 class LocalPaths {
 public:
     /// The walk is at this element, `depth` below the root's children.
@@ -361,43 +362,77 @@ public:
         if (walked_.size() <= std::size_t(depth))
             walked_.resize(std::size_t(depth) + 1);
         walked_[std::size_t(depth)] = element;
+        fresh_ = std::min(fresh_, std::size_t(depth));
     }
 
     /// The path of the element last entered at `depth`; the empty text above the root's children.
-    const QString& of(int depth) {
-        if (depth < 0)
-            return none_;
-        std::size_t kept = 0;
-        const std::size_t steps = std::size_t(depth) + 1;
-        while (kept < steps && kept < chain_.size() && chain_[kept].first == walked_[kept])
-            ++kept;
-        chain_.resize(kept);
-        for (; kept < steps; ++kept) {
-            const char* name = walked_[kept].name();
-            if (const char* colon = std::strchr(name, ':'))
-                name = colon + 1;
-            chain_.emplace_back(walked_[kept], &step(kept ? chain_[kept - 1].second : nullptr, name));
-        }
-        return *chain_.back().second;
-    }
+    const QString& of(int depth) { return depth < 0 ? root_.path : stepOf(depth).path; }
 
-    /// The path of a part of that element: "@" and an attribute's name, or "text()".
-    const QString& of(int depth, const char* part) { return step(&of(depth), part); }
+    /// The path of a part of that element: `mark` and a name, "@" and an attribute's or "" and "text()".
+    const QString& of(int depth, const char* mark, const char* name) {
+        return below(depth < 0 ? root_ : stepOf(depth), mark, name).path;
+    }
 
 private:
-    const QString& step(const QString* above, const char* name) {
-        key_.assign(reinterpret_cast<const char*>(&above), sizeof above);
-        key_.append(name);
-        const auto [path, added] = paths_.try_emplace(key_);
-        if (added)
-            path->second = above ? *above + '/' + QString::fromUtf8(name) : QString::fromUtf8(name);
-        return path->second;
+    struct Step {
+        QString path;
+        std::vector<std::pair<std::string, Step*>> below;    ///< in the order first met
+        std::unordered_map<std::string, std::size_t> byName; ///< their places, once there are many
+        std::size_t next = 0;                                ///< where the one asked after the last is likely to stand
+    };
+
+    Step& stepOf(int depth) {
+        const std::size_t steps = std::size_t(depth) + 1;
+        chain_.resize(std::min({fresh_, chain_.size(), steps}));
+        for (std::size_t at = chain_.size(); at < steps; ++at) {
+            const char* name = walked_[at].name();
+            if (const char* colon = std::strchr(name, ':'))
+                name = colon + 1;
+            chain_.push_back(&below(at ? *chain_[at - 1] : root_, "", name));
+        }
+        fresh_ = steps;
+        return *chain_.back();
     }
 
-    static inline const QString none_;
-    std::vector<pugi::xml_node> walked_;                           ///< the elements entered, by depth
-    std::vector<std::pair<pugi::xml_node, const QString*>> chain_; ///< the steps of the last path asked
-    std::unordered_map<std::string, QString> paths_;               ///< by the path above and the step's name
+    /// The step of that name below `above`. The rows repeat their elements in one order: the step after the one
+    /// found last is tried first, then the few others in turn, and a long list by its names.
+    Step& below(Step& above, const char* mark, const char* name) {
+        const std::size_t markSize = std::strlen(mark), nameSize = std::strlen(name);
+        const auto named = [&](const std::string& step) {
+            return step.size() == markSize + nameSize && std::memcmp(step.data(), mark, markSize) == 0 &&
+                   std::memcmp(step.data() + markSize, name, nameSize) == 0;
+        };
+        const auto found = [&](std::size_t at) -> Step& {
+            above.next = at + 1 < above.below.size() ? at + 1 : 0;
+            return *above.below[at].second;
+        };
+        const std::size_t count = above.below.size();
+        if (count > 0 && named(above.below[above.next].first))
+            return found(above.next);
+        if (count <= fewSteps) {
+            for (std::size_t at = 0; at < count; ++at)
+                if (named(above.below[at].first))
+                    return found(at);
+        } else {
+            key_.assign(mark).append(name);
+            if (const auto known = above.byName.find(key_); known != above.byName.end())
+                return found(known->second);
+        }
+        const QString own = QString::fromUtf8(mark) + QString::fromUtf8(name);
+        Step& step = steps_.emplace_back(Step{&above == &root_ ? own : above.path + '/' + own});
+        above.below.emplace_back(std::string(mark) + name, &step);
+        if (above.below.size() > fewSteps)
+            for (std::size_t at = above.byName.size(); at < above.below.size(); ++at)
+                above.byName.emplace(above.below[at].first, at);
+        return step;
+    }
+
+    static constexpr std::size_t fewSteps = 8;
+    Step root_;
+    std::deque<Step> steps_;             ///< all below the root, which keeps them where they stand
+    std::vector<pugi::xml_node> walked_; ///< the elements entered, by depth
+    std::vector<Step*> chain_;           ///< the steps of the last path asked, from the root's children down
+    std::size_t fresh_ = 0;              ///< the depth from which the walk entered elements since it was asked
     std::string key_;
 };
 
@@ -476,16 +511,18 @@ public:
     QString report() {
         settle(-1);
         QStringList lines;
-        if (unread_.isEmpty()) {
+        if (order_.empty()) {
             lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
         } else {
             lines << QString::fromUtf8("Из файла не прочитано:");
-            for (const QString& name : order_)
+            for (std::size_t at = 0; at < order_.size(); ++at) {
+                const QString& name = order_[at];
                 // A part that neither the form nor its layout has a caption for goes by its element, said so.
                 lines << (uncaptioned_.contains(name)
                               ? QString::fromUtf8("«%1» (раздел файла, которого нет в форме) — %2")
                               : QString::fromUtf8("«%1» — %2"))
-                             .arg(name, values(unread_[name]));
+                             .arg(name, values(left_[at]));
+            }
         }
         return lines.join('\n');
     }
@@ -520,11 +557,19 @@ private:
             name = element.localName();
             captioned = false;
         }
-        if (int& left = unread_[name]; left++ == 0) {
-            order_.push_back(name);
-            if (!captioned)
-                uncaptioned_.insert(name);
+        // The values left stand together by their part: the part of the value before is tried first.
+        if (last_ >= order_.size() || order_[last_] != name) {
+            auto known = places_.constFind(name);
+            if (known == places_.constEnd()) {
+                known = places_.insert(name, order_.size());
+                order_.push_back(name);
+                left_.push_back(0);
+                if (!captioned)
+                    uncaptioned_.insert(name);
+            }
+            last_ = *known;
         }
+        ++left_[last_];
         notRead_ << path;
     }
 
@@ -583,12 +628,12 @@ private:
                 if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 &&
                     std::strcmp(name, "name") != 0 && *attribute.value() &&
                     !(tookNumber && std::strcmp(name, "number") == 0))
-                    count(element, level, own, paths_.of(depth, ("@" + std::string(name)).c_str()), paths_.of(depth));
+                    count(element, level, own, paths_.of(depth, "@", name), paths_.of(depth));
             }
             if (marks_.leftItsText(element))
-                count(element, level, own, paths_.of(depth, "text()"), paths_.of(depth));
+                count(element, level, own, paths_.of(depth, "", "text()"), paths_.of(depth));
         } else if (!read && !tookNumber && *node.attribute("number").value() && hasElementChildren(element)) {
-            count(element, level, own, paths_.of(depth, "@number"), paths_.of(depth));
+            count(element, level, own, paths_.of(depth, "@", "number"), paths_.of(depth));
         }
     }
 
@@ -599,9 +644,11 @@ private:
     const LayoutWalk& walk_;
     QStringList& notRead_;
     FiledAgain filedAgain_;
-    QHash<QString, int> unread_; ///< in the order of `order_`
-    std::vector<QString> order_;
-    std::set<QString> uncaptioned_;                     ///< the names of `order_` that are elements' own
+    std::vector<QString> order_;         ///< the parts that values were left in, as the file first gives them
+    std::vector<int> left_;              ///< how many values each was left
+    QHash<QString, std::size_t> places_; ///< of the parts in `order_`
+    std::size_t last_ = 0;               ///< the part of the value left last
+    std::set<QString> uncaptioned_;      ///< the names of `order_` that are elements' own
     std::unordered_map<const QString*, QString> pages_; ///< by the path above a value, as `paths_` keeps it
     std::deque<QString> partNames_;
     std::vector<Level> levels_;

@@ -17,15 +17,8 @@ using namespace kivo;
 
 namespace {
 
-/// The shipped example of a kind (the newer project, a declaration), exported, with every top-level row of its tables
-/// repeated until the file holds about `megabytes`.
-QString largeFile(const test::TempFolder& folder, const QString& kind, int megabytes) {
-    test::Example example(kind);
-    LoadForestrys(example.document());
-    const ExportResult exported = exportDocument(example.document(), {}, example.ui);
-    if (!exported.errors.isEmpty())
-        throw EgxException(exported.message());
-    const QByteArray bytes = readFile(exported.document);
+/// The document with every top-level row of its tables repeated until it holds about `megabytes`, saved as `name`.
+QString repeatedRows(const test::TempFolder& folder, const QByteArray& bytes, int megabytes, const QString& name) {
     const XmlDocument project = XmlDocument::parse(bytes);
     std::vector<XmlNode> rows;
     for (const XmlNode& row : project.root().select("//*[local-name()='row'][not(ancestor::*[local-name()='row'])]"))
@@ -37,9 +30,33 @@ QString largeFile(const test::TempFolder& folder, const QString& kind, int megab
     for (const XmlNode& row : rows)
         for (int copy = 1; copy < copies; ++copy)
             row.parent().addCopy(row);
-    const QString file = folder.path(QString("%1-%2.xml").arg(kind).arg(megabytes));
+    const QString file = folder.path(QString("%1-%2.xml").arg(name).arg(megabytes));
     writeFile(file, project.toBytes(XmlLayout::Compact));
     return file;
+}
+
+/// The shipped example of a kind (the newer project, a declaration), exported, with its rows repeated to `megabytes`.
+QString largeFile(const test::TempFolder& folder, const QString& kind, int megabytes) {
+    test::Example example(kind);
+    LoadForestrys(example.document());
+    const ExportResult exported = exportDocument(example.document(), {}, example.ui);
+    if (!exported.errors.isEmpty())
+        throw EgxException(exported.message());
+    return repeatedRows(folder, readFile(exported.document), megabytes, kind);
+}
+
+/// A project of the older layout that we did not write: the schema-sample tool's document of the agency's published
+/// schema 4.4, every optional element present, with its rows repeated to `megabytes`; empty without the agency's data.
+QString agencyProject(const test::TempFolder& folder, int megabytes) {
+    const QString schema = test::agencyProjectSchema(folder, "4.4");
+    if (schema.isEmpty())
+        return {};
+    const ProcessResult made =
+        test::runTool("python3", {test::sourcePath("tools/schema-sample"), schema, "forestDevelopmentProject", "--set",
+                                  "serviceInfo/version=4.4"});
+    if (made.exitCode != 0)
+        throw EgxException(QString::fromUtf8(made.errors));
+    return repeatedRows(folder, made.output, megabytes, "agency-project-4.4");
 }
 
 /// The shortest of three imports of the file, each into a new empty form of its kind, or with `again` into one that
@@ -72,6 +89,20 @@ void reportReadBack(const QString& what, const QString& file, double ours, doubl
                          limit, 0);
 }
 
+/// The schema-sample tool's declaration of the agency's published schema 3.0, every optional element present, with its
+/// rows repeated to `megabytes`; empty without the agency's data.
+QString agencyDeclaration30(const test::TempFolder& folder, int megabytes) {
+    const QString schemas = test::agencyForestSchemas(folder);
+    if (schemas.isEmpty())
+        return {};
+    const ProcessResult made =
+        test::runTool("python3", {test::sourcePath("tools/schema-sample"),
+                                  schemas + "/forestDeclaration/3.0/forestDeclaration.xsd", "forestDeclaration"});
+    if (made.exitCode != 0)
+        throw EgxException(QString::fromUtf8(made.errors));
+    return repeatedRows(folder, made.output, megabytes, "agency-declaration-3.0");
+}
+
 } // namespace
 
 KIVO_BENCHMARK(ForestProjectImport) {
@@ -86,8 +117,36 @@ KIVO_BENCHMARK(ForestProjectImport) {
                        xmllint, 1);
 }
 
+KIVO_BENCHMARK(ForestOlderProjectImport) {
+    const test::TempFolder folder;
+    const QString large = agencyProject(folder, 50);
+    if (large.isEmpty()) {
+        std::puts("skipped: the agency's project schema is not at hand");
+        return;
+    }
+    const double ours = importSeconds(large, false, "ForestDevelopmentProject");
+    reportReadBack("forest project of the older layout, the agency's rows,", large, ours, 0.6);
+    bench::reportRatio("the same / one of a tenth of its rows", ours,
+                       importSeconds(agencyProject(folder, 5), false, "ForestDevelopmentProject"), 11);
+}
+
 KIVO_BENCHMARK(ForestDeclarationImport) {
     const test::TempFolder folder;
     const QString large = largeFile(folder, "ForestDeclaration", 20);
     reportReadBack("forest declaration", large, importSeconds(large, false, "ForestDeclaration"), 0.6);
+}
+
+KIVO_BENCHMARK(ForestAgencyDeclarationImport) {
+    const test::TempFolder folder;
+    const QString real = test::agencyPath("documents/ForestDeclaration.xml");
+    if (!QFileInfo::exists(real)) {
+        std::puts("skipped: the agency's declaration is not at hand");
+        return;
+    }
+    const QString large = repeatedRows(folder, readFile(real), 20, "agency-declaration");
+    reportReadBack("the agency's declaration, its rows repeated,", large,
+                   importSeconds(large, false, "ForestDeclaration"), 0.6);
+    const QString sample = agencyDeclaration30(folder, 20);
+    reportReadBack("declaration of the agency's schema 3.0, every element present,", sample,
+                   importSeconds(sample, false, "ForestDeclaration"), 0.6);
 }

@@ -41,8 +41,9 @@ KIVO_BENCHMARK(forestPrintedView) {
         docx = written;
         return written;
     };
-    const double tenfold = bench::coldSeconds([&] { QFile::remove(print(large)); }, 1);
-    const double coldSmall = bench::coldSeconds([&] { QFile::remove(print(small)); }, 1);
+    // The shortest of three runs at both sizes: one run against one would count the machine's noise as growth.
+    const double tenfold = bench::coldSeconds([&] { QFile::remove(print(large)); });
+    const double coldSmall = bench::coldSeconds([&] { QFile::remove(print(small)); });
     const double ours = bench::seconds([&] { QFile::remove(print(small)); }, 2);
     print(small);
     const double exported = bench::seconds([&] { office::exportPdf(docx, example.folder.path("units.pdf")); }, 1);

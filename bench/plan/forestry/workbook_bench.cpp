@@ -68,7 +68,9 @@ KIVO_BENCHMARK(workbookImport) {
 
     const double python = bench::toolSeconds("python3", {script, small});
     const double read = bench::coldSeconds([&] { forest::openImportBook(small); });
-    const double readLarge = bench::coldSeconds([&] { forest::openImportBook(large); }, 1);
+    // The shortest of as many runs as the smaller book's: the shortest of three against one run would count the
+    // machine's noise as growth.
+    const double readLarge = bench::coldSeconds([&] { forest::openImportBook(large); });
     const xlsx::Workbook book = forest::openImportBook(small);
     forest::ImportSession session(document->description());
     const double imported =

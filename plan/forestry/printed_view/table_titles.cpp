@@ -90,8 +90,7 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
         for (int column = 0; column < columns; ++column)
             widths[column] = settled[column] ? need[column] : left / open;
     }
-    for (int column = 0; column < columns; ++column)
-        table.cell(row, column + 1).setWidth(widths[column]);
+    table.setWidths(row, widths);
 }
 
 FileCaption fileCaptionOf(XmlNode content) {

@@ -26,19 +26,28 @@ XmlDocument loadList(const QString& file) {
 
 } // namespace
 
-QString subjectOfSubforestry(const Document& document, const TComplexControl& subjectField,
-                             const QString& subforestryId) {
-    const QString& folder = forestryOf(document.kind()).listFolder;
+SubjectOfSubforestry::SubjectOfSubforestry(const Document& document, const TComplexControl& subjectField)
+    : document_(document), subjectField_(subjectField) {}
+
+SubjectOfSubforestry::~SubjectOfSubforestry() = default;
+
+QString SubjectOfSubforestry::of(const QString& subforestryId) {
+    const QString& folder = forestryOf(document_.kind()).listFolder;
     if (folder.isEmpty() || subforestryId.isEmpty())
         return {};
-    const QString lists = document.description().fSchemaPath;
-    const XmlDocument subforestries = loadList(resolvePath(lists, joinPath(folder, "subforestry.xml")));
-    const QString subject = rowWhere(subforestries, "id", subforestryId).attr("subjectId");
-    if (subject.isEmpty())
-        return {};
-    const XmlDocument subjects = loadList(subjectField.source);
-    const XmlNode row = rowWhere(subjects, "id", subject);
-    return row ? CodeName::join(subject, row.attr("name")) : subject;
+    if (const auto asked = asked_.constFind(subforestryId); asked != asked_.constEnd())
+        return *asked;
+    if (!subforestries_)
+        subforestries_ = std::make_unique<XmlDocument>(
+            loadList(resolvePath(document_.description().fSchemaPath, joinPath(folder, "subforestry.xml"))));
+    QString found;
+    if (const QString subject = rowWhere(*subforestries_, "id", subforestryId).attr("subjectId"); !subject.isEmpty()) {
+        const XmlDocument subjects = loadList(subjectField_.source);
+        const XmlNode row = rowWhere(subjects, "id", subject);
+        found = row ? CodeName::join(subject, row.attr("name")) : subject;
+    }
+    asked_.insert(subforestryId, found);
+    return found;
 }
 
 QString codeWithName(const TComplexControl& field, const QString& code) {

@@ -106,12 +106,12 @@ bool ReadListQuartersTaxationUnit(SectionRead& at) {
     TComplexControl* subject = at.document.ControlByXSDPath(at.context.ImportRootPath + "general/subject");
     if (!subject || !subject->text().isEmpty())
         return filled;
+    SubjectOfSubforestry subjectOf(at.document, *subject);
     for (const XmlNode& row : rowsOf(at.element, "row")) {
         const XmlNode subforestry = findLocal(row, "location/subforestry");
         if (!subforestry || !subforestry.hasAttr("id"))
             continue;
-        if (const QString found = subjectOfSubforestry(at.document, *subject, subforestry.attr("id"));
-            !found.isEmpty()) {
+        if (const QString found = subjectOf.of(subforestry.attr("id")); !found.isEmpty()) {
             subject->setText(found);
             break;
         }

@@ -6,6 +6,7 @@
 #include "plan/forestry/xml_import/section_readers.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace kivo::forest {
 namespace {
@@ -127,6 +128,7 @@ bool ReadTextRows(ImportContext& context, Document& document, TComplexControl& s
 
 void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode documentStructure) {
     const QString workFolder = document.workFolder();
+    QHash<std::pair<QString, QString>, std::vector<TComplexControl*>> grids;
     for (XmlNode row = documentStructure.firstChild(); row; row = row.nextSibling()) {
         if (!hasLocalName(row, "row"))
             continue;
@@ -135,14 +137,21 @@ void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode d
         const QString table = tableElement.text(), id = idElement.text();
         if (table.isEmpty() || id.isEmpty())
             continue;
-        for (TComplexControl* control : document.controls())
-            if (control->type_ == ctGrid && control->XSDgr && control->XSDPath.contains(table) &&
-                EqualText(control->Section, id)) {
-                readBlocks(context, workFolder, *control, row, false);
-                // The table's caption, which the writer takes from the form, as it does the table's names.
-                for (const XmlNode& part : {tableElement, idElement, childByLocalName(row, "name")})
-                    markRead(part);
-            }
+        // The form's grids that a table and an id name, sought once for each pair that the rows give.
+        auto named = grids.find({table, id});
+        if (named == grids.end()) {
+            named = grids.insert({table, id}, {});
+            for (TComplexControl* control : document.controls())
+                if (control->type_ == ctGrid && control->XSDgr && control->XSDPath.contains(table) &&
+                    EqualText(control->Section, id))
+                    named->push_back(control);
+        }
+        for (TComplexControl* control : *named) {
+            readBlocks(context, workFolder, *control, row, false);
+            // The table's caption, which the writer takes from the form, as it does the table's names.
+            for (const XmlNode& part : {tableElement, idElement, childByLocalName(row, "name")})
+                markRead(part);
+        }
     }
 }
 

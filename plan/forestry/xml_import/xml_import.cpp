@@ -196,22 +196,26 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     TComplexControl* subject = document.ControlByXSDPath("/forestDevelopmentProject/general/subject");
     if (!subject || !subject->text().isEmpty())
         return;
-    // Walked in document order up to the first subforestry that names its subject, not through the whole file.
-    std::vector<pugi::xml_node> pending{root.raw()};
-    while (!pending.empty()) {
-        const pugi::xml_node node = pending.back();
-        pending.pop_back();
-        if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
-            if (const QString found = subjectOfSubforestry(document, *subject, element.attr("id")); !found.isEmpty()) {
-                subject->setText(found);
-                return;
-            }
-            continue;
+    // Walked in document order up to the first subforestry that names its subject, not through the whole file, by
+    // the parser's own walk, which steps from node to node inside the library.
+    SubjectOfSubforestry subjectOf(document, *subject);
+    struct FirstSubject final : pugi::xml_tree_walker {
+        explicit FirstSubject(SubjectOfSubforestry& subjectOf) : subjectOf(subjectOf) {}
+        bool for_each(pugi::xml_node& node) override {
+            // A text's name is empty, so that only elements are asked further.
+            if (!sameName(localNameOf(XmlNode(node)), "subforestry"))
+                return true;
+            const pugi::xml_attribute id = node.attribute("id");
+            if (id)
+                found = subjectOf.of(QString::fromUtf8(id.value()));
+            return found.isEmpty();
         }
-        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-            if (child.type() == pugi::node_element)
-                pending.push_back(child);
-    }
+        SubjectOfSubforestry& subjectOf;
+        QString found;
+    } first(subjectOf);
+    root.raw().traverse(first);
+    if (!first.found.isEmpty())
+        subject->setText(first.found);
 }
 
 /// What a project holds beyond the sections that the layout names: the texts and pictures of the older layout's
@@ -252,6 +256,21 @@ public:
     }
 
     bool forestry(XmlNode forestry, XmlNode subforestry) {
+        // The same place stands in many rows: its answer is kept by the attributes that give it.
+        key_.clear();
+        for (const pugi::xml_node node : {forestry.raw(), subforestry.raw()})
+            for (const char* name : {"id", "name"}) {
+                const pugi::xml_attribute attribute = node.attribute(name);
+                key_.append(attribute ? "+" : "-").append(attribute.value()).push_back('\0');
+            }
+        const auto [known, added] = answers_.try_emplace(key_, false);
+        if (added)
+            known->second = answer(forestry, subforestry);
+        return known->second;
+    }
+
+private:
+    bool answer(XmlNode forestry, XmlNode subforestry) {
         if (header_)
             return namesForestry(forestry, header_->codeOrText(), header_->nameOrText());
         if (!subforestry.hasAttr("id") && subforestry.attr("name").isEmpty())
@@ -263,10 +282,11 @@ public:
         return namesForestry(forestry, listed->forestryId, listed->forestryName) && !listed->forestryId.isEmpty();
     }
 
-private:
     const Document& document_;
-    std::optional<CodeName> header_;      ///< the forestry of a declaration's header
-    QHash<QString, TSubForestry> listed_; ///< by the subforestry's id
+    std::optional<CodeName> header_;                ///< the forestry of a declaration's header
+    QHash<QString, TSubForestry> listed_;           ///< by the subforestry's id
+    std::unordered_map<std::string, bool> answers_; ///< by the attributes of the forestry and the subforestry
+    std::string key_;
 };
 
 /// Whether the writers make the element anew from what the form holds, by what lies around it: the forestry of a place
@@ -329,13 +349,92 @@ bool holdsValue(XmlNode element) {
     return false;
 }
 
-/// The local names from the root down to the element.
-QString localPathOf(XmlNode element) {
-    QStringList steps;
-    for (; element && element.parent(); element = element.parent())
-        steps.prepend(element.localName());
-    return steps.join('/');
-}
+/// The local names from the root's children down to an element, "/" between them, and the paths of its attributes
+/// ("/@" and the name) and its text ("/text()"), for a walk in document order that says each element as it enters
+/// it. One element's path shares most of its steps with the previous one's: the steps above the shallowest element
+/// entered since the call before are kept from that call, and each path is made once, as a step below the one above it,
+/// and shared after, so that a value left in each of a million rows costs neither a walk to the root nor a text of its
+/// own.
+class LocalPaths {
+public:
+    /// The walk is at this element, `depth` below the root's children.
+    void enter(pugi::xml_node element, int depth) {
+        if (walked_.size() <= std::size_t(depth))
+            walked_.resize(std::size_t(depth) + 1);
+        walked_[std::size_t(depth)] = element;
+        fresh_ = std::min(fresh_, std::size_t(depth));
+    }
+
+    /// The path of the element last entered at `depth`; the empty text above the root's children.
+    const QString& of(int depth) { return depth < 0 ? root_.path : stepOf(depth).path; }
+
+    /// The path of a part of that element: `mark` and a name, "@" and an attribute's or "" and "text()".
+    const QString& of(int depth, const char* mark, const char* name) {
+        return below(depth < 0 ? root_ : stepOf(depth), mark, name).path;
+    }
+
+private:
+    struct Step {
+        QString path;
+        std::vector<std::pair<std::string, Step*>> below;    ///< in the order first met
+        std::unordered_map<std::string, std::size_t> byName; ///< their places, once there are many
+        std::size_t next = 0;                                ///< where the one asked after the last is likely to stand
+    };
+
+    Step& stepOf(int depth) {
+        const std::size_t steps = std::size_t(depth) + 1;
+        chain_.resize(std::min({fresh_, chain_.size(), steps}));
+        for (std::size_t at = chain_.size(); at < steps; ++at) {
+            const char* name = walked_[at].name();
+            if (const char* colon = std::strchr(name, ':'))
+                name = colon + 1;
+            chain_.push_back(&below(at ? *chain_[at - 1] : root_, "", name));
+        }
+        fresh_ = steps;
+        return *chain_.back();
+    }
+
+    /// The step of that name below `above`. The rows repeat their elements in one order: the step after the one
+    /// found last is tried first, then the few others in turn, and a long list by its names.
+    Step& below(Step& above, const char* mark, const char* name) {
+        const std::size_t markSize = std::strlen(mark), nameSize = std::strlen(name);
+        const auto named = [&](const std::string& step) {
+            return step.size() == markSize + nameSize && std::memcmp(step.data(), mark, markSize) == 0 &&
+                   std::memcmp(step.data() + markSize, name, nameSize) == 0;
+        };
+        const auto found = [&](std::size_t at) -> Step& {
+            above.next = at + 1 < above.below.size() ? at + 1 : 0;
+            return *above.below[at].second;
+        };
+        const std::size_t count = above.below.size();
+        if (count > 0 && named(above.below[above.next].first))
+            return found(above.next);
+        if (count <= fewSteps) {
+            for (std::size_t at = 0; at < count; ++at)
+                if (named(above.below[at].first))
+                    return found(at);
+        } else {
+            key_.assign(mark).append(name);
+            if (const auto known = above.byName.find(key_); known != above.byName.end())
+                return found(known->second);
+        }
+        const QString own = QString::fromUtf8(mark) + QString::fromUtf8(name);
+        Step& step = steps_.emplace_back(Step{&above == &root_ ? own : above.path + '/' + own});
+        above.below.emplace_back(std::string(mark) + name, &step);
+        if (above.below.size() > fewSteps)
+            for (std::size_t at = above.byName.size(); at < above.below.size(); ++at)
+                above.byName.emplace(above.below[at].first, at);
+        return step;
+    }
+
+    static constexpr std::size_t fewSteps = 8;
+    Step root_;
+    std::deque<Step> steps_;             ///< all below the root, which keeps them where they stand
+    std::vector<pugi::xml_node> walked_; ///< the elements entered, by depth
+    std::vector<Step*> chain_;           ///< the steps of the last path asked, from the root's children down
+    std::size_t fresh_ = 0;              ///< the depth from which the walk entered elements since it was asked
+    std::string key_;
+};
 
 /// What the user calls a part of a forest document that holds no section of the form itself.
 QString partCaption(const QString& part) {
@@ -412,16 +511,18 @@ public:
     QString report() {
         settle(-1);
         QStringList lines;
-        if (unread_.empty()) {
+        if (order_.empty()) {
             lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
         } else {
             lines << QString::fromUtf8("Из файла не прочитано:");
-            for (const QString& name : order_)
+            for (std::size_t at = 0; at < order_.size(); ++at) {
+                const QString& name = order_[at];
                 // A part that neither the form nor its layout has a caption for goes by its element, said so.
                 lines << (uncaptioned_.contains(name)
                               ? QString::fromUtf8("«%1» (раздел файла, которого нет в форме) — %2")
                               : QString::fromUtf8("«%1» — %2"))
-                             .arg(name, values(unread_[name]));
+                             .arg(name, values(left_[at]));
+            }
         }
         return lines.join('\n');
     }
@@ -441,14 +542,14 @@ private:
         bool own = false;
     };
 
-    void count(XmlNode element, const Level& level, bool own, const QString& path) {
+    /// A value left at `path`, whose element lies below the part at `below`.
+    void count(XmlNode element, const Level& level, bool own, const QString& path, const QString& below) {
         QString name = *level.caption;
         bool captioned = true;
         if (!own && !level.fromLayout && !level.caption->isEmpty()) {
-            const QString below = path.section('/', 0, -2);
-            auto page = pages_.find(below);
+            auto page = pages_.find(&below);
             if (page == pages_.end())
-                page = pages_.emplace(below, pageBelow(document_, rootPath_, below)).first;
+                page = pages_.emplace(&below, pageBelow(document_, rootPath_, below)).first;
             name = !page->second.isEmpty() ? page->second : partCaption(document_, rootPath_, name);
             captioned = name != *level.caption;
         }
@@ -456,12 +557,19 @@ private:
             name = element.localName();
             captioned = false;
         }
-        if (!unread_.contains(name)) {
-            order_.push_back(name);
-            if (!captioned)
-                uncaptioned_.insert(name);
+        // The values left stand together by their part: the part of the value before is tried first.
+        if (last_ >= order_.size() || order_[last_] != name) {
+            auto known = places_.constFind(name);
+            if (known == places_.constEnd()) {
+                known = places_.insert(name, order_.size());
+                order_.push_back(name);
+                left_.push_back(0);
+                if (!captioned)
+                    uncaptioned_.insert(name);
+            }
+            last_ = *known;
         }
-        ++unread_[name];
+        ++left_[last_];
         notRead_ << path;
     }
 
@@ -476,7 +584,7 @@ private:
             level.anew = outer.anew || madeAnewBelow(element);
         } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
                    !madeAnewBeside(filedAgain_, marks_, element)) {
-            count(element, level, pending_.own, localPathOf(element));
+            count(element, level, pending_.own, paths_.of(pending_.depth), paths_.of(pending_.depth - 1));
         }
         pending_.depth = -1;
     }
@@ -485,6 +593,7 @@ private:
         if (node.type() != pugi::node_element)
             return;
         settle(depth);
+        paths_.enter(node, depth);
         const XmlNode element(node);
         const Level& outer = levels_[depth];
         Level level = outer;
@@ -498,7 +607,7 @@ private:
             }
         }
         const bool read = marks_.contains(element);
-        countAttributes(element, level, own, read);
+        countAttributes(element, depth, level, own, read);
         // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
         // A level deeper than the next element's is set before it is read again.
         if (levels_.size() < std::size_t(depth) + 2)
@@ -509,7 +618,7 @@ private:
 
     /// The readers take a reference's id and name; any other attribute of an element read stays behind. A table's
     /// number is read by the table, whose element holds rows.
-    void countAttributes(XmlNode element, const Level& level, bool own, bool read) {
+    void countAttributes(XmlNode element, int depth, const Level& level, bool own, bool read) {
         const pugi::xml_node node = element.raw();
         const bool tookNumber = marks_.tookNumber(element);
         if (read && node.first_attribute()) {
@@ -519,12 +628,12 @@ private:
                 if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 &&
                     std::strcmp(name, "name") != 0 && *attribute.value() &&
                     !(tookNumber && std::strcmp(name, "number") == 0))
-                    count(element, level, own, localPathOf(element) + "/@" + QString::fromUtf8(name));
+                    count(element, level, own, paths_.of(depth, "@", name), paths_.of(depth));
             }
             if (marks_.leftItsText(element))
-                count(element, level, own, localPathOf(element) + "/text()");
+                count(element, level, own, paths_.of(depth, "", "text()"), paths_.of(depth));
         } else if (!read && !tookNumber && *node.attribute("number").value() && hasElementChildren(element)) {
-            count(element, level, own, localPathOf(element) + "/@number");
+            count(element, level, own, paths_.of(depth, "@", "number"), paths_.of(depth));
         }
     }
 
@@ -535,13 +644,16 @@ private:
     const LayoutWalk& walk_;
     QStringList& notRead_;
     FiledAgain filedAgain_;
-    std::map<QString, int> unread_;
-    std::vector<QString> order_;
-    std::set<QString> uncaptioned_;    ///< the names of `order_` that are elements' own
-    std::map<QString, QString> pages_; ///< by the path above a value
+    std::vector<QString> order_;         ///< the parts that values were left in, as the file first gives them
+    std::vector<int> left_;              ///< how many values each was left
+    QHash<QString, std::size_t> places_; ///< of the parts in `order_`
+    std::size_t last_ = 0;               ///< the part of the value left last
+    std::set<QString> uncaptioned_;      ///< the names of `order_` that are elements' own
+    std::unordered_map<const QString*, QString> pages_; ///< by the path above a value, as `paths_` keeps it
     std::deque<QString> partNames_;
     std::vector<Level> levels_;
     Pending pending_;
+    LocalPaths paths_;
 };
 
 /// One message of what the file held and the form did not take, by the captions of the sections and their counts, or

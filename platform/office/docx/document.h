@@ -132,6 +132,8 @@ public:
     void setHeaderRows(int count);
     int headerRows() const;
     void setRowHeight(int row, double atLeast);
+    /// The first cells of the row get these widths (points), as each cell's `setWidth` would give them one by one.
+    void setWidths(int row, const std::vector<double>& widths);
     /// Forbids a page break inside the row.
     void keepRowTogether(int row);
     std::vector<Picture> pictures() const;

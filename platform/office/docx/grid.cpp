@@ -143,17 +143,32 @@ bool isCovered(Node cell) {
 }
 
 void resizeCell(Store& store, Node cell, int width) {
-    const Node table = ancestor(cell, "w:tbl");
+    resizeCells(store, {cell}, {width});
+}
+
+void resizeCells(Store& store, const Nodes& cells, const std::vector<int>& widths) {
+    if (cells.empty())
+        return;
+    // One walk over the rows for all the cells: a table of many rows is not walked again for each column.
+    const Node table = ancestor(cells.front(), "w:tbl");
+    const Node resized = ancestor(cells.front(), "w:tr");
     const Edges oldGrid = gridEdges(table);
-    const int growth = std::max(width, 2 * edgeTolerance + 1) - widthOf(cell);
     const Nodes& rows = store.rows(table);
     Edges grid{0};
     std::vector<Edges> edges;
     for (const Node row : rows) {
         Edges& own = edges.emplace_back(rowEdges(row, oldGrid));
-        const Nodes cells = cellsOf(row);
-        for (size_t i = size_t(std::find(cells.begin(), cells.end(), cell) - cells.begin()) + 1; i < own.size(); ++i)
-            own[i] += growth;
+        if (row == resized) {
+            const Nodes rowCells = cellsOf(row);
+            for (size_t each = 0; each < cells.size() && each < widths.size(); ++each) {
+                const size_t at = size_t(std::find(rowCells.begin(), rowCells.end(), cells[each]) - rowCells.begin());
+                if (at + 1 >= own.size())
+                    continue;
+                const int growth = std::max(widths[each], 2 * edgeTolerance + 1) - (own[at + 1] - own[at]);
+                for (size_t i = at + 1; i < own.size(); ++i)
+                    own[i] += growth;
+            }
+        }
         addEdges(grid, own);
     }
     for (size_t i = 0; i < rows.size(); ++i)

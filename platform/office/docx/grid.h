@@ -21,6 +21,8 @@ bool isCovered(Node cell);
 
 /// Gives one cell another width; the cells to its right shift.
 void resizeCell(Store& store, Node cell, int width);
+/// The same for cells of one row, each given its width in turn.
+void resizeCells(Store& store, const Nodes& cells, const std::vector<int>& widths);
 /// Moves the rows of `lower` to the end of `upper`; every cell keeps its edges.
 void joinTables(Store& store, Node upper, Node lower);
 Node makeTable(Node parent, Node before, int rows, const std::vector<int>& widths);

@@ -271,6 +271,17 @@ std::optional<Cell> Table::findCell(int row, int column) const {
     return Cell(store_, cells[size_t(column - 1)]);
 }
 
+void Table::setWidths(int row, const std::vector<double>& widths) {
+    Nodes cells;
+    std::vector<int> twipsWide;
+    for (size_t column = 0; column < widths.size(); ++column) {
+        cell(row, int(column) + 1); // a cell that the row lacks, or that a merge covers, is refused as it would be
+        cells.push_back(cellsOf(rowAt(*store_, node_, row))[column]);
+        twipsWide.push_back(twips(widths[column]));
+    }
+    resizeCells(*store_, cells, twipsWide);
+}
+
 Cell Table::cell(int row, int column) const {
     if (const std::optional<Cell> found = findCell(row, column))
         return *found;

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
@@ -57,6 +58,32 @@ pugi::xml_attribute attribute(Node node, const char* name) {
         if (std::strcmp(localName(found.name()), name) == 0)
             return found;
     return {};
+}
+
+/// A number as a cell's value holds it, read on its bytes where they are digits as files write them ("12", "0.5"):
+/// the parse of their text gives the same. Anything else, spaced or signed with "+", goes by that parse.
+template <typename Number>
+std::optional<Number> numberOf(const char* raw, std::optional<Number> (*parse)(const QString&)) {
+    const char* end = raw + std::strlen(raw);
+    Number value{};
+    if (const auto [stop, error] = std::from_chars(raw, end, value); error == std::errc() && stop == end && stop != raw)
+        return value;
+    return parse(QString::fromLatin1(raw));
+}
+
+/// A cell's reference as files write it ("B12"), read on its bytes; any other form is read by its text.
+std::optional<Address> referenceOf(const char* raw) {
+    const char* at = raw;
+    int column = 0;
+    while (at - raw < 3 && *at >= 'A' && *at <= 'Z')
+        column = column * 26 + (*at++ - 'A' + 1);
+    int row = 0;
+    if (at != raw && *at >= '1' && *at <= '9')
+        while (*at >= '0' && *at <= '9' && row <= 1'048'576)
+            row = row * 10 + (*at++ - '0');
+    if (row == 0 || *at != '\0' || row > 1'048'576 || column > 16384)
+        return parseCellName(QString::fromUtf8(raw));
+    return Address{row, column};
 }
 
 QString textOf(pugi::xml_attribute attribute) {
@@ -227,7 +254,8 @@ struct Reader {
             return {};
         if (std::strcmp(type, "s") == 0) {
             // Read strictly: the parser's own reading makes 0 of a text that is no number.
-            const std::optional<int> index = TryStrToInt(Trim(QString::fromLatin1(raw)));
+            const std::optional<int> index =
+                numberOf<int>(raw, [](const QString& text) { return TryStrToInt(Trim(text)); });
             if (!index || *index < 0 || *index >= int(strings.size()))
                 throw Failure{QString("ячейка %1 ссылается на несуществующую строку (%2)")
                                   .arg(cell.attribute("r").value(), QString::fromUtf8(raw).left(40))};
@@ -241,7 +269,7 @@ struct Reader {
             return parseDateTime(QString::fromUtf8(raw).replace('T', ' '));
         if (*raw == '\0') // a formula whose result was not saved, as some programs write it
             return {};
-        const auto number = TryStrToFloat(QString::fromLatin1(raw));
+        const auto number = numberOf<double>(raw, TryStrToFloat);
         if (!number || !std::isfinite(*number))
             throw Failure{QString("ячейка %1 содержит не число: %2")
                               .arg(cell.attribute("r").value(), QString::fromUtf8(raw).left(40))};
@@ -280,7 +308,7 @@ struct Reader {
             eachChild(row, "c", [&](Node cell) {
                 const pugi::xml_attribute reference = attribute(cell, "r");
                 if (reference) {
-                    const auto address = parseCellName(textOf(reference));
+                    const auto address = referenceOf(reference.value());
                     if (!address)
                         throw Failure{QString("неверный адрес ячейки %1").arg(reference.value())};
                     columnNumber = address->column;
@@ -291,12 +319,12 @@ struct Reader {
                 if (sheet.find(rowNumber, columnNumber))
                     throw Failure{QString("ячейка %1 записана дважды").arg(cellName(rowNumber, columnNumber))};
                 const int style = attribute(cell, "s").as_int();
-                const Variant value = cellValue(cell, attribute(cell, "t").value(), style);
+                Variant value = cellValue(cell, attribute(cell, "t").value(), style);
                 const Node formula = child(cell, "f");
                 if (value.isEmpty() && !formula && style == 0)
                     return;
                 Cell& stored = sheet.at(rowNumber, columnNumber);
-                stored.value = value;
+                stored.value = std::move(value);
                 stored.formula = unescape(formula.child_value());
             });
         });

@@ -152,6 +152,32 @@ TEST(Docx, TablesWithDifferentGridsJoinAndKeepTheirWidths) {
     EXPECT_THAT(widths, testing::ElementsAre(240, 240, 160, 160, 160, 500));
 }
 
+// A row's widths set at once shape every row as setting them cell by cell does, also where rows differ in their grid.
+TEST(Docx, WidthsOfARowSetAtOnceAreThoseSetOneByOne) {
+    const auto joined = [](Document& document) {
+        Table upper = appendTable(document, "a|b|c");
+        document.appendParagraph("between");
+        const Table lower = appendTable(document, "d|e/f");
+        document.range(upper.range().end(), lower.range().start()).remove();
+        return upper;
+    };
+    const auto widthsOf = [](const Table& table) {
+        std::vector<double> widths;
+        for (const Cell& cell : table.cells())
+            widths.push_back(cell.width());
+        return widths;
+    };
+    const std::vector<double> wanted = {60, 250, 90};
+    Document each, once;
+    Table byCell = joined(each), byRow = joined(once);
+    for (int column = 1; column <= 3; ++column)
+        byCell.cell(1, column).setWidth(wanted[size_t(column - 1)]);
+    byRow.setWidths(1, wanted);
+    EXPECT_EQ(widthsOf(byRow), widthsOf(byCell));
+    EXPECT_EQ(widthsOf(byRow)[1], 250);
+    EXPECT_THAT(errorOf([&] { byRow.setWidths(3, {10, 10, 10}); }), HasText("нет ячейки"));
+}
+
 TEST(Docx, DeletedSectionsLeaveNoBlankPages) {
     TempFolder folder;
     Document document;

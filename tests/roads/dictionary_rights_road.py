@@ -14,7 +14,7 @@ import re
 import subprocess
 
 from dictionary_road import balloon
-from dictionary_windows_steps import (cluster, column, log_in, open_rows, quote_parameter, sqlite_connection,
+from dictionary_windows_steps import (cluster, column, generate, log_in, open_rows, quote_parameter, sqlite_connection,
                                       user_cluster, write_database_list)
 from road import QtCore, QtGui, Qt, QtWidgets
 
@@ -37,10 +37,6 @@ def schema(host):
     path.write_text(text, encoding="cp1251")
     return path
 
-
-def generate(host, file, connection):
-    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(file), connection + "WorkMode=RealMode;"],
-                   check=True, capture_output=True)  # fmt: skip
 
 
 async def quit_window(host):

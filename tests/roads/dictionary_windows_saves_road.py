@@ -9,8 +9,8 @@ import re
 import subprocess
 import time
 
-from dictionary_windows_steps import (column, log_in, open_rows, quote_parameter, sqlite_connection, user_cluster,
-                                      write_database_list)
+from dictionary_windows_steps import (column, generate, log_in, open_rows, quote_parameter, sqlite_connection,
+                                      user_cluster, write_database_list)
 from road import Qt, QtWidgets
 
 HOSTS = ["standalone"]
@@ -38,10 +38,6 @@ def schema(host):
     path.write_text(text, encoding="cp1251")
     return path
 
-
-def generate(host, file, connection):
-    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(file), connection + "WorkMode=RealMode;"],
-                   check=True, capture_output=True)  # fmt: skip
 
 
 async def save(host, grid):

@@ -22,6 +22,12 @@ def sqlite_connection(database):
     return f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};"
 
 
+def generate(host, file, connection):
+    """The dictionary's tables made on the database of the connection string, as a keeper makes them."""
+    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(file), connection + "WorkMode=RealMode;"],
+                   check=True, capture_output=True)  # fmt: skip
+
+
 def write_database_list(host, database, connection=None):
     """A list of one entry, "Учебная", where the program looks for the user's list: the SQLite file, or the
     connection string given."""

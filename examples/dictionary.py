@@ -12,6 +12,7 @@ ROOT = Path(__file__).resolve().parent.parent
 SCHEMA = Path("Examples/Словарь/Реестр участков.xml")
 SECONDS_FOR_A_WALK = 300
 STORE = "Хранилище"
+KEEPER = "ivanov"  # the keeper that the shipped dictionary describes
 # The owners that the walks add through the window, at each scale: the judge finds them in the SQLite file.
 OWNERS = {"1": "ООО «Лесная; 'кавычки'»", "2": "Иванова Мария (200 %)"}
 
@@ -72,7 +73,8 @@ def prepare_in(dist, out):
     schema = dist / SCHEMA
     sqlite = f"jzProvider=kivoSQL;DBMS=SQLite;FileName={quoted(out / 'Реестр участков.sqlite')};WorkMode=RealMode;"
     run(program, "generate", schema, sqlite, "--script", out / "SQLite.sql")
-    run(program, "load", sqlite, out / "Из SQLite.xml")
+    # SQLite checks no login: the dictionary is read for one of its users, as the window lets him in.
+    run(program, "load", sqlite + f"User_Name={KEEPER};", out / "Из SQLite.xml")
     # The example's plan of territory converted into a store of its own, as the conversion window does it.
     run(program, "convert", dist / "Examples/КПТ.xml", "--store", out / STORE)
     with cluster(out) as (folder, port):

@@ -6,16 +6,33 @@ import subprocess
 
 from drawing_steps import open_example, printed_pdf
 from filing_steps import issue_certificate
+from road import QtCore, QtGui
 
 HOSTS = ["standalone"]
 TIMEOUT = 400
 STAMP = 227 / 63  # the proportions of the stamp, which the PDF holds at its own resolution
+SERIAL_LINE = (50, 27, 175, 10)  # where the stamp's serial stands, in its own units of 227 by 63
 
 
 def run(*command):
     # Tesseract's threads wait for each other by spinning, which on a busy machine takes minutes: it gets one.
     environment = {**os.environ, "OMP_THREAD_LIMIT": "1"}
     return subprocess.run(list(map(str, command)), capture_output=True, text=True, check=True, env=environment).stdout
+
+
+def serial_line(stamp, into):
+    """The serial's line of the stamp alone, in black on white: read from the whole stamp in its colours, the reader
+    now and then takes a 6 for a B or a 0 for a D."""
+    picture = QtGui.QImage(str(stamp))
+    assert not picture.isNull(), stamp
+    scale = picture.width() / 227
+    left, top, width, height = (round(n * scale) for n in SERIAL_LINE)
+    line = picture.copy(QtCore.QRect(left, top, width, height)).convertToFormat(QtGui.QImage.Format_Grayscale8)
+    for y in range(line.height()):
+        for x in range(line.width()):
+            line.setPixel(x, y, 0 if QtGui.qGray(line.pixel(x, y)) < 190 else 0xFFFFFF)
+    assert line.save(str(into)), into
+    return into
 
 
 async def road(host):
@@ -41,8 +58,9 @@ async def road(host):
     listed = [line.split() for line in run("pdfimages", "-f", 1, "-l", 1, "-list", pdf).splitlines()[2:]]
     stamps = [int(n) for _, n, _, width, height, *_ in listed if abs(int(width) / int(height) - STAMP) < 0.02]
     assert len(stamps) == 1, listed
-    read = run("tesseract", pictures / f"page-{stamps[0]:03}.png", "-", "-c", "tessedit_char_whitelist=0123456789ABCDEF ")
+    read = run("tesseract", serial_line(pictures / f"page-{stamps[0]:03}.png", pictures / "serial.png"), "-", "--psm",
+               "7", "-c", "tessedit_char_whitelist=0123456789ABCDEF ")  # fmt: skip
     # Read at the resolution of the PDF, the blanks between the pairs are narrow: the digits' order is what counts.
-    assert any(serial in line.replace(" ", "") for line in read.splitlines()), (serial, read)
+    assert read.replace(" ", "").strip() == serial, (serial, read)
     await host.close(editor)
     await host.settle()

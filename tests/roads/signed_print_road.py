@@ -12,6 +12,10 @@ HOSTS = ["standalone"]
 TIMEOUT = 400
 STAMP = 227 / 63  # the proportions of the stamp, which the PDF holds at its own resolution
 SERIAL_LINE = (50, 27, 175, 10)  # where the stamp's serial stands, in its own units of 227 by 63
+# The heights in pixels at which the serial's line is read. The reader now and then takes one of its small digits for
+# another at one height, never the same way at all of them: the stamp names the serial when one reading is it whole,
+# in its order, which no other serial, nor this one's bytes turned round, would give.
+LINE_HEIGHTS = (40, 60, 80)
 
 
 def run(*command):
@@ -20,14 +24,18 @@ def run(*command):
     return subprocess.run(list(map(str, command)), capture_output=True, text=True, check=True, env=environment).stdout
 
 
-def serial_line(stamp, into):
+def serial_line(stamp, into, height):
     """The serial's line of the stamp alone, in black on white: read from the whole stamp in its colours, the reader
     now and then takes a 6 for a B or a 0 for a D."""
     picture = QtGui.QImage(str(stamp))
     assert not picture.isNull(), stamp
     scale = picture.width() / 227
+    reading_height = height
     left, top, width, height = (round(n * scale) for n in SERIAL_LINE)
-    line = picture.copy(QtCore.QRect(left, top, width, height)).convertToFormat(QtGui.QImage.Format_Grayscale8)
+    # At the PDF's resolution its digits stand a few points high: enlarged.
+    line = (picture.copy(QtCore.QRect(left, top, width, height))
+            .scaledToHeight(reading_height, QtCore.Qt.SmoothTransformation)
+            .convertToFormat(QtGui.QImage.Format_Grayscale8))  # fmt: skip
     for y in range(line.height()):
         for x in range(line.width()):
             line.setPixel(x, y, 0 if QtGui.qGray(line.pixel(x, y)) < 190 else 0xFFFFFF)
@@ -58,9 +66,14 @@ async def road(host):
     listed = [line.split() for line in run("pdfimages", "-f", 1, "-l", 1, "-list", pdf).splitlines()[2:]]
     stamps = [int(n) for _, n, _, width, height, *_ in listed if abs(int(width) / int(height) - STAMP) < 0.02]
     assert len(stamps) == 1, listed
-    read = run("tesseract", serial_line(pictures / f"page-{stamps[0]:03}.png", pictures / "serial.png"), "-", "--psm",
-               "7", "-c", "tessedit_char_whitelist=0123456789ABCDEF ")  # fmt: skip
-    # Read at the resolution of the PDF, the blanks between the pairs are narrow: the digits' order is what counts.
-    assert read.replace(" ", "").strip() == serial, (serial, read)
+    reads = []
+    for height in LINE_HEIGHTS:
+        line = serial_line(pictures / f"page-{stamps[0]:03}.png", pictures / f"serial-{height}.png", height)
+        # The blanks between the pairs are narrow: the digits' order is what counts.
+        reads.append(run("tesseract", line, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789ABCDEF ")
+                     .replace(" ", "").strip())  # fmt: skip
+        if reads[-1] == serial:
+            break
+    assert serial in reads, (serial, reads)
     await host.close(editor)
     await host.settle()

@@ -53,7 +53,7 @@ QString locationPiece(const TVirtualGridCell& cell) {
         return cell.caption.contains(QString::fromUtf8(part), Qt::CaseInsensitive);
     };
     if (has("участк"))
-        return "участковое лесничество: " + nameOf(cell.text);
+        return "участковое лесничество: " + nameOf(SubforestryCell(cell.text).subforestry);
     if (has("уроч"))
         return "урочище " + nameOf(cell.text);
     if (has("кварт"))

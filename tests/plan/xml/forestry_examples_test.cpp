@@ -122,6 +122,17 @@ TEST(ForestPlotDesignExample, AUnitWithoutAForestryFilesNoneAndTheCheckNamesIt) 
                            example.document().ControlByXSDPath(root + "/version")->text()));
     const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, result.document});
     EXPECT_THAT(QString::fromUtf8(lint.errors), HasText("forestry")) << lint.errors.toStdString();
+
+    // The export tells the missing forestry on the subforestry that files it, not on another cell that the row
+    // leaves blank.
+    QStringList told;
+    static const QRegularExpression rowCell(QString::fromUtf8("Строка (\\d+) колонка ([^:]+):"));
+    for (const QString& error : result.errors)
+        for (const QString& line : error.split('\n'))
+            if (const QRegularExpressionMatch match = rowCell.match(line); line.contains(caption) && match.hasMatch())
+                told << match.captured(1) + ' ' + match.captured(2);
+    const QString column = table.column(subforestry).Caption;
+    EXPECT_EQ(told, (QStringList{"1 " + column, "2 " + column})) << result.errors.join('\n').toStdString();
 }
 
 } // namespace

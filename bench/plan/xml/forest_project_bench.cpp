@@ -7,6 +7,7 @@
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/xml/export.h"
 #include "tests/support/scripted_ui.h"
@@ -31,7 +32,7 @@ QString cellOf(const TGridRecord& column, int row) {
     if (step == "farm")
         return farms[(row / 3) % 3];
     if (column.keyword == "ctGrid")
-        return Format("12=Северное#3=Бор#%d#%d,%d#;", row % 90 + 1, row % 40 + 1, row % 7 + 1);
+        return Format("G_U9901=Сосновское#G_99101=Урочище Светлое#%d#%d,%d#;", row % 90 + 1, row % 40 + 1, row % 7 + 1);
     if (column.keyword == "ctPopupGrid" && column.xdoc && !column.xdoc->items().empty()) {
         const auto& items = column.xdoc->items();
         const auto& item = items[row % std::min<size_t>(items.size(), 5)];
@@ -53,6 +54,8 @@ std::unique_ptr<Document> project(Ui& ui, const QString& work, int rows) {
     document->setValue("/forestDevelopmentProject/version", "4.6");
     for (TGroupControl* group : document->groups())
         group->setChecked(true);
+    // As the editor's check before an export, which loads the forestries of the document's subject.
+    LoadForestrys(*document);
     for (const XmlNode& node : document->description().Xde.select(".//*[@Style]")) {
         TComplexControl* control = document->ControlByXSDPath(node.attr("Source"));
         if (!control || !control->table() || !groupedStyles.contains(node.attr("Style")))
@@ -109,7 +112,7 @@ QString rateCell(const TGridRecord& column, int object, int storey, int tree) {
     if (path.endsWith("treeInfo/row/tree"))
         return species[tree];
     if (column.keyword == "ctGrid")
-        return Format("12=Северное#3=Бор#%d#%d#;", object % 90 + 1, object % 40 + 1);
+        return Format("G_U9901=Сосновское#G_99101=Урочище Светлое#%d#%d#;", object % 90 + 1, object % 40 + 1);
     const QString step = path.section('/', -1);
     if (step == "specialPurpose")
         return "Эксплуатационные леса";
@@ -140,6 +143,9 @@ std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
         writeFile(work + '/' + QString::number(number) + ".25", "приложение");
     for (TGroupControl* group : document->groups())
         group->setChecked(true);
+    // The editor's export checks the document first, which loads the forestries of its subject: without them no
+    // place has a forestry, and the schema refuses every location.
+    LoadForestrys(*document);
     const auto fill = [&](const char* path, auto cell, int rows) {
         Table& table = *document->ControlByXSDPath(QString("/forestPlotDesignDocumentation/") + path)->table();
         std::vector<Row> cells(rows);

@@ -52,8 +52,12 @@ QString locationPiece(const TVirtualGridCell& cell) {
     const auto has = [&](const char* part) {
         return cell.caption.contains(QString::fromUtf8(part), Qt::CaseInsensitive);
     };
-    if (has("участк"))
-        return "участковое лесничество: " + nameOf(cell.text);
+    if (has("участк")) {
+        // A forestry that the cell keeps from a file is filed with the place, and so printed before its subforestry.
+        const SubforestryCell kept(cell.text);
+        const QString subforestry = "участковое лесничество: " + nameOf(kept.subforestry);
+        return kept.forestry ? "лесничество: " + nameOf(*kept.forestry) + ", " + subforestry : subforestry;
+    }
     if (has("уроч"))
         return "урочище " + nameOf(cell.text);
     if (has("кварт"))

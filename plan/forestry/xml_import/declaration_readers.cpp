@@ -5,7 +5,6 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
-#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/autofill/units.h"
@@ -86,7 +85,7 @@ private:
 class PlaceCells {
 public:
     PlaceCells(const Document& document, const Table& table, const char* noSubforestry = nullptr)
-        : document_(document), keepsForestry_(keepsFilesForestry(document)) {
+        : document_(document), keepsForestry_(filesForestryBySubforestry(document)) {
         if (noSubforestry)
             noSubforestry_ = lookUp(table, contains(noSubforestry));
         for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea,
@@ -139,31 +138,19 @@ public:
             if (const std::vector<QStringList> of = subforestriesOf(document_, id);
                 column >= 0 && !id.isEmpty() && !of.empty())
                 records.put(row, column, CodeName::join(of.front().value(0), of.front().value(1)));
-        } else if (forestry && subforestry) {
-            keepForestry(records, row, forestry, subforestry);
+        } else if (subforestry) {
+            keepForestry(records, row, subforestry);
         }
     }
 
 private:
-    /// Whether the form's writers file a place's forestry by its subforestry, as the reports do: a declaration files
-    /// its header's.
-    static bool keepsFilesForestry(const Document& document) {
-        const ForestryProfile& kind = forestryOf(document.kind());
-        return kind.usageReport || kind.reportKind != 0;
-    }
-
-    /// A subforestry with its id that the lists lack keeps the forestry that the file gives it in its cell.
-    void keepForestry(Records& records, Row& row, XmlNode forestry, XmlNode subforestry) const {
+    /// A subforestry that the lists lack keeps the forestry that the file gives it in its cell.
+    void keepForestry(Records& records, Row& row, XmlNode subforestry) const {
         const int column = columns_[std::size_t(Part::Subforestry)];
-        if (!keepsForestry_ || column < 0 || !subforestry.hasAttr("id") || !forestry.hasAttr("id") ||
-            (isBlank(forestry.attr("id")) && isBlank(forestry.attr("name"))))
+        if (!keepsForestry_ || column < 0)
             return;
-        const TSubForestry listed = ForestryBySubForestryId(document_, Trim(subforestry.attr("id")));
-        if (!listed.forestryId.isEmpty() || !listed.forestryName.isEmpty())
-            return;
-        const QString cell = V2S(row[column]);
-        if (!cell.isEmpty())
-            records.put(row, column, SubforestryCell::join(cell, classifierOf(forestry)));
+        if (const QString cell = V2S(row[column]); !cell.isEmpty())
+            records.put(row, column, keepingFilesForestry(document_, subforestry, cell));
     }
 
     /// The part of a place that an element of a location is, told by its name once.

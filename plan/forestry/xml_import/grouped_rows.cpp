@@ -133,7 +133,7 @@ private:
     NestedCell& nested(int column) {
         auto found = nested_.find(column);
         if (found == nested_.end())
-            found = nested_.emplace(column, NestedCell(table_.column(column))).first;
+            found = nested_.emplace(column, NestedCell(table_, column)).first;
         return found->second;
     }
 

@@ -70,7 +70,7 @@ void putCell(Row& cells, int column, const QString& value) {
 std::optional<NestedCell> nestedAt(const Table& table, int column) {
     if (column < 0)
         return std::nullopt;
-    return NestedCell(table.column(column));
+    return NestedCell(table, column);
 }
 
 /// The children of the section's table, or of the section when it has none.

@@ -6,6 +6,9 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
@@ -97,7 +100,37 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
     }
 }
 
+/// The form of a table, where it keeps the forestry that a file gives a place whose subforestry its lists lack.
+const Document* keepsForestryIn(const Table& table) {
+    const Document& document = table.owner().document();
+    return filesForestryBySubforestry(document) ? &document : nullptr;
+}
+
+/// Whether a cell's path below its row is a place's subforestry.
+bool isPlacesSubforestry(const LocalPath& path) {
+    const QStringList steps = path.text().split('/');
+    const auto local = [](const QString& step) { return QStringView(step).mid(step.indexOf(':') + 1); };
+    return steps.size() >= 2 && local(steps.back()) == QLatin1String("subforestry") &&
+           local(steps[steps.size() - 2]) == QLatin1String("location");
+}
+
 } // namespace
+
+bool filesForestryBySubforestry(const Document& document) {
+    const ForestryProfile& kind = forestryOf(document.kind());
+    return kind.usageReport || kind.reportKind != 0 || kind.developmentProject;
+}
+
+QString keepingFilesForestry(const Document& document, XmlNode subforestry, const QString& cell) {
+    const XmlNode forestry = childByLocalName(subforestry.parent(), "forestry");
+    if (cell.isEmpty() || !forestry || !subforestry.hasAttr("id") || !forestry.hasAttr("id") ||
+        (isBlank(forestry.attr("id")) && isBlank(forestry.attr("name"))) || SubforestryCell(cell).forestry)
+        return cell;
+    const TSubForestry listed = ForestryBySubForestryId(document, Trim(subforestry.attr("id")));
+    if (!listed.forestryId.isEmpty() || !listed.forestryName.isEmpty())
+        return cell;
+    return SubforestryCell::join(cell, classifierOf(forestry));
+}
 
 XmlNode cellElement(XmlNode row, const LocalPath& path) {
     const QByteArray& first = path.firstStep();
@@ -496,10 +529,14 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         int column;
         LocalPath part;
         std::optional<NestedCell> nested;
+        bool subforestry;
     };
+    const Document* keepsForestry = keepsForestryIn(*table);
     std::vector<GridColumn> columns;
-    for (CellPlace& place : cellPlaces(*table, control.XSDPath, {}, context.ImportVersion))
-        columns.push_back({place.column, std::move(place.element), {}});
+    for (CellPlace& place : cellPlaces(*table, control.XSDPath, {}, context.ImportVersion)) {
+        const bool subforestry = isPlacesSubforestry(place.element);
+        columns.push_back({place.column, std::move(place.element), {}, subforestry});
+    }
     const bool single = std::ranges::none_of(columns, [&](const GridColumn& column) {
         return table->column(column.column).XSDPath.startsWith(control.XSDPath + "/row/", Qt::CaseInsensitive);
     });
@@ -514,19 +551,22 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         bool any = false;
         firstSteps.find(row, found);
         for (std::size_t at = 0; at < columns.size(); ++at) {
-            auto& [column, part, nested] = columns[at];
+            auto& [column, part, nested, subforestry] = columns[at];
             const XmlNode cell = cellElementFrom(row, found[at], part);
             if (!cell)
                 continue;
             any = true;
             if (hasElementChildren(cell) && !cell.hasAttr("id")) {
                 if (!nested)
-                    nested.emplace(table->column(column));
+                    nested.emplace(*table, column);
                 cells[column] = nested->text(cell);
             } else if (single && table->column(column).type_ == ctDateEdit) {
                 cells[column] = DateToStr(parseDate(textOf(cell)));
             } else {
-                cells[column] = picked.of(table->column(column), elementValue(cell));
+                QString value = picked.of(table->column(column), elementValue(cell));
+                if (keepsForestry && subforestry)
+                    value = keepingFilesForestry(*keepsForestry, cell, value);
+                cells[column] = std::move(value);
             }
         }
         if (any || !single)
@@ -589,12 +629,14 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     return found != std::end(flatStyles) && readWriterTable(context, control, *found->spec, style, element, filled);
 }
 
-PlaceReader::PlaceReader(const Table& table, std::vector<CellPlace> places) : table_(table) {
+PlaceReader::PlaceReader(const Table& table, std::vector<CellPlace> places)
+    : table_(table), keepsForestry_(keepsForestryIn(table)) {
     for (CellPlace& place : places) {
         Reading& reading = readings_.emplace_back(std::move(place.element), place.column, place.form);
         if (place.form == Value::Location || place.form == Value::Unwrapped ||
             (place.form == Value::Nested && table.column(place.column).xnode))
-            reading.nested.emplace(table.column(place.column));
+            reading.nested.emplace(table, place.column);
+        reading.subforestry = isPlacesSubforestry(reading.element);
         firstSteps_.add(reading.element.firstStep());
     }
 }
@@ -604,8 +646,12 @@ void PlaceReader::read(XmlNode row, Row& cells) const {
     for (std::size_t at = 0; at < readings_.size(); ++at) {
         const Reading& reading = readings_[at];
         const XmlNode cell = cellElementFrom(row, inRow_[at], reading.element);
-        if (cell && cells[reading.column].isNothing())
-            cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
+        if (!cell || !cells[reading.column].isNothing())
+            continue;
+        QString value = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
+        if (keepsForestry_ && reading.subforestry)
+            value = keepingFilesForestry(*keepsForestry_, cell, value);
+        cells[reading.column] = std::move(value);
     }
 }
 
@@ -640,6 +686,10 @@ bool readWriterTable(ImportContext& context, TComplexControl& control, const Tab
     table->setRows(std::move(read));
     filled = true;
     return true;
+}
+
+NestedCell::NestedCell(const Table& table, int column) : NestedCell(table.column(column)) {
+    keepsForestry_ = keepsForestryIn(table);
 }
 
 NestedCell::NestedCell(const TGridRecord& column) {
@@ -709,10 +759,13 @@ QString NestedCell::text(XmlNode element) const {
             if (!cell)
                 continue;
             const int valueAt = int(bytes.size());
-            if (placed.date || !appendValueBytes(cell, bytes)) {
+            const bool keeps = keepsForestry_ && parts_[at] == Part::Subforestry;
+            if (placed.date || keeps || !appendValueBytes(cell, bytes)) {
                 QString value = elementValue(cell);
                 if (placed.date && !value.isEmpty())
                     value = DateToStr(parseDate(value));
+                if (keeps)
+                    value = keepingFilesForestry(*keepsForestry_, cell, value);
                 const QByteArray utf8 = value.toUtf8();
                 bytes.append(utf8.constData(), int(utf8.size()));
             }

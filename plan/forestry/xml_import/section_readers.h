@@ -289,10 +289,23 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
 bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
                      XmlNode element, bool& filled);
 
+/// Whether the form's writers file a place's forestry by its subforestry, as a report and a project do: a declaration
+/// files its header's.
+bool filesForestryBySubforestry(const Document& document);
+
+/// A place's subforestry as its cell keeps it: `cell`, read from the element `subforestry`, with the forestry that the
+/// file gives beside it (SubforestryCell) where the form files a place's forestry by its subforestry and the document's
+/// lists lack this one; the forestry then counts as read. Else the cell as it is.
+QString keepingFilesForestry(const Document& document, XmlNode subforestry, const QString& cell);
+
 /// The text of a nested cell (a location) from the rows that its writer wrote under an element, by the nested table's
-/// layout read once from the column's description, for the many cells of a section.
+/// layout read once from the column's description, for the many cells of a section. A place's subforestry keeps the
+/// file's forestry where the lists lack it (keepingFilesForestry).
 class NestedCell {
 public:
+    /// A cell of the table's column, which keeps a file's forestry where the form does.
+    NestedCell(const Table& table, int column);
+    /// A cell of a column alone, which keeps no forestry.
     explicit NestedCell(const TGridRecord& column);
     QString text(XmlNode element) const;
 
@@ -303,6 +316,7 @@ private:
         LocalPath belowRow;
         bool date = false;
     };
+    const Document* keepsForestry_ = nullptr; ///< the form, where it keeps a file's forestry of a place
     bool described_ = false;
     std::vector<Placed> placed_;
     std::vector<std::optional<Part>> parts_; ///< of a forest location, each column's part
@@ -326,8 +340,10 @@ private:
         int column;
         Value form;
         std::optional<NestedCell> nested;
+        bool subforestry = false; ///< a place's subforestry, which may keep the file's forestry
     };
     const Table& table_;
+    const Document* keepsForestry_ = nullptr; ///< the form, where it keeps a file's forestry of a place
     std::vector<Reading> readings_;
     ChildNames firstSteps_;
     mutable std::vector<XmlNode> inRow_;

@@ -754,6 +754,11 @@ QString fillForm(Document& document, ImportContext& context, const ReadMarks& ma
     // The file's version decides the layout, and the writers then write the same one.
     if (!context.ImportVersion.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
         document.setValue("/forestDevelopmentProject/version", context.ImportVersion);
+    // A place keeps the forestry that the file gives it only where the lists lack its subforestry: they are loaded
+    // before the places are read, by a project's subject as its places name it, not by what the form held before.
+    if (projectForm)
+        takeSubjectFromLocations(document, root);
+    LoadForestrys(document);
     LayoutWalk walk(document, context);
     walk.walk(layout, root);
     if (projectForm)
@@ -762,7 +767,7 @@ QString fillForm(Document& document, ImportContext& context, const ReadMarks& ma
         for (const TComplexControl* section : ReadForestDeclaration(context, document, root))
             walk.markFilled(*section);
     walk.showFilled();
-    // The locations name their forestries by the subject.
+    // The locations name their forestries by the subject, which a declaration's header has only now.
     LoadForestrys(document);
     const QString report = unreadReport(document, context.ImportRootPath, marks, root, walk, notRead);
     if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())

@@ -134,7 +134,15 @@ void writeFolded(const Document& document, const ForestLocation& places, XmlNode
 }
 
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {
-    if (const TSubForestry entry = forestryOfSubforestry(document, subforestry.attr("id")); namesForestry(entry))
+    // A table that writes its subforestry column as a picked value splits the cell at its first "=": the forestry
+    // that the cell keeps from a file ends the name, and is filed in an element of its own.
+    const QString written = CodeName::join(subforestry.attr("id"), subforestry.attr("name"));
+    const SubforestryCell cell(written);
+    if (cell.forestry)
+        subforestry.setAttr("name", CodeName(cell.subforestry).name());
+    const TSubForestry entry = cell.forestry ? forestryOfPlace(document, written)
+                                             : forestryOfSubforestry(document, subforestry.attr("id"));
+    if (namesForestry(entry))
         writeForestry(entry, subforestry.parent().insertChild(name, subforestry), When::NonEmpty);
 }
 

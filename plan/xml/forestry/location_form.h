@@ -51,8 +51,9 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 /// place (ForestLocation::folded()), its parts "ns0:".
 void writeFolded(const Document& document, const ForestLocation& places, XmlNode location);
 
-/// Puts an element `name` for the forestry that a subforestry belongs to before the subforestry's element; none for a
-/// subforestry that the lists lack, which the check names.
+/// Puts an element `name` for the forestry that a subforestry belongs to before the subforestry's element: the one that
+/// its cell kept from a file (taken off its name), else the lists'; none for a subforestry that the lists lack, which
+/// the check names.
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name);
 
 /// A nested location whose columns are its parts, each an element of its own (subforestry, tract, quarter, taxation

@@ -88,7 +88,8 @@ constexpr Column protectiveAreaColumns[] = {
 };
 
 // The plot's location with its purpose: a subforestry without a code stands in the forestry of the plot's header.
-// The table's own name holds "taxationUnit": its columns are found by the endings of their paths.
+// One that neither the header nor the lists give a forestry files none rather than one of empty names: the check names
+// it. The table's own name holds "taxationUnit": its columns are found by the endings of their paths.
 constexpr Column plotUnitColumns[] = {
     {"ns3:location", {}, Value::Place},
     {"ns3:specialPurpose", endsWith("specialPurpose"), Value::OwnCode, When::Named},
@@ -100,6 +101,7 @@ constexpr PlaceSpec plotPlace{.headerForestry = "descriptionLocation/location/fo
                               .prefix = "ns0:",
                               .references = Value::RawClassifier,
                               .headerForUncoded = true,
+                              .unlistedLeftOut = true,
                               .tract = false,
                               .find = Find::EndsWith};
 

@@ -494,7 +494,8 @@ QStringList namesFrom(const QStringList& steps, qsizetype from) {
 /// blank, where the path cannot tell the row): one whose own name stands for the element's, or for another that the
 /// schema would take in its place; the nearest before the element that stands where the missing one should, else the
 /// last; the one whose names stand for the most of the element's. A column that shares no name is taken only where no
-/// column was found. Null when the found cell stands.
+/// column was found, and gives way to the row's filled cell that the element is filed from (a subforestry for its
+/// forestry). Null when the found cell stands.
 const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, const Entry* found) {
     const Entry* foundTable = tableOf(entries, found);
     if (foundTable && found->column < 0)
@@ -503,6 +504,14 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
     const Entry* best = nullptr;
     using Rank = std::tuple<bool, bool, bool, bool, int, int>;
     Rank bestRank;
+    // A filled cell that a writer files the missing element from, as the forestry of a subforestry: its name ends in
+    // the element's, the longer one.
+    const Entry* owner = nullptr;
+    const QString missing = lastStep(what.path);
+    const auto filesMissing = [&](const Entry& cell) {
+        const QString leaf = lastStep(cell.path);
+        return missing.size() >= 6 && leaf.size() > missing.size() && leaf.endsWith(missing, Qt::CaseInsensitive);
+    };
     for (const Entry* table : {ownTable(entries, what.path), foundTable}) {
         if (!table)
             continue;
@@ -549,8 +558,13 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
             });
         };
         for (const Entry& cell : entries) {
-            if (cell.control != table->control || cell.column < 0 || !isTested(cell) || !blank(cell))
+            if (cell.control != table->control || cell.column < 0 || !isTested(cell))
                 continue;
+            if (!blank(cell)) {
+                if (row > 0 && !owner && filesMissing(cell))
+                    owner = &cell;
+                continue;
+            }
             const int same = alike(cell);
             if (same == 0 && foundTable)
                 continue;
@@ -563,6 +577,9 @@ const Entry* blankCell(const std::vector<Entry>& entries, const Told& what, cons
             }
         }
     }
+    // A blank cell that shares no name with the element stands for it only where no filled cell files it.
+    if (owner && (!best || !std::get<0>(bestRank)))
+        return owner;
     return best;
 }
 

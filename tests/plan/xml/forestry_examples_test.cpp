@@ -85,5 +85,55 @@ TEST(ForestPlotDesignExample, EachVersionIsCheckedWrittenAndAcceptedAndItsFigure
     }
 }
 
+// A plot's taxation unit whose subforestry neither the plot's header nor the lists give a forestry (one without a code
+// while the header's forestry is empty, one with a code that the lists lack) files no forestry of empty names: the
+// check names each cell by its table's caption, and the schema misses the forestry that the place lacks.
+TEST(ForestPlotDesignExample, AUnitWithoutAForestryFilesNoneAndTheCheckNamesIt) {
+    Example example("ForestPlotDesignDocumentation");
+    LoadForestrys(example.document());
+    const QString root = "/forestPlotDesignDocumentation", units = root + "/descriptionLocation/taxationUnits";
+    example.document().setValue(root + "/descriptionLocation/location/forestry", "");
+    Table& table = *example.document().ControlByXSDPath(units)->table();
+    const int subforestry = table.columnIndex(units + "/row/subforestry");
+    ASSERT_GE(subforestry, 0);
+    ASSERT_GT(table.rowCount(), 0);
+    std::vector<Row> rows(2, table.rows().front());
+    rows[0][subforestry] = Cell(QString::fromUtf8("Без кода"));
+    rows[1][subforestry] = Cell(QString::fromUtf8("99=Дальнее"));
+    table.setRows(rows);
+
+    QStringList named;
+    for (const CheckFinding& finding : TestControls(example.document()).findings)
+        for (const QString& line : finding.text.split('\n'))
+            if (line.contains(QString::fromUtf8("лесничество места не будет записано")))
+                named << line.section(':', 0, 0);
+    const QString cell = QString::fromUtf8("Таблица \"%1\", строка %2, колонка \"%3\"");
+    const QString caption = example.document().ControlByXSDPath(units)->Caption;
+    EXPECT_EQ(named, (QStringList{cell.arg(caption).arg(1).arg(table.column(subforestry).Caption),
+                                  cell.arg(caption).arg(2).arg(table.column(subforestry).Caption)}));
+
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+    const XmlDocument written = XmlDocument::load(result.document);
+    EXPECT_EQ(written.root().select("//*[local-name()='taxationUnits']//*[local-name()='location']").size(), 2u);
+    EXPECT_EQ(written.root().select("//*[local-name()='taxationUnits']//*[local-name()='forestry']").size(), 0u);
+    const QString schema =
+        productPath(Format("XSDSchemes/Forest/xsd/forestPlotDesignDocumentation/%s/forestPlotDesignDocumentation.xsd",
+                           example.document().ControlByXSDPath(root + "/version")->text()));
+    const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, result.document});
+    EXPECT_THAT(QString::fromUtf8(lint.errors), HasText("forestry")) << lint.errors.toStdString();
+
+    // The export tells the missing forestry on the subforestry that files it, not on another cell that the row
+    // leaves blank.
+    QStringList told;
+    static const QRegularExpression rowCell(QString::fromUtf8("Строка (\\d+) колонка ([^:]+):"));
+    for (const QString& error : result.errors)
+        for (const QString& line : error.split('\n'))
+            if (const QRegularExpressionMatch match = rowCell.match(line); line.contains(caption) && match.hasMatch())
+                told << match.captured(1) + ' ' + match.captured(2);
+    const QString column = table.column(subforestry).Caption;
+    EXPECT_EQ(told, (QStringList{"1 " + column, "2 " + column})) << result.errors.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace kivo::test

@@ -217,8 +217,19 @@ QString subforestryOfLineWithout(const Table& table, int row, int column) {
                   cellPlace(table, row, column), flag);
 }
 
+/// The forestry field of a plot design's header, in whose forestry a plot's subforestry without a code lies.
+const char plotHeaderForestry[] = "/forestPlotDesignDocumentation/descriptionLocation/location/forestry";
+
+/// Whether the cell is the subforestry of a plot's taxation unit, which files the header's forestry where it has no
+/// code.
+bool isPlotUnitSubforestry(const Table& table, int column) {
+    return forestryOf(table.owner().document().kind()).plotDesign &&
+           table.column(column).XSDPath.endsWith("/descriptionLocation/taxationUnits/row/subforestry");
+}
+
 /// The subforestries of a cell that files its places' forestry by them: a report's subforestry column, or a project's
-/// column of a place's subforestry or its location cell; none for any other cell, or a plot outside the forest fund.
+/// or a plot design's column of a place's subforestry or its location cell; none for any other cell, or a plot
+/// outside the forest fund.
 QStringList subforestriesFiledBy(const Table& table, int row, int column) {
     const TComplexControl& owner = table.owner();
     const ForestryProfile& kind = forestryOf(owner.document().kind());
@@ -233,9 +244,10 @@ QStringList subforestriesFiledBy(const Table& table, int row, int column) {
                              owner.XSDPath.endsWith("/notWoodHarvesting") || owner.XSDPath.endsWith("/measure"));
     if ((usageRows || kind.reportKind != 0) && path.endsWith("/row/location/subforestry"))
         return {text};
-    if (!kind.developmentProject)
+    if (!kind.developmentProject && !kind.plotDesign)
         return {};
-    if (path.endsWith("/location/subforestry") || path.endsWith("/location/ns0:subforestry"))
+    if (path.endsWith("/location/subforestry") || path.endsWith("/location/ns0:subforestry") ||
+        isPlotUnitSubforestry(table, column))
         return {text};
     if (!EqualText(LastXPathPart(path), "/location") || record.subtype != ColumnPicker::Grid)
         return {};
@@ -246,12 +258,25 @@ QStringList subforestriesFiledBy(const Table& table, int row, int column) {
     return found;
 }
 
-/// A report or a project files a place's forestry by its subforestry, as the document's lists give it or as its cell
-/// keeps it from a file: a subforestry that they lack, without a kept forestry, leaves the place without its forestry.
+/// A report, a project or a plot design files a place's forestry by its subforestry, as the document's lists give it
+/// or as its cell keeps it from a file: a subforestry that they lack, without a kept forestry, leaves the place without
+/// its forestry. A plot's subforestry without a code takes the forestry of the plot's header instead.
 QString unlistedSubforestry(const Table& table, int row, int column) {
+    const Document& document = table.owner().document();
     QStringList faults;
     for (const QString& subforestry : subforestriesFiledBy(table, row, column)) {
-        const TSubForestry entry = forest::forestryOfPlace(table.owner().document(), subforestry);
+        const TComplexControl* header = isPlotUnitSubforestry(table, column) && !CodeName(subforestry).paired()
+                                            ? document.ControlByXSDPath(plotHeaderForestry)
+                                            : nullptr;
+        if (header) {
+            if (isBlank(header->text()))
+                faults << Format("%s: участковое лесничество «%s» не выбрано из списка, а поле «%s» не заполнено, "
+                                 "лесничество места не будет записано. Выберите участковое лесничество из списка или "
+                                 "заполните поле «%s».",
+                                 cellPlace(table, row, column), subforestry, header->Caption, header->Caption);
+            continue;
+        }
+        const TSubForestry entry = forest::forestryOfPlace(document, subforestry);
         if (entry.forestryId.isEmpty() && entry.forestryName.isEmpty())
             faults << Format("%s: участкового лесничества «%s» нет в списке лесничеств документа, лесничество места "
                              "не будет записано. Выберите участковое лесничество из списка.",

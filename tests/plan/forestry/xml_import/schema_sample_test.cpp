@@ -754,6 +754,74 @@ TEST(ForestXmlImport, AnOlderProjectKeepsItsTableNumbersAndWritesNoValueItWasNot
     }
 }
 
+/// The forestry and the subforestry of every place of a file, in the order of the places, by the local path of its
+/// section (up to its table or rows, which the writer may group otherwise than the file):
+/// "section forestry id=name subforestry id=name".
+QStringList placesForestries(const QString& file) {
+    QStringList found;
+    const XmlDocument document = XmlDocument::load(file);
+    for (const XmlNode& location : document.root().select("//*[local-name()='location']")) {
+        QStringList place;
+        for (const XmlNode& part : location.children())
+            if (part.localName() == "forestry" || part.localName() == "subforestry")
+                place << part.localName() + " " + part.attr("id") + "=" + part.attr("name");
+        if (place.isEmpty())
+            continue;
+        QStringList steps;
+        for (XmlNode step = location; step.parent(); step = step.parent())
+            steps.prepend(step.localName());
+        const auto rows = std::ranges::find_if(steps, [](const QString& step) { return step == "table" || step == "row"; });
+        steps.erase(rows, steps.end());
+        found << steps.join('/') + " " + place.join(' ');
+    }
+    return found;
+}
+
+// A project's places whose subforestries the form's lists lack keep the forestry that their file gives them, as a
+// report's do: the export files it as the file had it, and so does the export of that export read again; the check
+// then names none of them.
+TEST(ForestXmlImport, AProjectsPlaceKeepsTheForestryOfItsFileThroughTheForm) {
+    const TempFolder folder;
+    const struct {
+        const char* form;
+        QString schema;
+        const char* version;
+    } cases[] = {
+        {"ForestDevelopmentProject", xsd("forestDevelopmentProject/4.1/forestDevelopmentProject.xsd"), "4.1"},
+        {"ForestDevelopmentProject", xsd("forestDevelopmentProject/4.2/forestDevelopmentProject.xsd"), "4.2"},
+        {"ForestDevelopmentProject", agencyProjectSchema(folder, "4.4"), "4.4"},
+        {"ForestDevelopmentProject", xsd("forestDevelopmentProject/4.5/forestDevelopmentProject.xsd"), "4.5"},
+        {"ForestDevelopmentProject46", xsd("forestDevelopmentProject/4.6/forestDevelopmentProject.xsd"), "4.6"},
+        {"ForestDevelopmentProject46", xsd("forestDevelopmentProject/4.7/forestDevelopmentProject.xsd"), "4.7"},
+    };
+    for (const auto& [kind, schema, version] : cases) {
+        if (schema.isEmpty())
+            continue;
+        const std::string where = version;
+        const QString file = sample(folder, schema, "forestDevelopmentProject", 0, version);
+        const QStringList given = placesForestries(file);
+        ASSERT_GT(given.size(), 10) << where;
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        ASSERT_TRUE(forest::ImportForestXML(*form, file).imported) << where;
+        const ExportResult first = exportDocument(*form, {}, ui);
+        ASSERT_FALSE(first.document.isEmpty()) << where << first.errors.join('\n').toStdString();
+        EXPECT_EQ(placesForestries(first.document).join('\n'), given.join('\n')) << where;
+        EXPECT_FALSE(std::ranges::any_of(TestControls(*form).findings, [](const CheckFinding& finding) {
+            return finding.text.contains(QString::fromUtf8("нет в списке лесничеств"));
+        })) << where;
+
+        const QString again = work.path("first.xml");
+        copyFile(first.document, again);
+        std::unique_ptr<Document> reread = emptyForm(kind, work, ui);
+        ASSERT_TRUE(forest::ImportForestXML(*reread, again).imported) << where;
+        const ExportResult second = exportDocument(*reread, {}, ui);
+        ASSERT_FALSE(second.document.isEmpty()) << where;
+        EXPECT_EQ(placesForestries(second.document).join('\n'), given.join('\n')) << where;
+    }
+}
+
 // The forms that no reader fills from their own kind of file, or from a file of another report, say so, and stay as
 // they were.
 TEST(ForestXmlImport, ASampleOfAKindThatIsNotReadIsNamed) {

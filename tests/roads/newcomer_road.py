@@ -16,15 +16,17 @@ WINDOW_MANAGER = True
 KIND = "Межевой план (08): образование участков"
 FORM = "Межевой план"
 REPLACE = "Форма для печати уже создавалась. Переписывать?"
+HELD = 0.1  # how long a window stands at a place, in seconds, for the watch to take it as one of its places
 DRAWING_TABLES = ["ParcelsRegion", "ParcelsLine", "NewPoints", "OldPoints", "QuartalsRegion"]
 
 
 class Watch:
-    """Notes each window of ours at every place it takes while it is shown complete: its title, where it is and what
+    """Notes each window of ours at every place it holds while it is shown complete: its title, where it is and what
     it belongs to; and the screen, once painted, at each of its places and texts."""
 
     def __init__(self, host, *names):
         self.host, self.names, self.seen, self.pending, self.looks = host, set(names), {}, {}, {}
+        self.candidates = {}  # each window's last place read, and since when
         self.timer = QtCore.QTimer(interval=10)
         self.timer.timeout.connect(self._look)
         self.timer.start()
@@ -37,6 +39,14 @@ class Watch:
                     and window.frameGeometry().contains(window.geometry())):  # fmt: skip
                 owner = window.parentWidget().window() if window.parentWidget() else None
                 place = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
+                # A place counts once it has held for a moment: while the window manager reparents a window, Qt's
+                # question of where it stands may fail on a busy machine, and it then reads the screen's corner.
+                held = self.candidates.get(name)
+                if not held or held[0] != place:
+                    self.candidates[name] = (place, time.monotonic())
+                    continue
+                if time.monotonic() - held[1] < HELD:
+                    continue
                 texts = tuple(label.text() for label in window.findChildren(QtWidgets.QLabel) if label.isVisible())
                 if self.looks.get(name) != (place, texts):
                     self.looks[name] = (place, texts)

@@ -140,8 +140,8 @@ void insertForestryOf(const Document& document, XmlNode subforestry, const XmlNa
     const SubforestryCell cell(written);
     if (cell.forestry)
         subforestry.setAttr("name", CodeName(cell.subforestry).name());
-    const TSubForestry entry = cell.forestry ? forestryOfPlace(document, written)
-                                             : forestryOfSubforestry(document, subforestry.attr("id"));
+    const TSubForestry entry =
+        cell.forestry ? forestryOfPlace(document, written) : forestryOfSubforestry(document, subforestry.attr("id"));
     if (namesForestry(entry))
         writeForestry(entry, subforestry.parent().insertChild(name, subforestry), When::NonEmpty);
 }

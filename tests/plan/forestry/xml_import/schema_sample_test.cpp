@@ -770,7 +770,8 @@ QStringList placesForestries(const QString& file) {
         QStringList steps;
         for (XmlNode step = location; step.parent(); step = step.parent())
             steps.prepend(step.localName());
-        const auto rows = std::ranges::find_if(steps, [](const QString& step) { return step == "table" || step == "row"; });
+        const auto rows =
+            std::ranges::find_if(steps, [](const QString& step) { return step == "table" || step == "row"; });
         steps.erase(rows, steps.end());
         found << steps.join('/') + " " + place.join(' ');
     }

@@ -250,7 +250,7 @@ TSubForestry forestryOfSubforestry(const Document& document, const QString& subf
 
 namespace {
 /// Stands between a subforestry and the forestry that its cell keeps; a name of either holds no such run.
-constexpr QLatin1String keptForestryMark(" | ");
+constexpr QLatin1String keptForestryMark(" | ", 3);
 } // namespace
 
 SubforestryCell::SubforestryCell(const QString& text) : subforestry(text) {

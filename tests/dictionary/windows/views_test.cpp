@@ -455,6 +455,18 @@ TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheData
     lookups::installLookupDialogs();
 }
 
+/// Types a value into the first row's cell of a column: taken where no refusal is expected, else refused with that
+/// text in the window's status and thrown away; then the rows are saved.
+void typeAndSave(RowsViewInfo& rows, const char* column, const QString& typed, const QString& refusal) {
+    const QModelIndex cell = rows.model()->index(0, rows.dataSet()->fieldIndex(column));
+    EXPECT_EQ(rows.model()->setData(cell, typed, Qt::EditRole), refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText(refusal));
+        rows.revert();
+    }
+    EXPECT_EQ(saveRows(rows), "");
+}
+
 // A typed value that its column cannot hold as the dictionary describes it is refused in the cell, on SQLite as the
 // server would refuse it at the save; an emptied number cell is no value.
 TEST(DictionaryViews, AValueThatItsFieldCannotHoldIsRefusedInTheCell) {
@@ -477,14 +489,7 @@ TEST(DictionaryViews, AValueThatItsFieldCannotHoldIsRefusedInTheCell) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.typed.toStdString());
-        RowsViewInfo& rows = rowsOf(desk.window, each.table);
-        const QModelIndex cell = rows.model()->index(0, rows.dataSet()->fieldIndex(each.column));
-        EXPECT_EQ(rows.model()->setData(cell, each.typed, Qt::EditRole), each.refusal.isEmpty());
-        if (!each.refusal.isEmpty()) {
-            EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText(each.refusal));
-            rows.revert();
-        }
-        EXPECT_EQ(saveRows(rows), "");
+        typeAndSave(rowsOf(desk.window, each.table), each.column, each.typed, each.refusal);
     }
     EXPECT_EQ(sqliteRows(file, "SELECT quote(INN) FROM OWNERS WHERE ID = 1"), QStringList{"NULL"});
     EXPECT_EQ(sqliteRows(file, "SELECT AREA, typeof(AREA), quote(ADDRESS) FROM PARCELS"),
@@ -548,16 +553,9 @@ TEST(DictionaryViews, ADateTypedInACellIsStoredAsTheDatabaseHoldsDates) {
         std::map<QString, QString> stored;
         for (const auto& each : cases) {
             SCOPED_TRACE(each.typed.toStdString());
-            RowsViewInfo& rows = rowsOf(desk.window, "OWNERS");
-            const QModelIndex cell = rows.model()->index(0, rows.dataSet()->fieldIndex(each.column));
-            EXPECT_EQ(rows.model()->setData(cell, each.typed, Qt::EditRole), each.refusal.isEmpty());
+            typeAndSave(rowsOf(desk.window, "OWNERS"), each.column, each.typed, each.refusal);
             if (each.refusal.isEmpty())
                 stored[each.column] = each.stored;
-            else {
-                EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText(each.refusal));
-                rows.revert();
-            }
-            EXPECT_EQ(saveRows(rows), "");
             EXPECT_EQ(storedRows(connection, Format("SELECT %s FROM OWNERS WHERE ID = 1", QString(each.column))),
                       QStringList{stored[each.column]});
         }

@@ -1,8 +1,10 @@
 #include "framework/core/xml_judge.h"
 
+#include "framework/core/byte_table.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -188,6 +190,43 @@ LineEnds lineEndsIn(const char* data, std::size_t size, LineUnit unit) {
     return found;
 }
 
+/// windows-1251, in which the registry writes its extracts, is read and written by a table that iconv fills: through
+/// iconv, libxml2 takes a call per character and reads such a file several times slower.
+const ByteTable& windows1251() {
+    static const ByteTable table("WINDOWS-1251");
+    return table;
+}
+
+/// libxml2's input and output of an encoding: the bytes written, -2 at bytes that do not convert, with both lengths
+/// set to what was taken and given.
+int convertWith(bool (ByteTable::*convert)(const char*&, std::size_t&, char*&, std::size_t&) const, unsigned char* out,
+                int* outSize, const unsigned char* in, int* inSize) {
+    const char* from = reinterpret_cast<const char*>(in);
+    std::size_t left = std::size_t(std::max(*inSize, 0));
+    char* to = reinterpret_cast<char*>(out);
+    std::size_t room = std::size_t(std::max(*outSize, 0));
+    const bool converted = (windows1251().*convert)(from, left, to, room);
+    *inSize = int(from - reinterpret_cast<const char*>(in));
+    *outSize = int(to - reinterpret_cast<char*>(out));
+    return converted ? *outSize : -2;
+}
+
+int readWindows1251(unsigned char* out, int* outSize, const unsigned char* in, int* inSize) {
+    return convertWith(&ByteTable::toUtf8, out, outSize, in, inSize);
+}
+
+int writeWindows1251(unsigned char* out, int* outSize, const unsigned char* in, int* inSize) {
+    return convertWith(&ByteTable::fromUtf8, out, outSize, in, inSize);
+}
+
+/// The handler that libxml2 finds for the name, once it has its own: null where the table cannot be made.
+xmlCharEncodingHandlerPtr windows1251Handler() {
+    static const xmlCharEncodingHandlerPtr handler =
+        windows1251().valid() ? xmlNewCharEncodingHandler("WINDOWS-1251", &readWindows1251, &writeWindows1251)
+                              : nullptr;
+    return handler;
+}
+
 } // namespace
 
 struct XmlJudge::State {
@@ -333,8 +372,12 @@ struct XmlJudge::State {
     QString decoderName() const {
         if (guessed)
             return QString::fromLatin1(guess);
-        if (parser && parser->input && parser->input->buf && parser->input->buf->encoder)
+        if (parser && parser->input && parser->input->buf && parser->input->buf->encoder) {
+            // iconv's handler is named as the file names it, ours by the registered name
+            if (parser->input->buf->encoder == windows1251Handler() && parser->input->encoding)
+                return QString::fromUtf8(reinterpret_cast<const char*>(parser->input->encoding));
             return QString::fromLatin1(parser->input->buf->encoder->name);
+        }
         return "UTF-8";
     }
 
@@ -422,6 +465,7 @@ struct XmlJudge::State {
 
     bool create() {
         xmlInitParser();
+        windows1251Handler();
         xmlSAXHandler handler{};
         handler.initialized = XML_SAX2_MAGIC;
         handler.internalSubset = &doctype;

@@ -1,5 +1,6 @@
 #include "importer/engine/long_lists.h"
 
+#include "framework/core/byte_table.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
@@ -74,84 +75,39 @@ QString encodingOfHead(const QByteArray& head, const QString& path) {
     return judge.failed() ? QString() : judge.encoding();
 }
 
-/// UTF-8 of a file in another encoding, by the iconv that the judge reads it with, a block at a time.
+/// UTF-8 of a file in another encoding, as the judge reads it, a block at a time: by a table for an encoding of one
+/// byte a character, else by iconv.
 class Recoder {
 public:
-    explicit Recoder(const QString& encoding) : converter_(iconv_open("UTF-8", encoding.toLatin1().constData())) {
-        if (valid())
-            tabulate();
-    }
+    explicit Recoder(const QString& encoding)
+        : name_(encoding.toLatin1()), table_(name_.constData()),
+          converter_(table_.valid() ? iconv_t(-1) : iconv_open("UTF-8", name_.constData())) {}
     ~Recoder() {
-        if (valid())
+        if (converter_ != iconv_t(-1))
             iconv_close(converter_);
     }
     Recoder(const Recoder&) = delete;
     Recoder& operator=(const Recoder&) = delete;
 
-    bool valid() const { return converter_ != iconv_t(-1); }
+    bool valid() const { return table_.valid() || converter_ != iconv_t(-1); }
     /// Converts [in, in + size) into `out`; what a block cuts of a character stays in `in`, from its start. False on
     /// bytes that do not convert, or too little room.
     bool convert(char*& in, std::size_t& size, char*& out, std::size_t& room) {
-        if (tabulated_)
-            return convertByTable(in, size, out, room);
+        if (table_.valid()) {
+            const char* from = in;
+            const bool converted = table_.toUtf8(from, size, out, room) && size == 0;
+            in = const_cast<char*>(from);
+            return converted;
+        }
         if (iconv(converter_, &in, &size, &out, &room) != std::size_t(-1))
             return true;
         return errno == EINVAL;
     }
 
 private:
-    /// For an encoding of one byte a character, windows-1251 say, the UTF-8 of each byte as iconv gives it: iconv
-    /// takes a call per character, and reads such a file several times slower than a table does.
-    void tabulate() {
-        std::string alone;
-        for (int byte = 0; byte < 256; ++byte) {
-            char in[1] = {char(byte)};
-            char* from = in;
-            std::size_t left = 1;
-            char* to = utf8_[byte].data();
-            std::size_t room = utf8_[byte].size();
-            iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(converter_, &from, &left, &to, &room) == std::size_t(-1)) {
-                if (errno != EILSEQ)
-                    return; // a byte that begins a longer character
-                continue;   // one that no text holds
-            }
-            length_[byte] = std::uint8_t(to - utf8_[byte].data());
-            if (length_[byte] == 0)
-                return; // one that changes how the next are read
-            alone.push_back(char(byte));
-        }
-        // The bytes in a row read as each reads alone.
-        std::string expected;
-        for (const char byte : alone)
-            expected.append(utf8_[uchar(byte)].data(), length_[uchar(byte)]);
-        std::string read(expected.size() + 16, '\0');
-        char* from = alone.data();
-        std::size_t left = alone.size();
-        char* to = read.data();
-        std::size_t room = read.size();
-        iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-        tabulated_ = iconv(converter_, &from, &left, &to, &room) != std::size_t(-1) &&
-                     Text(read.data(), std::size_t(to - read.data())) == Text(expected);
-    }
-
-    bool convertByTable(char*& in, std::size_t& size, char*& out, std::size_t& room) const {
-        for (; size > 0; ++in, --size) {
-            const uchar byte = uchar(*in);
-            const std::size_t length = length_[byte];
-            if (length == 0 || length > room)
-                return false;
-            std::memcpy(out, utf8_[byte].data(), length);
-            out += length;
-            room -= length;
-        }
-        return true;
-    }
-
+    QByteArray name_;
+    ByteTable table_;
     iconv_t converter_;
-    bool tabulated_ = false;
-    std::array<std::array<char, 4>, 256> utf8_{};
-    std::array<std::uint8_t, 256> length_{}; // 0 for a byte that does not convert
 };
 
 /// Bytes of UTF-8 take at most this many times the bytes of another encoding: three for the two of UTF-16 or the

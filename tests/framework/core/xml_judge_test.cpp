@@ -3,6 +3,7 @@
 #include "tests/support/test.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 namespace kivo::test {
 namespace {
@@ -223,6 +224,32 @@ TEST(XmlJudge, TellsTheEncodingAndNamesAGuess) {
                 HasText("кодировка в файле не объявлена, он прочитан как windows-1251"));
     EXPECT_THAT(errorOf([] { judgeXml("<?xml version='1.0' encoding='UTF-8'?><a>\xeb</a>", "f.xml", "windows-1251"); }),
                 HasText("UTF-8"));
+}
+
+// The judge has libxml2 read windows-1251 by a table; every other reader and writer of libxml2 in the process then
+// reads and writes it as iconv did, a character that it lacks written as a reference.
+TEST(XmlJudge, LeavesLibxml2ReadingAndWritingWindows1251AsIconvDid) {
+    QByteArray letters;
+    for (int byte = 0x20; byte < 0x100; ++byte)
+        if (byte != 0x98 && byte != '<' && byte != '&' && byte != '>')
+            letters.append(char(byte));
+    const QByteArray ansi = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>" + letters + "</a>\n";
+    EXPECT_EQ(judgeXml(ansi, "f.xml"), "windows-1251");
+
+    xmlDocPtr read = xmlReadMemory(ansi.constData(), int(ansi.size()), "f.xml", nullptr, XML_PARSE_NONET);
+    ASSERT_NE(read, nullptr);
+    xmlChar* text = xmlNodeGetContent(xmlDocGetRootElement(read));
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(text)), fromAnsi(letters));
+    xmlFree(text);
+
+    xmlNodeAddContent(xmlDocGetRootElement(read), reinterpret_cast<const xmlChar*>("\xE4\xB8\xAD"));
+    xmlChar* written = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(read, &written, &size, "windows-1251");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(written), size),
+              QByteArray(ansi).replace("</a>", "&#20013;</a>"));
+    xmlFree(written);
+    xmlFreeDoc(read);
 }
 
 } // namespace

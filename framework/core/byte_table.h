@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kivo {
+
+/// An encoding of one byte a character, windows-1251 say, as iconv reads and writes it, held as a table: iconv takes
+/// a call per character, and reads such a text several times slower than a table does. Not valid for an encoding
+/// that iconv does not know, that has longer characters or shifts, or whose bytes read otherwise in a row than alone.
+class ByteTable {
+public:
+    explicit ByteTable(const char* encoding);
+
+    bool valid() const { return valid_; }
+
+    /// UTF-8 of [in, in + size) into [out, out + room), as far as it goes: `in` and `out` are left after what was
+    /// converted. False at a byte that no character is (left at it); true with bytes left when the room ran out.
+    bool toUtf8(const char*& in, std::size_t& size, char*& out, std::size_t& room) const;
+
+    /// The bytes of UTF-8 [in, in + size), as far as they go; a character that the last bytes cut is left. False at
+    /// a character that the encoding lacks, or bytes that are no UTF-8 (left at them).
+    bool fromUtf8(const char*& in, std::size_t& size, char*& out, std::size_t& room) const;
+
+private:
+    bool valid_ = false;
+    bool asciiAsIs_ = false; // bytes below 0x80 are their own UTF-8
+    std::array<std::array<char, 4>, 256> utf8_{};
+    std::array<std::uint8_t, 256> length_{};       // 0 for a byte that no character is
+    std::vector<std::pair<char32_t, char>> bytes_; // each character's byte, by the character
+};
+
+} // namespace kivo

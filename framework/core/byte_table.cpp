@@ -204,4 +204,31 @@ bool ByteTable::fromUtf8(const char*& in, std::size_t& size, char*& out, std::si
     return true;
 }
 
+ToUtf8::ToUtf8(const char* encoding)
+    : table_(encoding), converter_(table_.valid() ? iconv_t(-1) : iconv_open("UTF-8", encoding)) {}
+
+ToUtf8::~ToUtf8() {
+    if (converter_ != iconv_t(-1))
+        iconv_close(iconv_t(converter_));
+}
+
+bool ToUtf8::valid() const {
+    return table_.valid() || converter_ != iconv_t(-1);
+}
+
+ToUtf8::Stop ToUtf8::convert(const char*& in, std::size_t& size, char*& out, std::size_t& room) {
+    if (table_.valid()) {
+        if (!table_.toUtf8(in, size, out, room))
+            return Stop::Undecodable;
+        return size == 0 ? Stop::Done : Stop::NoRoom;
+    }
+    char* from = const_cast<char*>(in);
+    const std::size_t done = iconv(iconv_t(converter_), &from, &size, &out, &room);
+    const int why = errno;
+    in = from;
+    if (done != std::size_t(-1))
+        return Stop::Done;
+    return why == E2BIG ? Stop::NoRoom : why == EINVAL ? Stop::Cut : Stop::Undecodable;
+}
+
 } // namespace kivo

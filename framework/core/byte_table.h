@@ -33,4 +33,30 @@ private:
     std::vector<std::pair<char32_t, char>> bytes_; // each character's byte, by the character
 };
 
+/// Bytes of an encoding turned into UTF-8 as the judge's libxml2 reads them: by a ByteTable where one can be made,
+/// else by iconv.
+class ToUtf8 {
+public:
+    explicit ToUtf8(const char* encoding);
+    ~ToUtf8();
+    ToUtf8(const ToUtf8&) = delete;
+    ToUtf8& operator=(const ToUtf8&) = delete;
+
+    /// False for an encoding that the system does not know.
+    bool valid() const;
+
+    enum class Stop {
+        Done,        ///< all was converted
+        NoRoom,      ///< the room ran out before the bytes
+        Cut,         ///< the last bytes begin a character that the next bytes end
+        Undecodable, ///< at bytes that no character is
+    };
+    /// Converts [in, in + size) into [out, out + room) as far as it goes, leaving `in` and `out` after it.
+    Stop convert(const char*& in, std::size_t& size, char*& out, std::size_t& room);
+
+private:
+    ByteTable table_;
+    void* converter_; // iconv's, where no table is
+};
+
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "framework/core/xml.h"
 
+#include "framework/core/byte_table.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
@@ -8,9 +9,6 @@
 
 #include <QRegularExpression>
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -48,34 +46,33 @@ std::size_t roomFor(qint64 textSize) {
     return std::size_t(textSize) * 5 + (std::size_t(4) << 20);
 }
 
-/// UTF-8 of bytes in the encoding that the judge decided, by the same iconv that it read them with; null when the
-/// bytes do not convert, which the judge mostly tells of first. Otherwise `fault` gets the line and the column of the
-/// first bytes that do not convert (a half of a pair of UTF-16 at the very end, say, which libxml2 passes over).
+/// UTF-8 of bytes in the encoding that the judge decided, read as it read them; null when the bytes do not convert,
+/// which the judge mostly tells of first. Otherwise `fault` gets the line and the column of the first bytes that do
+/// not convert (a half of a pair of UTF-16 at the very end, say, which libxml2 passes over).
 std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encoding, QString& fault) {
     fault = Format("байты, недопустимые в кодировке %s", encoding);
-    const iconv_t converter = iconv_open("UTF-8", encoding.toLatin1().constData());
-    if (converter == iconv_t(-1))
+    ToUtf8 converter(encoding.toLatin1().constData());
+    if (!converter.valid())
         return std::nullopt;
     QByteArray utf8;
     utf8.resize(int(std::min<qint64>(qint64(bytes.size()) * 2 + 16, INT_MAX - 64)));
-    char* in = const_cast<char*>(bytes.constData());
+    const char* in = bytes.constData();
     std::size_t inLeft = std::size_t(bytes.size());
     std::size_t written = 0;
     bool whole = true;
     while (inLeft > 0) {
         char* out = utf8.data() + written;
         std::size_t outLeft = std::size_t(utf8.size()) - written;
-        const std::size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+        const ToUtf8::Stop stop = converter.convert(in, inLeft, out, outLeft);
         written = std::size_t(out - utf8.data());
-        if (done != std::size_t(-1))
+        if (stop == ToUtf8::Stop::Done)
             break;
-        if (errno != E2BIG || utf8.size() >= INT_MAX / 2) {
+        if (stop != ToUtf8::Stop::NoRoom || utf8.size() >= INT_MAX / 2) {
             whole = false;
             break;
         }
         utf8.resize(utf8.size() * 2);
     }
-    iconv_close(converter);
     if (!whole) {
         const QByteArray before = QByteArray::fromRawData(utf8.constData(), qsizetype(written));
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;

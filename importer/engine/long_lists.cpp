@@ -10,12 +10,7 @@
 
 #include <QFile>
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 namespace kivo::extract {
@@ -75,40 +70,12 @@ QString encodingOfHead(const QByteArray& head, const QString& path) {
     return judge.failed() ? QString() : judge.encoding();
 }
 
-/// UTF-8 of a file in another encoding, as the judge reads it, a block at a time: by a table for an encoding of one
-/// byte a character, else by iconv.
-class Recoder {
-public:
-    explicit Recoder(const QString& encoding)
-        : name_(encoding.toLatin1()), table_(name_.constData()),
-          converter_(table_.valid() ? iconv_t(-1) : iconv_open("UTF-8", name_.constData())) {}
-    ~Recoder() {
-        if (converter_ != iconv_t(-1))
-            iconv_close(converter_);
-    }
-    Recoder(const Recoder&) = delete;
-    Recoder& operator=(const Recoder&) = delete;
-
-    bool valid() const { return table_.valid() || converter_ != iconv_t(-1); }
-    /// Converts [in, in + size) into `out`; what a block cuts of a character stays in `in`, from its start. False on
-    /// bytes that do not convert, or too little room.
-    bool convert(char*& in, std::size_t& size, char*& out, std::size_t& room) {
-        if (table_.valid()) {
-            const char* from = in;
-            const bool converted = table_.toUtf8(from, size, out, room) && size == 0;
-            in = const_cast<char*>(from);
-            return converted;
-        }
-        if (iconv(converter_, &in, &size, &out, &room) != std::size_t(-1))
-            return true;
-        return errno == EINVAL;
-    }
-
-private:
-    QByteArray name_;
-    ByteTable table_;
-    iconv_t converter_;
-};
+/// Converts a block of a file into UTF-8; what the block cuts of a character stays in `in`, from its start. False on
+/// bytes that do not convert, or too little room.
+bool recode(ToUtf8& recoder, const char*& in, std::size_t& size, char*& out, std::size_t& room) {
+    const ToUtf8::Stop stop = recoder.convert(in, size, out, room);
+    return stop == ToUtf8::Stop::Done || stop == ToUtf8::Stop::Cut;
+}
 
 /// Bytes of UTF-8 take at most this many times the bytes of another encoding: three for the two of UTF-16 or the
 /// one of an 8-bit encoding.
@@ -116,14 +83,14 @@ constexpr std::size_t widening = 3;
 
 /// The head's UTF-8, as far as it converts.
 std::string recodedHead(const QByteArray& head, const QString& encoding) {
-    Recoder recoder(encoding);
+    ToUtf8 recoder(encoding.toLatin1().constData());
     std::string text(std::size_t(head.size()) * widening, '\0');
-    char* in = const_cast<char*>(head.constData());
+    const char* in = head.constData();
     std::size_t inLeft = std::size_t(head.size());
     char* out = text.data();
     std::size_t room = text.size();
     if (recoder.valid())
-        recoder.convert(in, inLeft, out, room);
+        recode(recoder, in, inLeft, out, room);
     text.resize(std::size_t(out - text.data()));
     return text;
 }
@@ -132,7 +99,7 @@ std::string recodedHead(const QByteArray& head, const QString& encoding) {
 /// text in UTF-8 is ever held; null when a byte does not convert (the whole document's reader then names it) or
 /// the file reads as UTF-8 with letters beyond ASCII, which the whole document's reader warns of.
 char* readRecoded(const QString& path, const QString& encoding, std::unique_ptr<XmlMemory>& memory, std::size_t& size) {
-    Recoder recoder(encoding);
+    ToUtf8 recoder(encoding.toLatin1().constData());
     QFile file(path);
     if (!recoder.valid() || !file.open(QIODevice::ReadOnly))
         return nullptr;
@@ -160,9 +127,9 @@ char* readRecoded(const QString& path, const QString& encoding, std::unique_ptr<
             mayBeUtf8 = invalid < 0 || invalid >= got - 3;
             beyondAscii = beyondAscii || std::any_of(read, read + got, [](char c) { return (c & 0x80) != 0; });
         }
-        char* in = block.data();
+        const char* in = block.data();
         std::size_t inLeft = kept + std::size_t(got);
-        if (!recoder.convert(in, inLeft, out, left))
+        if (!recode(recoder, in, inLeft, out, left))
             return nullptr;
         std::memmove(block.data(), in, inLeft);
         kept = inLeft;

@@ -450,6 +450,15 @@ int TjzObjects::IndexOf(const TjzObject& object) {
     return -1;
 }
 
+bool TjzObjects::HasObject(const TjzObject& object) {
+    // A root owns its main list, so that no entry of it dies while listed, and the identity set holds exactly the
+    // listed objects: membership is one probe, where a name look-up per right or link would otherwise walk the list.
+    if (storage_ == TjzObjectsStorageType::stRoot &&
+        (ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting))
+        return inMain(object);
+    return IndexOf(object) >= 0;
+}
+
 TjzObject* TjzObjects::findById(const Variant& id) {
     const bool numeric = id.isNumber();
     const int sought = numeric ? V2I(id) : 0;

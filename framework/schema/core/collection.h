@@ -99,7 +99,8 @@ public:
     virtual TjzObject* GetItem(int index);
     ObjectPtr GetItemPtr(int index);
     virtual int IndexOf(const TjzObject& object);
-    bool HasObject(const TjzObject& object) { return IndexOf(object) >= 0; }
+    /// Whether IndexOf finds the object, told without walking the list where the collection's state allows.
+    bool HasObject(const TjzObject& object);
     /// Null when none has it.
     TjzObject* GetItemByID(const Variant& id);
     TjzObject* GetItemByBaseName(const QString& baseName);

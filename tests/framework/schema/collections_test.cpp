@@ -133,6 +133,36 @@ TEST_F(CollectionTest, NewKeysAndNamesCountFromWhatTheCollectionHoldsAfterClearA
     EXPECT_EQ(parcels.GetUniqueBaseName(), "Parcel1");
 }
 
+TEST_F(CollectionTest, ARootHoldsExactlyTheObjectsItListsInEveryState) {
+    memoryStores()["main"].sections["TjzParcels"] = {{{"ID", 5}, {"BaseName", "Пятый"}},
+                                                     {{"ID", 9}, {"BaseName", "Девятый"}}};
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    const ObjectPtr fifth = parcels.GetItemByID(5)->self();
+    const ObjectPtr ninth = parcels.GetItemByID(9)->self();
+    const ObjectPtr stranger = parcels.GetNewObject(TjzObjectMode::omPersistent);
+    // What the collection says it holds, and where its list has each object.
+    const auto held = [&] {
+        std::vector<std::pair<bool, int>> result;
+        for (const ObjectPtr& parcel : {fifth, ninth, stranger})
+            result.emplace_back(parcels.HasObject(*parcel), parcels.IndexOf(*parcel));
+        return result;
+    };
+    using Held = std::vector<std::pair<bool, int>>;
+    EXPECT_EQ(held(), (Held{{true, 0}, {true, 1}, {false, -1}}));
+    parcels.Edit();
+    parcels.Delete(*fifth);
+    EXPECT_EQ(held(), (Held{{false, -1}, {true, 0}, {false, -1}}));
+    parcels.Cancel();
+    EXPECT_EQ(held(), (Held{{true, 0}, {true, 1}, {false, -1}}));
+    parcels.Edit();
+    parcels.Delete(*fifth);
+    parcels.Post();
+    EXPECT_EQ(held(), (Held{{false, -1}, {true, 0}, {false, -1}}));
+    parcels.Clear();
+    EXPECT_EQ(held(), (Held{{false, -1}, {false, -1}, {false, -1}}));
+}
+
 TEST_F(CollectionTest, AViewShowsItsOwnersPartOfTheRootAndAddsToTheRoot) {
     open();
     TjzParcels& parcels = schema->Parcels();

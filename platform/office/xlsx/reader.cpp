@@ -29,9 +29,13 @@ struct Failure {
     QString reason;
 };
 
+/// What follows the last colon of a name; asked of every element and attribute, whose names are a few letters long.
 const char* localName(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    const char* local = name;
+    for (const char* at = name; *at != '\0'; ++at)
+        if (*at == ':')
+            local = at + 1;
+    return local;
 }
 
 bool named(Node node, const char* name) {
@@ -90,10 +94,10 @@ QString textOf(pugi::xml_attribute attribute) {
     return QString::fromUtf8(attribute.value());
 }
 
-/// Undoes the _xHHHH_ escapes of characters that XML cannot carry.
+/// Undoes the _xHHHH_ escapes of characters that XML cannot carry. Most texts hold none, which their bytes tell.
 QString unescape(const char* raw) {
     QString text = QString::fromUtf8(raw);
-    if (!text.contains("_x"))
+    if (!std::strstr(raw, "_x"))
         return text;
     static const QRegularExpression escape("_x([0-9A-Fa-f]{4})_");
     QString result;
@@ -158,12 +162,23 @@ public:
     bool has(const QString& name) const { return parts_.contains(name.toLower()); }
 
     void parse(pugi::xml_document& document, const QString& name) const {
-        const auto found = parts_.constFind(name.toLower());
-        if (found == parts_.constEnd())
-            throw Failure{QString("в книге нет части %1").arg(name)};
-        if (const QString fault = parseJudged(document, *found, pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (const QString fault = parseJudged(document, part(name), pugi::parse_default | pugi::parse_ws_pcdata_single);
             !fault.isEmpty())
             throw Failure{QString("часть %1 не является правильным XML. %2").arg(name, fault.chopped(1))};
+    }
+
+    /// Walks the tree of a part that may be large (a sheet, the shared strings), which its judge reads beside the
+    /// parse and the walk: a part that the judge refuses is refused for that, whatever the walk met first.
+    template <typename Walk>
+    void walk(const QString& name, Walk walk) const {
+        XmlDocument document = parseBeside(name);
+        try {
+            walk(document.raw().document_element());
+        } catch (...) {
+            awaitVerdict(document, name);
+            throw;
+        }
+        awaitVerdict(document, name);
     }
 
     /// The relationships of a part: id to (type, target path in the package).
@@ -186,6 +201,37 @@ public:
     }
 
 private:
+    const QByteArray& part(const QString& name) const {
+        const auto found = parts_.constFind(name.toLower());
+        if (found == parts_.constEnd())
+            throw Failure{QString("в книге нет части %1").arg(name)};
+        return *found;
+    }
+
+    XmlDocument parseBeside(const QString& name) const {
+        try {
+            return XmlDocument::parse(part(name), name, XmlReading{XmlSpace::Keep, false, nullptr, true});
+        } catch (const EgxCommonException&) {
+            refuse(name);
+            throw;
+        }
+    }
+
+    void awaitVerdict(XmlDocument& document, const QString& name) const {
+        try {
+            document.awaitVerdict();
+        } catch (const EgxCommonException&) {
+            refuse(name);
+            throw;
+        }
+    }
+
+    /// A refused part is refused in the words of parse(), which judges it again.
+    void refuse(const QString& name) const {
+        pugi::xml_document document;
+        parse(document, name);
+    }
+
     static QString resolve(const QString& folder, const QString& target) {
         QStringList parts = (target.startsWith('/') ? target.mid(1) : folder + target).split('/');
         QStringList resolved;
@@ -221,9 +267,8 @@ struct Reader {
     void readStrings(const QString& part) {
         if (part.isEmpty() || !package.has(part))
             return;
-        pugi::xml_document document;
-        package.parse(document, part);
-        eachChild(document.document_element(), "si", [&](Node item) { strings.push_back(itemText(item)); });
+        package.walk(part,
+                     [&](Node root) { eachChild(root, "si", [&](Node item) { strings.push_back(itemText(item)); }); });
     }
 
     void readStyles(const QString& part) {
@@ -243,16 +288,45 @@ struct Reader {
         });
     }
 
-    Variant cellValue(Node cell, const char* type, int style) const {
-        const Node valueNode = child(cell, "v");
-        const char* raw = valueNode.child_value();
-        if (std::strcmp(type, "inlineStr") == 0) {
-            const Node item = child(cell, "is");
-            return item ? Variant(itemText(item)) : Variant(unescape(raw));
+    /// What a cell holds, gathered in one pass over its attributes and one over its elements: the first of each
+    /// name counts, as it would when each were looked up by itself.
+    struct CellParts {
+        pugi::xml_attribute reference, style, type;
+        Node value, item, formula;
+
+        explicit CellParts(Node cell) {
+            for (pugi::xml_attribute found = cell.first_attribute(); found; found = found.next_attribute()) {
+                const char* name = localName(found.name());
+                if (name[0] == '\0' || name[1] != '\0')
+                    continue;
+                pugi::xml_attribute* slot = name[0] == 'r'   ? &reference
+                                            : name[0] == 's' ? &style
+                                            : name[0] == 't' ? &type
+                                                             : nullptr;
+                if (slot && !*slot)
+                    *slot = found;
+            }
+            for (Node node = cell.first_child(); node; node = node.next_sibling()) {
+                const char* name = localName(node.name());
+                Node* slot = std::strcmp(name, "v") == 0    ? &value
+                             : std::strcmp(name, "is") == 0 ? &item
+                             : std::strcmp(name, "f") == 0  ? &formula
+                                                            : nullptr;
+                if (slot && !*slot)
+                    *slot = node;
+            }
         }
+    };
+
+    Variant cellValue(Node cell, const CellParts& parts, int style) const {
+        const Node valueNode = parts.value;
+        const char* raw = valueNode.child_value();
+        const char* type = parts.type.value();
+        if (std::strcmp(type, "inlineStr") == 0)
+            return parts.item ? Variant(itemText(parts.item)) : Variant(unescape(raw));
         if (!valueNode)
             return {};
-        if (std::strcmp(type, "s") == 0) {
+        if (type[0] == 's' && type[1] == '\0') {
             // Read strictly: the parser's own reading makes 0 of a text that is no number.
             const std::optional<int> index =
                 numberOf<int>(raw, [](const QString& text) { return TryStrToInt(Trim(text)); });
@@ -279,10 +353,7 @@ struct Reader {
         return *number;
     }
 
-    void readSheet(Sheet& sheet, const QString& part) {
-        pugi::xml_document document;
-        package.parse(document, part);
-        const Node root = document.document_element();
+    void readSheet(Sheet& sheet, Node root) {
         for (Node view = child(child(root, "sheetViews"), "sheetView"); view; view = {})
             sheet.showZeros_ = attribute(view, "showZeros").as_bool(true);
         eachChild(child(root, "cols"), "col", [&](Node column) {
@@ -306,8 +377,8 @@ struct Reader {
                 sheet.setRowHeight(rowNumber, attribute(row, "ht").as_double());
             int columnNumber = 0;
             eachChild(row, "c", [&](Node cell) {
-                const pugi::xml_attribute reference = attribute(cell, "r");
-                if (reference) {
+                const CellParts parts(cell);
+                if (const pugi::xml_attribute reference = parts.reference) {
                     const auto address = referenceOf(reference.value());
                     if (!address)
                         throw Failure{QString("неверный адрес ячейки %1").arg(reference.value())};
@@ -318,14 +389,14 @@ struct Reader {
                 }
                 if (sheet.find(rowNumber, columnNumber))
                     throw Failure{QString("ячейка %1 записана дважды").arg(cellName(rowNumber, columnNumber))};
-                const int style = attribute(cell, "s").as_int();
-                Variant value = cellValue(cell, attribute(cell, "t").value(), style);
-                const Node formula = child(cell, "f");
-                if (value.isEmpty() && !formula && style == 0)
+                const int style = parts.style.as_int();
+                Variant value = cellValue(cell, parts, style);
+                if (value.isEmpty() && !parts.formula && style == 0)
                     return;
                 Cell& stored = sheet.at(rowNumber, columnNumber);
                 stored.value = std::move(value);
-                stored.formula = unescape(formula.child_value());
+                if (parts.formula)
+                    stored.formula = unescape(parts.formula.child_value());
             });
         });
         eachChild(child(root, "mergeCells"), "mergeCell", [&](Node merge) {
@@ -366,7 +437,7 @@ struct Reader {
                 sheet.name_ = name;
             }
             try {
-                readSheet(sheet, relation->second.second);
+                package.walk(relation->second.second, [&](Node sheetRoot) { readSheet(sheet, sheetRoot); });
             } catch (const Failure& failure) {
                 throw Failure{QString("лист \"%1\": %2").arg(name, failure.reason)};
             }

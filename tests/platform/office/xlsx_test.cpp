@@ -19,6 +19,23 @@ namespace {
 class XlsxTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return folder.filePath(name); }
+    /// The parts of a book of ours with one sheet, "Рубки".
+    std::vector<ZipEntry> oneSheetBook() const {
+        Workbook book;
+        book.addSheet("Рубки").setValue(1, 1, "текст");
+        book.save(path("book.xlsx"));
+        return readZip(path("book.xlsx"));
+    }
+    /// Those parts as a book whose sheet holds `cells` in its sheet data, written as they are.
+    QString withCells(std::vector<ZipEntry> parts, const QString& name, const QByteArray& cells) const {
+        for (ZipEntry& entry : parts)
+            if (entry.name == "xl/worksheets/sheet1.xml")
+                entry.content = "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
+                                "<sheetData>" +
+                                cells + "</sheetData></worksheet>";
+        writeZip(path(name), parts);
+        return path(name);
+    }
     QTemporaryDir folder;
 };
 
@@ -296,21 +313,8 @@ TEST_F(XlsxTest, DamagedOrForeignFilesAreRefusedWithTheirName) {
 }
 
 TEST_F(XlsxTest, AFormulaWithoutItsResultIsComputedAndABadCellNamesItsSheet) {
-    Workbook book;
-    book.addSheet("Рубки").setValue(1, 1, "текст");
-    book.save(path("book.xlsx"));
-    const std::vector<ZipEntry> parts = readZip(path("book.xlsx"));
-    const auto withSheet = [&](const QString& name, const QByteArray& cells) {
-        std::vector<ZipEntry> changed = parts;
-        for (ZipEntry& entry : changed) {
-            if (entry.name == "xl/worksheets/sheet1.xml")
-                entry.content = "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
-                                "<sheetData>" +
-                                cells + "</sheetData></worksheet>";
-        }
-        writeZip(path(name), changed);
-        return path(name);
-    };
+    const std::vector<ZipEntry> parts = oneSheetBook();
+    const auto withSheet = [&](const QString& name, const QByteArray& cells) { return withCells(parts, name, cells); };
     const Workbook formulas = Workbook::load(withSheet("formulas.xlsx", "<row r='1'><c r='A1'><v>2</v></c>"
                                                                         "<c r='B1'><f>A1*3</f></c>"
                                                                         "<c r='C1'><f>B1+A1</f><v></v></c>"
@@ -354,6 +358,63 @@ TEST_F(XlsxTest, AFormulaWithoutItsResultIsComputedAndABadCellNamesItsSheet) {
         } catch (const EgxException& error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(message))) << error.what();
         }
+    }
+}
+
+// A sheet over a megabyte is judged beside its reading: its cells are those that a small sheet gives for the same
+// text, and a fault of its XML is told before what its cells would have been refused for.
+TEST_F(XlsxTest, ALargeSheetReadsAsASmallOneAndItsXmlFaultComesFirst) {
+    const std::vector<ZipEntry> parts = oneSheetBook();
+    const auto withSheet = [&](const QString& name, const QByteArray& cells) { return withCells(parts, name, cells); };
+    // Every kind of cell: inline, formula and error text, a number, a Boolean, a date, a styled blank, one without
+    // its address.
+    const auto row = [](int number) {
+        const QByteArray r = QByteArray::number(number);
+        return "<row r='" + r + "'><c r='A" + r + "' t='inlineStr'><is><t>Выдел_x0041_ " + r + "</t></is></c><c r='B" +
+               r + "'><v>" + r + ".25</v></c><c r='C" + r + "' t='b'><v>1</v></c><c r='D" + r + "' t='str'><f>A" + r +
+               "</f><v>x</v></c><c r='E" + r + "' t='e'><v>#N/A</v></c><c r='F" + r +
+               "' t='d'><v>2024-03-11T10:20:00</v></c><c r='G" + r + "' s='1'/><c><v>7</v></c></row>";
+    };
+    constexpr int last = 8000;
+    const std::vector<int> sampled = {1, 2, 3, last};
+    QByteArray small, large;
+    for (const int number : sampled)
+        small += row(number);
+    for (int number = 1; number <= last; ++number)
+        large += row(number);
+    ASSERT_GT(large.size(), 1 << 20);
+    const Workbook smallBook = Workbook::load(withSheet("small.xlsx", small));
+    const Workbook largeBook = Workbook::load(withSheet("large.xlsx", large));
+    const Sheet &fewer = smallBook.sheet(1), &more = largeBook.sheet(1);
+    ASSERT_EQ(more.lastRow(), last);
+    for (const int number : sampled) {
+        const auto& expected = fewer.rows()[size_t(number - 1)].cells;
+        const auto& read = more.rows()[size_t(number - 1)].cells;
+        ASSERT_EQ(read.size(), 8u) << number;
+        ASSERT_EQ(read.size(), expected.size()) << number;
+        for (size_t at = 0; at < read.size(); ++at) {
+            EXPECT_EQ(read[at].first, expected[at].first) << number;
+            EXPECT_EQ(read[at].second.value.type(), expected[at].second.value.type()) << number << ", " << at;
+            EXPECT_EQ(read[at].second.value, expected[at].second.value) << number << ", " << at;
+            EXPECT_EQ(read[at].second.formula, expected[at].second.formula) << number << ", " << at;
+        }
+    }
+    EXPECT_EQ(more.text(last, 1), QString("ВыделA %1").arg(last));
+    EXPECT_EQ(more.value(last, 2), Variant(last + 0.25));
+    EXPECT_EQ(more.find(last, 4)->formula, QString("A%1").arg(last));
+    EXPECT_EQ(more.value(2, 8), Variant(7.0));
+
+    // A cell written twice in the first row, an attribute twice on the last line.
+    const QString faulty =
+        withSheet("faulty.xlsx", "<row r='1'><c r='A1'><v>1</v></c><c r='A1'><v>2</v></c></row>" + large +
+                                     "\n<row r='99999'><c r='A99999' r='B1'><v>1</v></c></row>");
+    try {
+        Workbook::load(faulty);
+        ADD_FAILURE() << "a sheet that is no XML was taken";
+    } catch (const EgxException& error) {
+        EXPECT_TRUE(error.message().contains(
+            "часть xl/worksheets/sheet1.xml не является правильным XML. Строка 2, столбец 36: атрибут повторён"))
+            << error.what();
     }
 }
 

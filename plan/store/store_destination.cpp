@@ -364,7 +364,7 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     row.values.reserve(size_t(item.Values.Count()));
     QString number;
     std::vector<std::pair<const schema::TjzField*, int>> cut; // the text's length in the table's characters
-    forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {
+    const auto take = [&](const schema::TjzField& field, const Variant& value) {
         const auto [known, added] = columnOfField_.try_emplace(&field);
         if (added) {
             const TgxMapinfoTableField column = columnOf(field);
@@ -380,7 +380,10 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
             if (const int length = tableLength(*text); length > column.width)
                 cut.emplace_back(&field, length);
         row.values.emplace_back(column.index, value);
-    });
+    };
+    // Given by a single reference, which the function object holds in place: a row pays no allocation for it.
+    forEachStorageValue(*this, item, table, fields_,
+                        [&take](const schema::TjzField& field, const Variant& value) { take(field, value); });
     for (const auto& [field, length] : cut)
         shortened_ << Format("%s, %s: текст поля «%s» (знаков: %d) сокращён в хранилище до %d знаков: столько "
                              "вмещает поле таблицы MapInfo.",

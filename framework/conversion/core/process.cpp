@@ -170,37 +170,17 @@ namespace {
 struct RelativeSteps {
     QStringList names;
     std::vector<QByteArray> bytes;
+    std::vector<char> attribute; // whether the step names an attribute: "@name"
 };
-
-const RelativeSteps& relativeSteps(const QString& xpath) {
-    thread_local QHash<QString, RelativeSteps> known;
-    // The formulas' paths are kept texts: a path asked again with the very string is found by where its text lies. An
-    // entry holds its string, so no other text can lie there while it is kept.
-    thread_local std::unordered_map<const void*, std::pair<QString, const RelativeSteps*>> byText;
-    if (const auto same = byText.find(xpath.constData());
-        same != byText.end() && same->second.first.isSharedWith(xpath))
-        return *same->second.second;
-    auto found = known.find(xpath);
-    if (found == known.end()) {
-        RelativeSteps steps{gxOXMLGetXPathStrList(xpath, false), {}};
-        for (const QString& step : steps.names)
-            steps.bytes.push_back(step.toUtf8());
-        found = known.insert(xpath, steps);
-        byText.clear(); // an insertion may move the entries
-    }
-    // Paths made anew for each question would only fill it: it starts again when it grows large.
-    if (byText.size() >= 4096)
-        byText.clear();
-    byText.insert_or_assign(xpath.constData(), std::pair(xpath, &*found));
-    return *found;
-}
 
 /// The elements that the first steps of the paths last walked from a node reached, while SharedWalks lives: only
 /// steps to elements, from the first one on, the element reached after each.
 struct Walked {
     bool shared = false;
     pugi::xml_node from;
-    std::vector<QByteArray> steps;
+    // The steps' bytes where the kept steps of their paths hold them, which stay there until a path is added: a step
+    // is compared by where it lies first, and by its bytes only when it lies elsewhere.
+    std::vector<const QByteArray*> steps;
     std::vector<pugi::xml_node> reached;
 
     void clear() {
@@ -213,6 +193,32 @@ struct Walked {
 Walked& walked() {
     thread_local Walked known;
     return known;
+}
+
+const RelativeSteps& relativeSteps(const QString& xpath) {
+    thread_local QHash<QString, RelativeSteps> known;
+    // The formulas' paths are kept texts: a path asked again with the very string is found by where its text lies. An
+    // entry holds its string, so no other text can lie there while it is kept.
+    thread_local std::unordered_map<const void*, std::pair<QString, const RelativeSteps*>> byText;
+    if (const auto same = byText.find(xpath.constData());
+        same != byText.end() && same->second.first.isSharedWith(xpath))
+        return *same->second.second;
+    auto found = known.find(xpath);
+    if (found == known.end()) {
+        RelativeSteps steps{gxOXMLGetXPathStrList(xpath, false), {}};
+        for (const QString& step : steps.names) {
+            steps.bytes.push_back(step.toUtf8());
+            steps.attribute.push_back(step.startsWith('@'));
+        }
+        found = known.insert(xpath, steps);
+        byText.clear();   // an insertion may move the entries
+        walked().clear(); // which the steps walked last point into
+    }
+    // Paths made anew for each question would only fill it: it starts again when it grows large.
+    if (byText.size() >= 4096)
+        byText.clear();
+    byText.insert_or_assign(xpath.constData(), std::pair(xpath, &*found));
+    return *found;
 }
 
 /// The element's name after its prefix is `name`, compared as the bytes that the document holds.
@@ -245,7 +251,8 @@ QString relativeValue(XmlNode node, const QString& xpath) {
             known.from = node.raw();
         }
         size_t same = 0;
-        while (same < known.steps.size() && same < split.bytes.size() && known.steps[same] == split.bytes[same])
+        while (same < known.steps.size() && same < split.bytes.size() &&
+               (known.steps[same] == &split.bytes[same] || *known.steps[same] == split.bytes[same]))
             ++same;
         known.steps.resize(same);
         known.reached.resize(same);
@@ -255,11 +262,10 @@ QString relativeValue(XmlNode node, const QString& xpath) {
         }
     }
     for (; index < steps.size(); ++index) {
-        const QString& step = steps[index];
         if (!attribute.isEmpty())
             continue;
-        if (step.startsWith('@')) {
-            const QString name = step.mid(1);
+        if (split.attribute[size_t(index)]) {
+            const QString name = steps[index].mid(1);
             for (const XmlAttribute& candidate : current.attributes())
                 if ((candidate.name.contains(':') ? textAfter(candidate.name, ":") : candidate.name) == name) {
                     attribute = candidate.name;
@@ -274,11 +280,11 @@ QString relativeValue(XmlNode node, const QString& xpath) {
                 break;
             }
         if (known.shared && known.steps.size() == static_cast<size_t>(index)) {
-            known.steps.push_back(name);
+            known.steps.push_back(&name);
             known.reached.push_back(current.raw());
         }
     }
-    if (steps.last().startsWith('@'))
+    if (split.attribute.back())
         return attribute.isEmpty() ? QString() : current.attr(attribute);
     return hasLocalName(current, split.bytes.back()) ? current.text() : QString();
 }

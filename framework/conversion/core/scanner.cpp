@@ -1,5 +1,6 @@
 #include "framework/conversion/core/scanner.h"
 
+#include "framework/core/byte_table.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "framework/core/xml_judge.h"
@@ -10,11 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <iconv.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -81,36 +80,36 @@ bool isUtf8(const QString& encoding) {
            encoding.compare("UTF8", Qt::CaseInsensitive) == 0;
 }
 
-/// Text in another encoding turned into UTF-8 a piece at a time, a character cut by a piece's end carried to the next.
-/// Bytes that are none of the encoding are refused, naming their line.
+/// Text in another encoding turned into UTF-8 a piece at a time, as the judge reads it, a character cut by a piece's
+/// end carried to the next. Bytes that are none of the encoding are refused, naming their line.
 class Utf8Recoder {
 public:
     /// Raises EgxCommonException when the system does not know the encoding.
-    Utf8Recoder(const QString& encoding, const QString& origin) : encoding_(encoding), origin_(origin) {
-        converter_ = iconv_open("UTF-8", encoding.toLatin1().constData());
-        if (converter_ == reinterpret_cast<iconv_t>(-1))
+    Utf8Recoder(const QString& encoding, const QString& origin)
+        : encoding_(encoding), origin_(origin), converter_(encoding.toLatin1().constData()) {
+        if (!converter_.valid())
             throw EgxCommonException(
                 Format("Файл «%s» записан в кодировке %s, которую программа не читает.", origin, encoding));
     }
-    ~Utf8Recoder() { iconv_close(converter_); }
-    Utf8Recoder(const Utf8Recoder&) = delete;
-    Utf8Recoder& operator=(const Utf8Recoder&) = delete;
 
     QByteArray recode(const QByteArray& piece, bool last) {
         const QByteArray input = carried_ + piece;
         carried_.clear();
         QByteArray output(input.size() * 3 + 16, Qt::Uninitialized);
-        char* in = const_cast<char*>(input.constData());
+        const char* in = input.constData();
         size_t inLeft = static_cast<size_t>(input.size());
         char* out = output.data();
         size_t outLeft = static_cast<size_t>(output.size());
-        while (inLeft > 0 && iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) {
+        while (inLeft > 0) {
+            const ToUtf8::Stop stop = converter_.convert(in, inLeft, out, outLeft);
+            if (stop == ToUtf8::Stop::Done)
+                break;
+            if (stop == ToUtf8::Stop::NoRoom) {
                 const qsizetype made = out - output.data();
                 output.resize(output.size() * 2);
                 out = output.data() + made;
                 outLeft = static_cast<size_t>(output.size() - made);
-            } else if (errno == EINVAL && !last) {
+            } else if (stop == ToUtf8::Stop::Cut && !last) {
                 carried_ = QByteArray(in, static_cast<qsizetype>(inLeft));
                 break;
             } else {
@@ -125,11 +124,11 @@ public:
     }
 
 private:
-    iconv_t converter_;
-    QByteArray carried_;
-    qsizetype lines_ = 0; // the line ends recoded before
     const QString encoding_;
     const QString origin_;
+    ToUtf8 converter_;
+    QByteArray carried_;
+    qsizetype lines_ = 0; // the line ends recoded before
 };
 
 /// The judge given the next piece of a file, or its end after the last piece (an empty one); false once it refuses.

@@ -20,6 +20,7 @@ Variant valueOf(const TjzObject& object, const QString& name) {
 using detail::allowApplicationModify;
 using detail::eraseFrom;
 using detail::loadingState;
+using detail::nameKey;
 
 // TjzObjectList
 
@@ -103,37 +104,49 @@ void TjzObjectList::Clear() {
         gone.pop_back();
 }
 
+void TjzObjectList::Reserve(int count) {
+    if (count > 0 && std::size_t(count) > entries_.capacity())
+        entries_.reserve(std::max(std::size_t(count), 2 * entries_.capacity()));
+}
+
 void TjzObjectList::Compact() {
     std::erase_if(entries_, [](const Entry& entry) { return !entry.alive(); });
 }
 
 // The index's lists
 
+TjzObjects::SmallList& TjzObjects::SmallList::operator=(const SmallList& other) {
+    if (this != &other) {
+        one_ = other.one_;
+        many_ = other.many_ ? std::make_unique<std::vector<TjzObject*>>(*other.many_) : nullptr;
+    }
+    return *this;
+}
+
 void TjzObjects::SmallList::push_back(TjzObject* object) {
-    if (count_ == 1)
-        many_.push_back(one_);
-    if (count_ == 0)
+    if (many_) {
+        many_->push_back(object);
+    } else if (!one_) {
         one_ = object;
-    else
-        many_.push_back(object);
-    ++count_;
+    } else {
+        many_ = std::make_unique<std::vector<TjzObject*>>(std::initializer_list<TjzObject*>{one_, object});
+        one_ = nullptr;
+    }
 }
 
 void TjzObjects::SmallList::erase(const TjzObject* object) {
-    if (count_ <= 1) {
-        if (count_ == 1 && one_ == object) {
+    if (!many_) {
+        if (one_ == object)
             one_ = nullptr;
-            count_ = 0;
-        }
         return;
     }
-    const auto found = std::ranges::find(many_, object);
-    if (found == many_.end())
+    const auto found = std::ranges::find(*many_, object);
+    if (found == many_->end())
         return;
-    many_.erase(found);
-    if (--count_ == 1) {
-        one_ = many_.front();
-        std::vector<TjzObject*>().swap(many_);
+    many_->erase(found);
+    if (many_->size() == 1) {
+        one_ = many_->front();
+        many_.reset();
     }
 }
 
@@ -213,7 +226,7 @@ void TjzObjects::Create(TjzCustomSchema* schema, TjzObjectsStorageType storage, 
         SetObjectMode(owner->ObjectMode());
     storage_ = storage;
     main_ = TjzObjectList(storage == TjzObjectsStorageType::stRoot);
-    inDeleteCash_ = TjzObjectList(storage != TjzObjectsStorageType::stWithRoot);
+    lists_.reset();
     SetFilterRefreshed(storage == TjzObjectsStorageType::stRoot);
     SetObjectStatus(TjzObjectStatus::osNormal);
     standartControlAddedRoot_ = true;
@@ -264,6 +277,18 @@ bool TjzObjects::CheckUniqueKeyValue() const {
            (schema->State() != TjzSchemaState::ssAfterCreating && schema->State() != TjzSchemaState::ssLoading);
 }
 
+const TjzObjects::EditLists& TjzObjects::seenLists() const {
+    static const EditLists none(false);
+    return lists_ ? *lists_ : none;
+}
+
+void TjzObjects::clearDeleted() {
+    if (lists_) {
+        lists_->deletedCash.Clear();
+        lists_->deletedSet.clear();
+    }
+}
+
 void TjzObjects::setOwnsMainList(bool value) {
     main_ = TjzObjectList(value);
 }
@@ -290,9 +315,30 @@ bool TjzObjects::inMain(const TjzObject& object) const {
     return mainSet_.contains(&object);
 }
 
+namespace {
+
+/// Files the object under `key`. An object that was pending alone under the same key brings its node along, so that a
+/// post of many new objects makes no second node, nor a second upper-case name, for each of them.
+template <typename Index, typename Key>
+void fileUnder(Index& index, Index* pending, Key&& key, TjzObject& object) {
+    if (pending)
+        if (const auto found = pending->find(key); found != pending->end() && !index.contains(key)) {
+            const auto& objects = found->second.objects;
+            if (objects.end() - objects.begin() == 1 && *objects.begin() == &object) {
+                index.insert(pending->extract(found));
+                return;
+            }
+        }
+    index[std::forward<Key>(key)].objects.push_back(&object);
+}
+
+} // namespace
+
 void TjzObjects::indexAdd(TjzObject& object) {
-    ix().byId[keyLookup(object.GetKeyValue())].objects.push_back(&object);
-    ix().byName[UCase(object.GetBaseName())].objects.push_back(&object);
+    // While the collection posts, its pending indexes are no longer asked; the caller clears them after.
+    const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && isPending(object);
+    fileUnder(ix().byId, posting ? &ix().pendingById : nullptr, keyLookup(object.GetKeyValue()), object);
+    fileUnder(ix().byName, posting ? &ix().pendingByName : nullptr, nameKey(object.GetBaseName()), object);
     for (auto& [name, values] : ix().byProperty)
         values[keyLookup(valueOf(object, name))].objects.push_back(&object);
 }
@@ -306,7 +352,7 @@ void TjzObjects::indexRemove(const TjzObject& object) {
         }
     };
     drop(ix().byId, keyLookup(object.GetKeyValue()));
-    drop(ix().byName, UCase(object.GetBaseName()));
+    drop(ix().byName, nameKey(object.GetBaseName()));
     for (auto& [name, values] : ix().byProperty)
         drop(values, keyLookup(valueOf(object, name)));
 }
@@ -324,18 +370,18 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
         }
         index[to].objects.push_back(&object);
     };
-    if (pendingSet_.contains(&object)) {
+    if (isPending(object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
             move(ix().pendingById, keyLookup(oldValue), keyLookup(newValue));
         if (EqualText(name, "BaseName"))
-            move(ix().pendingByName, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+            move(ix().pendingByName, nameKey(V2S(oldValue)), nameKey(V2S(newValue)));
     }
     if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
         move(ix().byId, keyLookup(oldValue), keyLookup(newValue));
     if (EqualText(name, "BaseName")) {
-        move(ix().byName, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+        move(ix().byName, nameKey(V2S(oldValue)), nameKey(V2S(newValue)));
         uniqueHint_ = 1;
     }
     if (!ix().byProperty.empty())
@@ -391,7 +437,7 @@ int TjzObjects::filteredCount() {
 
 int TjzObjects::GetSourceCount() {
     if (markedDeleted_)
-        return inDeleteCash_.Count();
+        return seenLists().inDeleteCash.Count();
     switch (ObjectStatus()) {
     case TjzObjectStatus::osEdit:
         return filteredCount();
@@ -408,7 +454,7 @@ TjzObject* TjzObjects::GetSourceItem(int index) {
         return index >= 0 && index < list.Count() ? list.GetItem(index) : nullptr;
     };
     if (markedDeleted_)
-        return from(inDeleteCash_);
+        return from(seenLists().inDeleteCash);
     switch (ObjectStatus()) {
     case TjzObjectStatus::osEdit:
         return from(editCash_);
@@ -502,12 +548,13 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
                 return item;
         return nullptr;
     }
-    if (const auto found = ix().byName.find(UCase(baseName)); found != ix().byName.end())
+    const QString key = nameKey(baseName);
+    if (const auto found = ix().byName.find(key); found != ix().byName.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && CText(item->GetBaseName(), baseName))
                 return item;
     if (editing)
-        if (const auto found = ix().pendingByName.find(UCase(baseName)); found != ix().pendingByName.end())
+        if (const auto found = ix().pendingByName.find(key); found != ix().pendingByName.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && CText(item->GetBaseName(), baseName))
                     return item;

@@ -36,6 +36,9 @@ public:
     void Exchange(int first, int second);
     void Move(int from, int to);
     void Clear();
+    /// Makes room for `count` entries in all, at least doubling the room it has, so that a list that grows by a
+    /// number at a time still grows in steps.
+    void Reserve(int count);
     /// Drops the entries of objects that no longer exist.
     void Compact();
 
@@ -148,8 +151,8 @@ public:
     virtual TjzObject* GetMirrorObject(TjzObject& object);
 
     // The deleted objects that storage must delete.
-    int GetDeletedObjectsCount() const { return lastDeleted_.Count(); }
-    TjzObject* GetDeletedObjects(int index) const { return lastDeleted_.GetItem(index); }
+    int GetDeletedObjectsCount() const { return seenLists().lastDeleted.Count(); }
+    TjzObject* GetDeletedObjects(int index) const { return seenLists().lastDeleted.GetItem(index); }
     /// Deleted objects, new or modified items.
     bool GetHasModify();
 
@@ -243,20 +246,25 @@ private:
     void removeDeleted(TjzObject& object);
     void caseDeleteNow(TjzObject& object);
 
-    /// The objects of one indexed value; almost always one, which takes no allocation of its own.
+    /// The objects of one indexed value; almost always one, which takes no allocation of its own. Two words, as a
+    /// large collection has a node of each of its indexes per item.
     class SmallList {
     public:
+        SmallList() = default;
+        SmallList(const SmallList& other) { *this = other; }
+        SmallList(SmallList&&) = default;
+        SmallList& operator=(const SmallList& other);
+        SmallList& operator=(SmallList&&) = default;
         void push_back(TjzObject* object);
         void erase(const TjzObject* object);
-        TjzObject* const* begin() const { return count_ <= 1 ? &one_ : many_.data(); }
-        TjzObject* const* end() const { return begin() + count_; }
-        bool empty() const { return count_ == 0; }
+        TjzObject* const* begin() const { return many_ ? many_->data() : &one_; }
+        TjzObject* const* end() const { return many_ ? many_->data() + many_->size() : &one_ + (one_ ? 1 : 0); }
+        bool empty() const { return !one_ && !many_; }
         operator std::vector<TjzObject*>() const { return {begin(), end()}; }
 
     private:
         TjzObject* one_ = nullptr;
-        std::vector<TjzObject*> many_;
-        std::size_t count_ = 0;
+        std::unique_ptr<std::vector<TjzObject*>> many_;
     };
     struct Bucket {
         SmallList objects;
@@ -281,11 +289,12 @@ private:
     std::shared_ptr<TjzObject> tempObject_;
     bool tempObjectTried_ = false;
     bool standartControlAddedRoot_ = true;
-    Variant newId_ = -1;
     bool filterRefreshed_ = false;
+    bool markedDeleted_ = false;
+    /// The last key handed out; 0 or less until one is, when the items are counted.
+    qint64 newId_ = -1;
     QString filterName_;
     Variant filterValue_;
-    bool markedDeleted_ = false;
     /// Where the search for a unique base name starts: below it every name was taken, until something is removed.
     int uniqueHint_ = 1;
 
@@ -309,16 +318,32 @@ private:
     std::unique_ptr<Indexes> indexes_;
 
     // The caches. The edit cache, the deleted cache and the view's cache only watch their objects; an object that
-    // is added while the collection is edited is held by `pending_` until it is posted or cancelled.
+    // is added while the collection is edited is held by `pending` until it is posted or cancelled.
     TjzObjectList indexCash_{false};
     TjzObjectList editCash_{false};
     IdentitySet<TjzObject> editSet_;
-    TjzObjectList deletedCash_{false};
-    IdentitySet<TjzObject> deletedSet_;
-    TjzObjectList pending_{true};
-    IdentitySet<TjzObject> pendingSet_;
-    TjzObjectList lastDeleted_{true};
-    TjzObjectList inDeleteCash_{true};
+    /// The lists of additions and deletions, made on first use: most collections (the child collections of every
+    /// object among them) never add or delete in an edit.
+    struct EditLists {
+        explicit EditLists(bool ownsDeleted) : inDeleteCash(ownsDeleted) {}
+        TjzObjectList deletedCash{false};
+        IdentitySet<TjzObject> deletedSet;
+        TjzObjectList pending{true};
+        IdentitySet<TjzObject> pendingSet;
+        TjzObjectList lastDeleted{true};
+        TjzObjectList inDeleteCash;
+    };
+    EditLists& lists() {
+        if (!lists_)
+            lists_ = std::make_unique<EditLists>(storage_ != TjzObjectsStorageType::stWithRoot);
+        return *lists_;
+    }
+    /// The lists as they are, empty ones when none were made.
+    const EditLists& seenLists() const;
+    bool isPending(const TjzObject& object) const { return lists_ && lists_->pendingSet.contains(&object); }
+    bool isDeleted(const TjzObject& object) const { return lists_ && lists_->deletedSet.contains(&object); }
+    void clearDeleted();
+    std::unique_ptr<EditLists> lists_;
 };
 
 /// Declares the item class of a collection class.

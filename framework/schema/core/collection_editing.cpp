@@ -12,14 +12,14 @@ namespace kivo::schema {
 using detail::allowApplicationModify;
 using detail::eraseFrom;
 using detail::loadingState;
+using detail::nameKey;
 
 // Editing
 
 void TjzObjects::Edit() {
     if (inEdit())
         return;
-    deletedCash_.Clear();
-    deletedSet_.clear();
+    clearDeleted();
     editCash_.Clear();
     editSet_.clear();
     const int count = GetCount();
@@ -39,13 +39,24 @@ void TjzObjects::Post() {
     TjzCustomSchema* schema = GetSchema();
     try {
         std::vector<ObjectPtr> edited;
+        edited.reserve(editCash_.Count());
         for (int i = 0; i < editCash_.Count(); ++i)
             if (ObjectPtr item = editCash_.GetItemPtr(i))
                 edited.push_back(std::move(item));
-        if (storage_ == TjzObjectsStorageType::stRoot && !pendingSet_.empty()) {
-            // The added objects enter the indexes here: made room for at once, the tables are not rebuilt on the way.
-            ix().byId.reserve(ix().byId.size() + pendingSet_.size());
-            ix().byName.reserve(ix().byName.size() + pendingSet_.size());
+        if (const std::size_t adding = lists_ ? lists_->pendingSet.size() : 0; adding > 0) {
+            // The added objects enter the main list, its indexes and the schema's modified list here: made room for
+            // at once, the tables are not rebuilt nor the lists copied on the way.
+            main_.Reserve(main_.Count() + int(adding));
+            mainSet_.reserve(mainSet_.size() + adding);
+            if (storage_ == TjzObjectsStorageType::stRoot) {
+                ix().byId.reserve(ix().byId.size() + adding);
+                ix().byName.reserve(ix().byName.size() + adding);
+            }
+            if (schema && schema->modified_ && schema->modified_.get() != this) {
+                TjzObjects& modified = schema->ModifitedObjects();
+                modified.main_.Reserve(modified.main_.Count() + int(adding));
+                modified.mainSet_.reserve(modified.mainSet_.size() + adding);
+            }
         }
         for (const ObjectPtr& object : edited) {
             if (object->ObjectStatus() == TjzObjectStatus::osEdit || object->ObjectStatus() == TjzObjectStatus::osNew) {
@@ -66,9 +77,10 @@ void TjzObjects::Post() {
             }
         }
         std::vector<ObjectPtr> deleted;
-        for (int i = 0; i < deletedCash_.Count(); ++i)
-            if (ObjectPtr item = deletedCash_.GetItemPtr(i))
-                deleted.push_back(std::move(item));
+        if (lists_)
+            for (int i = 0; i < lists_->deletedCash.Count(); ++i)
+                if (ObjectPtr item = lists_->deletedCash.GetItemPtr(i))
+                    deleted.push_back(std::move(item));
         for (auto object = deleted.rbegin(); object != deleted.rend(); ++object) {
             if (schema)
                 schema->markModified();
@@ -77,8 +89,7 @@ void TjzObjects::Post() {
         }
         editCash_.Clear();
         editSet_.clear();
-        deletedCash_.Clear();
-        deletedSet_.clear();
+        clearDeleted();
         clearPending();
         SetFilterRefreshed(true);
         SetObjectStatus(TjzObjectStatus::osNormal);
@@ -111,8 +122,7 @@ void TjzObjects::Cancel() {
     editSet_.clear();
     clearPending();
     filterRefreshed_ = false;
-    deletedCash_.Clear();
-    deletedSet_.clear();
+    clearDeleted();
 }
 
 void TjzObjects::Add(TjzObject& object) {
@@ -155,16 +165,16 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
         return;
     editCash_.Add(object);
     editSet_.insert(&object);
-    if (inMainList || pendingSet_.contains(&object))
+    if (inMainList || isPending(object))
         return;
-    pending_.Add(object);
-    pendingSet_.insert(&object);
+    lists().pending.Add(object);
+    lists().pendingSet.insert(&object);
     ix().pendingById[keyLookup(object.GetKeyValue())].objects.push_back(&object);
-    ix().pendingByName[UCase(object.GetBaseName())].objects.push_back(&object);
+    ix().pendingByName[nameKey(object.GetBaseName())].objects.push_back(&object);
 }
 
 void TjzObjects::dropPending(const TjzObject& object) {
-    if (!pendingSet_.remove(&object))
+    if (!lists_ || !lists_->pendingSet.remove(&object))
         return;
     const auto drop = [&](auto& index, const auto& key) {
         if (const auto found = index.find(key); found != index.end()) {
@@ -174,15 +184,17 @@ void TjzObjects::dropPending(const TjzObject& object) {
         }
     };
     drop(ix().pendingById, keyLookup(object.GetKeyValue()));
-    drop(ix().pendingByName, UCase(object.GetBaseName()));
-    pending_.Delete(object);
+    drop(ix().pendingByName, nameKey(object.GetBaseName()));
+    lists_->pending.Delete(object);
 }
 
 void TjzObjects::clearPending() {
-    pendingSet_.clear();
+    if (!lists_ || lists_->pendingSet.empty())
+        return;
+    lists_->pendingSet.clear();
     ix().pendingById.clear();
     ix().pendingByName.clear();
-    pending_.Clear();
+    lists_->pending.Clear();
 }
 
 void TjzObjects::CaseAddRoot(TjzObject& object) {
@@ -276,9 +288,9 @@ void TjzObjects::Delete(TjzObject& object) {
         uniqueHint_ = 1;
         editCash_.Delete(object);
         editSet_.remove(&object);
-        if (!deletedSet_.contains(&object)) {
-            deletedCash_.Add(object);
-            deletedSet_.insert(&object);
+        if (!isDeleted(object)) {
+            lists().deletedCash.Add(object);
+            lists().deletedSet.insert(&object);
         }
     }
     if (!(ObjectMode() != object.ObjectMode() || ObjectStatus() == TjzObjectStatus::osPosting ||
@@ -316,10 +328,10 @@ void TjzObjects::Delete(TjzObject& object) {
 void TjzObjects::caseDeleteNow(TjzObject& object) {
     TjzCustomSchema* schema = GetSchema();
     if (GetSaveDeletedObjects() && !object.NewObject()) {
-        if (markedDeleted_ && deletedSet_.contains(&object))
-            inDeleteCash_.Add(object);
-        if (deletedSet_.contains(&object) && !lastDeleted_.Contains(object))
-            lastDeleted_.Add(object);
+        if (markedDeleted_ && isDeleted(object))
+            lists().inDeleteCash.Add(object);
+        if (isDeleted(object) && !lists().lastDeleted.Contains(object))
+            lists().lastDeleted.Add(object);
         if (object.NidedAddToModifitedObjects() && storage_ != TjzObjectsStorageType::stWithRoot && schema) {
             if (schema->State() == TjzSchemaState::ssLoading) {
                 schema->MetadataErrorObjects().Add(object);
@@ -380,17 +392,18 @@ void TjzObjects::Clear() {
         const std::vector<TjzObject*> items = mainItems();
         for (TjzObject* item : items)
             item->removeParent(*this);
-        ix().byId.clear();
-        ix().byName.clear();
-        ix().byProperty.clear();
+        if (indexes_) {
+            indexes_->byId.clear();
+            indexes_->byName.clear();
+            indexes_->byProperty.clear();
+        }
         mainSet_.clear();
         main_.Clear();
         uniqueHint_ = 1;
     }
     if (ObjectStatus() == TjzObjectStatus::osNormal) {
         indexCash_.Clear();
-        deletedCash_.Clear();
-        deletedSet_.clear();
+        clearDeleted();
         // New keys count from the items present, not from those that were cleared.
         newId_ = -1;
     }
@@ -406,10 +419,12 @@ void TjzObjects::StoredDelete() {
 void TjzObjects::RecoverDeleted(TjzObject& object) {
     if (!inEdit())
         return;
-    deletedCash_.Delete(object);
-    deletedSet_.remove(&object);
-    lastDeleted_.Delete(object);
-    inDeleteCash_.DeleteNotDestroy(object);
+    if (lists_) {
+        lists_->deletedCash.Delete(object);
+        lists_->deletedSet.remove(&object);
+        lists_->lastDeleted.Delete(object);
+        lists_->inDeleteCash.DeleteNotDestroy(object);
+    }
     if (TjzCustomSchema* schema = GetSchema()) {
         schema->ModifitedObjects().InternalDelete(object, false);
         schema->DeletedObjects().Delete(object);
@@ -437,13 +452,13 @@ Variant TjzObjects::GetNewID(TjzObjectMode mode) {
     qint64 result = 0;
     TjzObjects* counting = OwnsObjects() ? this : RootObjects();
     if (counting) {
-        if (V2I64(counting->newId_) <= 0) {
+        if (counting->newId_ <= 0) {
             for (int i = 0; i < counting->GetCount(); ++i)
                 if (const TjzObject* item = counting->GetItem(i);
                     item && item->ObjectMode() == TjzObjectMode::omPersistent && item->ID().isNumber())
                     result = std::max(result, V2I64(item->ID()));
         } else {
-            result = V2I64(counting->newId_);
+            result = counting->newId_;
         }
         ++result;
         counting->newId_ = result;
@@ -469,9 +484,9 @@ ObjectPtr TjzObjects::GetNewObject(TjzObjectMode mode) {
         else
             object->SetPropertyValueByName(key, GetNewID(mode));
     }
-    if (object->PropertyExist("BaseName")) {
+    if (object->PropertyExist(QStringLiteral("BaseName"))) {
         object->SetBaseName(GetUniqueBaseName());
-        if (object->PropertyExist("Title"))
+        if (object->PropertyExist(QStringLiteral("Title")))
             object->SetTitle(object->GetBaseName());
     }
     if (!loading && mode != TjzObjectMode::omTemporary)
@@ -481,7 +496,7 @@ ObjectPtr TjzObjects::GetNewObject(TjzObjectMode mode) {
 }
 
 QString TjzObjects::GetUniqueBaseName() {
-    const QString base = QString(GetObjectClass().name()).remove("Tjz");
+    const QString base = QString(GetObjectClass().name()).remove(QStringLiteral("Tjz"));
     for (int number = std::max(1, uniqueHint_);; ++number) {
         const QString name = base + QString::number(number);
         if (!GetItemByBaseName(name)) {
@@ -600,7 +615,7 @@ void TjzObjects::appendCopy(TjzObject& object, TjzOldNewObjects* oldNew) {
 // Hooks
 
 bool TjzObjects::GetHasModify() {
-    if (lastDeleted_.Count() > 0)
+    if (seenLists().lastDeleted.Count() > 0)
         return true;
     for (int i = 0; i < GetCount(); ++i)
         if (const TjzObject* item = GetItem(i); item && (item->NewObject() || item->Modified()))

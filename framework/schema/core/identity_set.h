@@ -40,6 +40,12 @@ public:
         return true;
     }
 
+    /// Makes room for `count` objects in all, so that as many inserts do not grow the table step by step.
+    void reserve(std::size_t count) {
+        while (2 * count > capacity())
+            grow();
+    }
+
     /// False when the object was not there.
     bool remove(const T* object) {
         if (!contains(object))

@@ -227,7 +227,7 @@ void TjzObject::noteParents(const QString& name, const Variant& oldValue, const 
 }
 
 void TjzObject::SetID(const Variant& value) {
-    AddModifyProperty("ID", id_, value);
+    AddModifyProperty(QStringLiteral("ID"), id_, value);
     if (value.isNumber() || value.type() == VarType::Boolean) {
         try {
             integerId_ = V2I(value);
@@ -251,30 +251,30 @@ void TjzObject::SetID(const Variant& value) {
             if (!wasEditing)
                 properties->Post();
         }
-        properties->SetFilter("ObjectID", value);
+        properties->SetFilter(QStringLiteral("ObjectID"), value);
         properties->SetFilterRefreshed(false);
     }
     id_ = value;
 }
 
 void TjzObject::SetBaseName(const QString& value) {
-    AddModifyProperty("BaseName", GetBaseName(), value);
+    AddModifyProperty(QStringLiteral("BaseName"), GetBaseName(), value);
     baseName_ = value;
 }
 
 void TjzObject::SetTitle(const QString& value) {
     const QString trimmed = Trim(value);
-    AddModifyProperty("Title", title_, trimmed);
+    AddModifyProperty(QStringLiteral("Title"), title_, trimmed);
     title_ = trimmed;
 }
 
 void TjzObject::SetRemarka(const QString& value) {
-    AddModifyProperty("Remarka", remarka_, value);
+    AddModifyProperty(QStringLiteral("Remarka"), remarka_, value);
     remarka_ = value;
 }
 
 void TjzObject::SetHint(const QString& value) {
-    AddModifyProperty("Hint", hint_, value);
+    AddModifyProperty(QStringLiteral("Hint"), hint_, value);
     hint_ = value;
 }
 
@@ -296,7 +296,7 @@ void TjzObject::LinkPackage(TjzCustomPackage* value) {
 }
 
 void TjzObject::SetPackageID(const Variant& value) {
-    AddModifyProperty("PackageID", packageId_, value);
+    AddModifyProperty(QStringLiteral("PackageID"), packageId_, value);
     packageId_ = value;
 }
 

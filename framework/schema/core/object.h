@@ -287,7 +287,7 @@ public:
     /// The class's system names, separated by commas.
     virtual QString GetSystemName() const { return {}; }
     virtual bool PropertyMayBeGUID(const QString&) const { return false; }
-    virtual QString GetKeyPropertyName() const { return "ID"; }
+    virtual QString GetKeyPropertyName() const { return QStringLiteral("ID"); }
     virtual QString GetKeyObjectName() const { return GetBaseName(); }
     virtual QString GetKeyObjectTitle() const { return title_; }
     Variant GetKeyValue() const;

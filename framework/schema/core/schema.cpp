@@ -134,6 +134,8 @@ TjzCustomSchema::~TjzCustomSchema() {
     rootByName_.clear();
     rootByObjectClass_.clear();
     rootByKeyClass_.clear();
+    rootByCollectionClass_.clear();
+    rootByItemClass_.clear();
     modified_.reset();
     metadataErrors_.reset();
     while (!roots_.empty())
@@ -158,6 +160,8 @@ int TjzCustomSchema::AddROOTObject(const ObjectsPtr& objects) {
 }
 
 void TjzCustomSchema::addRootIndex(TjzObjects& objects) {
+    rootByCollectionClass_.clear();
+    rootByItemClass_.clear();
     const auto remember = [&](QHash<QString, TjzObjects*>& index, const QString& name) {
         if (!index.contains(UCase(name)))
             index.insert(UCase(name), &objects);
@@ -170,7 +174,12 @@ void TjzCustomSchema::addRootIndex(TjzObjects& objects) {
 }
 
 TjzObjects* TjzCustomSchema::GetRootObjectsByObjects(const TjzObjects& objects) const {
-    return rootByName_.value(UCase(objects.descriptor().name()), nullptr);
+    const ClassDescriptor* objectsClass = &objects.descriptor();
+    if (const auto known = rootByCollectionClass_.constFind(objectsClass); known != rootByCollectionClass_.cend())
+        return *known;
+    TjzObjects* root = rootByName_.value(UCase(objectsClass->name()), nullptr);
+    rootByCollectionClass_.insert(objectsClass, root);
+    return root;
 }
 
 TjzObjects* TjzCustomSchema::GetRootObjectsByObjectsClass(const ClassDescriptor& objectsClass) const {
@@ -185,7 +194,11 @@ TjzObjects* TjzCustomSchema::GetRootObjectsByObjectsClass(const ClassDescriptor&
 }
 
 TjzObjects* TjzCustomSchema::GetRootObjectsByObjectClass(const ClassDescriptor& objectClass) const {
-    return rootByObjectClass_.value(UCase(objectClass.name()), nullptr);
+    if (const auto known = rootByItemClass_.constFind(&objectClass); known != rootByItemClass_.cend())
+        return *known;
+    TjzObjects* root = rootByObjectClass_.value(UCase(objectClass.name()), nullptr);
+    rootByItemClass_.insert(&objectClass, root);
+    return root;
 }
 
 TjzObjects* TjzCustomSchema::GetRootObjectsByObject(const TjzObject& object) const {

@@ -261,6 +261,10 @@ private:
     QHash<QString, TjzObjects*> rootByName_;
     QHash<QString, TjzObjects*> rootByObjectClass_;
     QHash<QString, TjzObjects*> rootByKeyClass_;
+    /// The answers of the two look-ups by class that every view and every new object asks, so that the class's name
+    /// is not turned to upper case each time; emptied whenever the roots change.
+    mutable QHash<const ClassDescriptor*, TjzObjects*> rootByCollectionClass_;
+    mutable QHash<const ClassDescriptor*, TjzObjects*> rootByItemClass_;
     std::vector<LoadError> loadErrors_;
     QSet<QString> failedSources_;
     QSet<const TjzCustomProvider*> failedProviders_;

@@ -26,6 +26,7 @@ public:
     /// -1 when absent.
     int IndexOf(const TjzObject& object) const;
     bool Contains(const TjzObject& object) const { return IndexOf(object) >= 0; }
+    void Reserve(int count) { entries_.reserve(std::size_t(std::max(count, 0))); }
     /// An owning list lets the object go.
     void Delete(int index);
     /// Ignored when absent.
@@ -184,6 +185,9 @@ public:
     /// Descendants register the comma-separated system and application names of their class.
     virtual void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp);
 
+    /// Of a root: room for `count` more items in the main list and the indexes by key and name, so that a loader
+    /// that knows how many come does not grow them step by step, each step a walk over all that is there.
+    void ReserveItems(int count);
     /// The items of the main list in order, whatever the status; for loaders and writers.
     std::vector<TjzObject*> mainItems() const;
     /// Of a root: the items whose property has a value that looks up as `value`, through the root's index.

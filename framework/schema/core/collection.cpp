@@ -302,6 +302,14 @@ void TjzObjects::appendMain(TjzObject& object) {
         indexAdd(object);
 }
 
+void TjzObjects::ReserveItems(int count) {
+    if (storage_ != TjzObjectsStorageType::stRoot || count <= 0)
+        return;
+    main_.Reserve(main_.Count() + count);
+    ix().byId.reserve(ix().byId.size() + std::size_t(count));
+    ix().byName.reserve(ix().byName.size() + std::size_t(count));
+}
+
 void TjzObjects::removeMain(const TjzObject& object) {
     if (!mainSet_.remove(&object))
         return;

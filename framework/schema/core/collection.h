@@ -187,6 +187,9 @@ public:
     /// Descendants register the comma-separated system and application names of their class.
     virtual void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp);
 
+    /// Of a root: room for `count` more items in the main list and the indexes by key and name, so that a loader
+    /// that knows how many come does not grow them step by step, each step a walk over all that is there.
+    void ReserveItems(int count);
     /// The items of the main list in order, whatever the status; for loaders and writers.
     std::vector<TjzObject*> mainItems() const;
     /// Of a root: the items whose property has a value that looks up as `value`, through the root's index.

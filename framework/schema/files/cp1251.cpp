@@ -24,28 +24,119 @@ const std::vector<char>& cp1251Bytes() {
     return table;
 }
 
-} // namespace
+const char declaration[] = "<?xml version=\"1.0\" encoding=\"cp1251\"?>\n";
 
-QByteArray cp1251Document(const XmlDocument& document) {
+void appendCharacter(QByteArray& bytes, uint code, const std::vector<char>& table) {
+    if (code < 0x80)
+        bytes.append(static_cast<char>(code));
+    else if (code < table.size() && table[code] != 0)
+        bytes.append(table[code]);
+    else
+        bytes.append("&#" + QByteArray::number(code) + ';');
+}
+
+/// Takes the UTF-8 that the document writes, piece by piece, and appends it in CP1251: the document is never held
+/// whole as UTF-8 or as UTF-16 beside its bytes. A sequence may run across two pieces. Anything but well-formed UTF-8
+/// of the characters a text can hold stops it, and the caller converts the old way instead.
+class Cp1251Writer : public pugi::xml_writer {
+public:
+    Cp1251Writer(QByteArray& bytes, const std::vector<char>& table) : bytes_(bytes), table_(table) {}
+
+    bool failed() const { return failed_; }
+
+    void write(const void* data, size_t size) override {
+        const auto* at = static_cast<const unsigned char*>(data);
+        const unsigned char* const end = at + size;
+        while (!failed_ && at < end) {
+            if (pendingSize_ == 0) {
+                const unsigned char* run = at;
+                while (run < end && *run < 0x80)
+                    ++run;
+                if (run != at) {
+                    bytes_.append(reinterpret_cast<const char*>(at), static_cast<int>(run - at));
+                    at = run;
+                    started_ = true;
+                    continue;
+                }
+            }
+            pending_[pendingSize_++] = *at++;
+            const int wanted = sequenceLength(pending_[0]);
+            if (wanted == 0 || (pendingSize_ > 1 && (pending_[pendingSize_ - 1] & 0xC0) != 0x80)) {
+                failed_ = true;
+            } else if (pendingSize_ == wanted) {
+                pendingSize_ = 0;
+                const uint code = decoded(wanted);
+                // A byte-order mark at the very start is what the conversion of the whole text may drop.
+                if (code == 0 || (code == 0xFEFF && !started_))
+                    failed_ = true;
+                else
+                    appendCharacter(bytes_, code, table_);
+                started_ = true;
+            }
+        }
+    }
+
+    /// Whether the text ended inside a sequence.
+    bool unfinished() const { return pendingSize_ != 0; }
+
+private:
+    static int sequenceLength(unsigned char lead) {
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return 2;
+        if (lead >= 0xE0 && lead <= 0xEF)
+            return 3;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            return 4;
+        return 0;
+    }
+
+    /// The character of a complete sequence; 0 for an overlong form, a surrogate, a noncharacter or one beyond
+    /// Unicode.
+    uint decoded(int length) const {
+        uint code = pending_[0] & (0x7F >> length);
+        for (int i = 1; i < length; ++i)
+            code = (code << 6) | (pending_[i] & 0x3F);
+        const uint least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return 0;
+        return code;
+    }
+
+    QByteArray& bytes_;
+    const std::vector<char>& table_;
+    unsigned char pending_[4] = {};
+    int pendingSize_ = 0;
+    bool started_ = false;
+    bool failed_ = false;
+};
+
+/// The whole document as UTF-8, then as UTF-16, then in CP1251: for text that the writer above does not take.
+QByteArray convertedWhole(const XmlDocument& document, const std::vector<char>& table) {
     std::ostringstream stream;
     document.raw().save(stream, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     const QString text = QString::fromStdString(stream.str());
-    const std::vector<char>& table = cp1251Bytes();
-    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"cp1251\"?>\n";
+    QByteArray bytes = declaration;
     bytes.reserve(bytes.size() + text.size() + text.size() / 8);
     for (int i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            bytes.append(static_cast<char>(c));
-        } else if (c < table.size() && table[c] != 0) {
-            bytes.append(table[c]);
-        } else {
-            const uint code = QChar::isHighSurrogate(c) && i + 1 < text.size()
-                                  ? QChar::surrogateToUcs4(c, text[++i].unicode())
-                                  : uint(c);
-            bytes.append("&#" + QByteArray::number(code) + ';');
-        }
+        appendCharacter(
+            bytes,
+            QChar::isHighSurrogate(c) && i + 1 < text.size() ? QChar::surrogateToUcs4(c, text[++i].unicode()) : uint(c),
+            table);
     }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray cp1251Document(const XmlDocument& document) {
+    const std::vector<char>& table = cp1251Bytes();
+    QByteArray bytes = declaration;
+    Cp1251Writer writer(bytes, table);
+    document.raw().save(writer, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    if (writer.failed() || writer.unfinished())
+        return convertedWhole(document, table);
     return bytes;
 }
 

@@ -327,7 +327,9 @@ void TjzXMLCustomHandler::CustomLoad(TjzObjects& objects, bool addWhenFailing) {
     if (!section)
         return;
     const ClassDescriptor* objectClass = GetObjectClass();
-    for (const XmlNode child : section.children()) {
+    const std::vector<XmlNode> children = section.children();
+    objects.ReserveItems(int(children.size()));
+    for (const XmlNode child : children) {
         ObjectPtr object = TjzObject::createOf(*objectClass, GetSchema(), XmlProvider().ObjectMode());
         try {
             ReadXmlProperties(*object, child);
@@ -376,7 +378,9 @@ void TjzXMLDefaultHandler::Load(TjzObjects& objects) {
     if (!section)
         return;
     const ClassDescriptor& objectClass = objects.GetObjectClass();
-    for (const XmlNode child : section.children()) {
+    const std::vector<XmlNode> children = section.children();
+    objects.ReserveItems(int(children.size()));
+    for (const XmlNode child : children) {
         ObjectPtr object = readObject(objectClass, child);
         objects.Add(*object);
     }

@@ -99,7 +99,9 @@ public:
         const XmlNode section = GetSectionNode();
         if (!section)
             return;
-        for (const XmlNode child : section.children()) {
+        const std::vector<XmlNode> children = section.children();
+        objects.ReserveItems(int(children.size()));
+        for (const XmlNode child : children) {
             const bool field =
                 (XmlProvider().IsOldXML() && child.name() == "field") || EqualText(child.name(), "TjzField");
             if (!field)
@@ -216,7 +218,9 @@ public:
         if (XmlProvider().IsOldXML())
             return;
         const XmlNode section = GetSectionNode();
-        for (const XmlNode child : section.children()) {
+        const std::vector<XmlNode> children = section.children();
+        objects.ReserveItems(int(children.size()));
+        for (const XmlNode child : children) {
             ObjectPtr made = readObject(TjzIndex::staticDescriptor(), child);
             auto& index = static_cast<TjzIndex&>(*made);
             for (const XmlNode field : child.children()) {
@@ -421,7 +425,9 @@ void TjzXMLTableHandler::Load(TjzObjects& objects) {
         return;
     TjzXMLProvider& provider = XmlProvider();
     TjzSchema* schema = dictionaryOf(*objects.TempObject());
-    for (const XmlNode child : section.children()) {
+    const std::vector<XmlNode> children = section.children();
+    objects.ReserveItems(int(children.size()));
+    for (const XmlNode child : children) {
         ObjectPtr made = readObject(TjzTable::staticDescriptor(), child);
         auto& table = static_cast<TjzTable&>(*made);
         if (provider.IsOldXML() && schema) {

@@ -45,8 +45,22 @@ const ClassDescriptor& TjzField::staticDescriptor() {
 
 void TjzField::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
     TjzSystemObjectWithGlyph::Create(schema, mode);
-    relations_ = childCollection<TjzRelations>(*this, schema, TjzObjectsStorageType::stWithRoot, false);
-    relations_->SetFilter(TjzObjects::everyItemFilter, Variant());
+    relationsMode_ = ObjectMode();
+}
+
+TjzRelations& TjzField::Relations() const {
+    if (!relations_) {
+        auto& self = const_cast<TjzField&>(*this);
+        relations_ = childCollection<TjzRelations>(self, GetSchema(), TjzObjectsStorageType::stWithRoot, false);
+        relations_->SetObjectMode(relationsMode_);
+        relations_->SetFilter(TjzObjects::everyItemFilter, Variant());
+    }
+    return *relations_;
+}
+
+void TjzField::RefreshRelations() {
+    if (relations_)
+        relations_->RefreshCash(true);
 }
 
 TjzTable* TjzField::Table() const {
@@ -225,12 +239,13 @@ void TjzField::DoAfterLoad() {
 
 void TjzField::Edit() {
     TjzSystemObjectWithGlyph::Edit();
-    relations_->Edit();
+    Relations().Edit();
 }
 
 void TjzField::Post() {
     TjzSystemObjectWithGlyph::Post();
-    relations_->Post();
+    if (relations_)
+        relations_->Post();
 }
 
 void TjzField::ValidatePropertyValue(const QString& name, const Variant& value) {
@@ -267,7 +282,7 @@ bool TjzField::CheckObjects(TjzCheckObjectResult& result) {
 void TjzField::InternalDelete(bool realMode) {
     TjzSystemObjectWithGlyph::InternalDelete(realMode);
     if (realMode)
-        relations_->StoredDelete();
+        Relations().StoredDelete();
 }
 
 bool TjzField::AllowAssignProperty(const QString& name, Variant& value) {

@@ -48,7 +48,11 @@ public:
     const Variant& TableID() const;
     void SetTableID(const Variant& value);
     TjzFieldGeometryType GeometryType() const;
-    TjzRelations& Relations() const { return *relations_; }
+    /// Made on first use: most fields take part in no relation, and a view for each of them would be most of the
+    /// field's memory.
+    TjzRelations& Relations() const;
+    /// Refreshes the view of the field's relations when it was made; one made later reads the root afresh anyway.
+    void RefreshRelations();
     bool KeyField() const;
     bool IsLookup() const;
     int IndexCount() const;
@@ -86,7 +90,9 @@ private:
     int length_ = 0;
     bool allownull_ = false;
     int fieldProperties_ = 0;
-    std::shared_ptr<TjzRelations> relations_;
+    /// The mode the field was made in, which its view of relations takes whenever it is made.
+    TjzObjectMode relationsMode_ = TjzObjectMode::omPersistent;
+    mutable std::shared_ptr<TjzRelations> relations_;
     mutable TjzTable* table_ = nullptr;
 };
 

@@ -77,7 +77,7 @@ void TjzRelation::refreshTables() {
             table->Relations().RefreshCash(true);
     for (TjzField* one : {ParentField(), ChildField()})
         if (one)
-            one->Relations().RefreshCash(true);
+            one->RefreshRelations();
 }
 
 void TjzRelation::Post() {

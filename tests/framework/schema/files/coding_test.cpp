@@ -43,6 +43,22 @@ TEST(Cp1251Document, DeclaresTheCodePageAndKeepsWhatItLacksAsReferences) {
     EXPECT_EQ(again.root().child("TjzTable").attr("Title"), "Участки ≈ № 5 €😀");
 }
 
+TEST(Cp1251Document, WritesLongTextsByteForByte) {
+    // Far longer than the pieces in which the document is written, so that characters of every width fall across
+    // their borders.
+    QString title;
+    QByteArray expected;
+    for (int i = 0; i < 5000; ++i) {
+        title += "Ж€ a😀≈";
+        expected += "\xC6\x88 a&#128512;&#8776;";
+    }
+    XmlDocument document("schema");
+    document.root().addChild("TjzTable").setAttr("Title", title);
+    document.root().addChild("TjzField", "Ёё");
+    EXPECT_EQ(cp1251Document(document), "<?xml version=\"1.0\" encoding=\"cp1251\"?>\n<schema>\n\t<TjzTable Title=\"" +
+                                            expected + "\" />\n\t<TjzField>\xA8\xB8</TjzField>\n</schema>\n");
+}
+
 TEST(FirstVersion, ConvertsTheOlderValues) {
     EXPECT_EQ(OldStrToStrFieldType("SmallImage"), "fdSmallimage");
     EXPECT_EQ(OldStrToStrFieldType("Graphic"), "fdGraphic");

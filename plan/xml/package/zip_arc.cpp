@@ -91,10 +91,37 @@ unsigned char parentTraits(pugi::xml_node element) {
     return traitsOf(parent.type() == pugi::node_element ? parent.name() : element.name());
 }
 
+/// Whether a name holds "fileID" or "fileURI", which the traits of its name call NamesFileByText.
+bool namesFileByText(const char* name) {
+    for (const char* file = std::strstr(name, "file"); file; file = std::strstr(file + 1, "file"))
+        if (at(file + 3, "eID") || at(file + 3, "eURI"))
+            return true;
+    return false;
+}
+
+/// Whether an element that holds no element and no attribute Name names a file by its text: the traits of its name
+/// have nothing else to tell. Most elements of a large document are such, and are passed without reading the traits.
+bool leafNamesFile(const char* name, unsigned char parent) {
+    return namesFileByText(name) || ((parent & SpeaksOfFile) && std::strstr(name, "name"));
+}
+
+/// Whether the element holds an element.
+bool holdsElement(pugi::xml_node element) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return true;
+    return false;
+}
+
 /// Walks a document's elements for the files they name.
 void find(pugi::xml_node element, unsigned char parent, const KeptWhole& kept, QStringList& names) {
     if (leftWhole(element, kept))
         return;
+    if (!element.attribute("Name") && !holdsElement(element)) {
+        if (leafNamesFile(element.name(), parent))
+            names << XmlNode(element).text();
+        return;
+    }
     const unsigned char own = traitsOf(element.name());
     if ((own & NamesFileByAttribute) && element.attribute("Name"))
         names << XmlNode(element).attr("Name");

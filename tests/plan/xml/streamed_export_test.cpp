@@ -175,9 +175,12 @@ TEST(StreamedExport, ThePackageTakesTheFilesThatAnElementNamesByItsName) {
         "<AgreementDocument Name='ag.pdf'/><AppliedFilesAgreementDocument Name='не.pdf'/><Other Name='не.pdf'/>"
         "<fileURI>u.pdf</fileURI><ns5:fileID>i.pdf</ns5:fileID><fileId>не.pdf</fileId>"
         "<ns5:file><ns5:name>n.pdf</ns5:name></ns5:file><filesAttached><name>f.pdf</name></filesAttached>"
-        "<other><name>не.pdf</name></other><nam>не.pdf</nam></R>");
-    EXPECT_EQ(namedFiles(document.root()),
-              QStringList({"a.pdf", "plan.pdf", "s.pdf", "d.pdf", "ag.pdf", "u.pdf", "i.pdf", "n.pdf", "f.pdf"}));
+        "<other><name>не.pdf</name></other><nam>не.pdf</nam>"
+        "<ns5:fileURI Kind='1'>k.pdf</ns5:fileURI><ns5:filefileID>ff.pdf</ns5:filefileID>"
+        "<ns5:file><ns5:name Kind='1'>m.pdf</ns5:name><ns5:fileName>не.pdf</ns5:fileName></ns5:file>"
+        "<ns5:file><ns5:part><ns5:name>не.pdf</ns5:name></ns5:part></ns5:file></R>");
+    EXPECT_EQ(namedFiles(document.root()), QStringList({"a.pdf", "plan.pdf", "s.pdf", "d.pdf", "ag.pdf", "u.pdf",
+                                                        "i.pdf", "n.pdf", "f.pdf", "k.pdf", "ff.pdf", "m.pdf"}));
 }
 
 /// The shipped declaration with `objects` objects of twenty points each in its coordinate table.

@@ -136,11 +136,7 @@ Document Document::load(const QString& path) {
 }
 
 void Document::save(const QString& path) const {
-    std::vector<ZipEntry> entries;
-    for (auto& [name, bytes] : store_->serialize())
-        entries.push_back(
-            {.name = name, .content = std::move(bytes), .sourceFile = {}, .stored = name.contains("/media/")});
-    writeZip(path, entries);
+    writeZip(path, store_->serialize());
 }
 
 Range Document::content() const {

@@ -82,15 +82,24 @@ std::string markupOf(Node node) {
     return text.str();
 }
 
-/// Rows that leave their table carry its borders and padding as exceptions.
-void keepLook(Node row, Node from, Node to) {
-    if (row.child("w:tblPrEx"))
-        return;
+/// The borders and padding of `from` that differ from those of `to`: rows that leave `from` for `to` carry them.
+Nodes lookToKeep(Node from, Node to) {
+    Nodes look;
     for (const char* name : {"w:tblBorders", "w:tblCellMar"}) {
         const Node own = from.child("w:tblPr").child(name);
         if (own && markupOf(own) != markupOf(to.child("w:tblPr").child(name)))
-            (row.child("w:tblPrEx") ? row.child("w:tblPrEx") : row.prepend_child("w:tblPrEx")).append_copy(own);
+            look.push_back(own);
     }
+    return look;
+}
+
+/// A row that leaves its table carries the table's look as exceptions, unless it has exceptions of its own.
+void keepLook(Node row, const Nodes& look) {
+    if (look.empty() || row.child("w:tblPrEx"))
+        return;
+    Node exceptions = row.prepend_child("w:tblPrEx");
+    for (const Node own : look)
+        exceptions.append_copy(own);
 }
 
 } // namespace
@@ -188,17 +197,21 @@ void joinTables(Store& store, Node upper, Node lower) {
         for (const Node row : rows)
             addEdges(grid, rowEdges(row, upperGrid));
     }
+    std::vector<Edges> movedEdges;
+    movedEdges.reserve(moved.size());
     for (const Node row : moved)
-        addEdges(grid, rowEdges(row, lowerGrid));
+        addEdges(grid, movedEdges.emplace_back(rowEdges(row, lowerGrid)));
     if (grid != upperGrid) {
         for (const Node row : rows)
             fitRow(row, rowEdges(row, upperGrid), grid);
         writeGrid(upper, grid);
     }
-    for (const Node row : moved) {
-        fitRow(row, rowEdges(row, lowerGrid), grid);
-        keepLook(row, lower, upper);
-        rows.push_back(upper.append_move(row));
+    const Nodes look = lookToKeep(lower, upper);
+    rows.reserve(rows.size() + moved.size());
+    for (size_t i = 0; i < moved.size(); ++i) {
+        fitRow(moved[i], movedEdges[i], grid);
+        keepLook(moved[i], look);
+        rows.push_back(upper.append_move(moved[i]));
     }
     store.changed(upper);
     store.discard({lower});

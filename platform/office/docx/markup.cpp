@@ -121,7 +121,11 @@ Node property(Node properties, const char* name) {
 
 void setAttribute(Node node, const char* name, const char* value) {
     pugi::xml_attribute attribute = node.attribute(name);
-    (attribute ? attribute : node.append_attribute(name)).set_value(value);
+    if (!attribute)
+        attribute = node.append_attribute(name);
+    else if (!std::strcmp(attribute.value(), value))
+        return; // a value that stands already is not written again, which would take memory for a copy of it
+    attribute.set_value(value);
 }
 
 void setAttribute(Node node, const char* name, int value) {

@@ -12,8 +12,11 @@ constexpr int a4Width = 11906;
 constexpr int a4Height = 16838;
 constexpr int a3Height = 23811;
 
+/// The section break in a block. Only a paragraph holds one, so a table, whose rows may be thousands, is not searched.
 Node breakIn(Node block) {
-    return is(block, "w:sectPr") ? block : block.child("w:pPr").child("w:sectPr");
+    if (is(block, "w:sectPr"))
+        return block;
+    return is(block, "w:p") ? block.child("w:pPr").child("w:sectPr") : Node();
 }
 
 Node propertiesAt(const Store& store, int number) {

@@ -1,5 +1,6 @@
 #include "platform/office/docx/store.h"
 
+#include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
@@ -23,13 +24,39 @@ QString relationshipsOf(const QString& part) {
     return folderOf(part) + "_rels/" + part.mid(part.lastIndexOf('/') + 1) + ".rels";
 }
 
+const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
 QByteArray bytesOf(Node root) {
     struct Writer : pugi::xml_writer {
-        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+        QByteArray bytes = declaration;
         void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), int(size)); }
     } writer;
     root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return writer.bytes;
+}
+
+/// The same compressed as it is written: the markup of a long text is never held whole in memory.
+std::shared_ptr<const DeflatedContent> deflatedOf(Node root) {
+    constexpr size_t piece = 1 << 16;
+    struct Writer : pugi::xml_writer {
+        ZipDeflater deflater;
+        std::vector<char> pending;
+        void write(const void* data, size_t size) override {
+            const auto* bytes = static_cast<const char*>(data);
+            pending.insert(pending.end(), bytes, bytes + size);
+            if (pending.size() >= piece)
+                flush();
+        }
+        void flush() {
+            deflater.add(QByteArray::fromRawData(pending.data(), int(pending.size())));
+            pending.clear();
+        }
+    } writer;
+    writer.pending.reserve(piece + 4096);
+    writer.deflater.add(declaration);
+    root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    writer.flush();
+    return std::make_shared<const DeflatedContent>(writer.deflater.finish());
 }
 
 template <class Visit>
@@ -150,7 +177,7 @@ void Store::indexBookmarks() {
     }
 }
 
-Parts Store::serialize() const {
+std::vector<ZipEntry> Store::serialize() const {
     QSet<QByteArray> usedRelations;
     int drawingId = 0;
     forEachBelow(body_, [&](Node node) {
@@ -188,8 +215,15 @@ Parts Store::serialize() const {
             types.remove_child(types.find_child_by_attribute("PartName", qUtf8Printable('/' + name)));
     }
     parts[contentTypesPart] = bytesOf(types);
-    parts[mainPart_] = bytesOf(body_.parent());
-    return parts;
+    parts[mainPart_] = {};
+    std::vector<ZipEntry> entries;
+    for (auto& [name, bytes] : parts) {
+        entries.push_back(
+            {.name = name, .content = std::move(bytes), .sourceFile = {}, .stored = name.contains("/media/")});
+        if (name == mainPart_)
+            entries.back().deflated = deflatedOf(body_.parent());
+    }
+    return entries;
 }
 
 QString Store::addPart(const QString& stem, const QString& extension, const QByteArray& bytes, const QString& relation,

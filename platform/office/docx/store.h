@@ -1,6 +1,7 @@
 // The parts of a DOCX package and the indexes over its main text; private to the DOCX model.
 #pragma once
 
+#include "framework/core/archive.h"
 #include "platform/office/docx/markup.h"
 
 #include <QByteArray>
@@ -26,7 +27,8 @@ struct BookmarkEnds {
 class Store {
 public:
     explicit Store(Parts parts);
-    Parts serialize() const;
+    /// The package's files in the order of their names.
+    std::vector<ZipEntry> serialize() const;
 
     Node body() const { return body_; }
     /// A new element outside the text, for copies.

@@ -37,8 +37,10 @@ void setMarkFormat(Node paragraph, Node runProperties) {
     properties.remove_child(old);
 }
 
-Node emptyRowLike(Store& store, Node pattern) {
-    Node row = store.scratch().append_child("w:tr");
+/// An empty row shaped and formatted as `pattern`, made in place before `before` (at the end of `parent` when null):
+/// a pattern made aside would stay in memory for every row put in.
+Node emptyRowLike(Node parent, Node before, Node pattern) {
+    Node row = before ? parent.insert_child_before("w:tr", before) : parent.append_child("w:tr");
     row.append_copy(pattern.child("w:tblPrEx"));
     row.append_copy(pattern.child("w:trPr")).remove_child("w:tblHeader");
     for (const Node patternCell : cellsOf(pattern)) {
@@ -302,9 +304,11 @@ std::vector<Cell> Table::cells() const {
 void Table::addRows(int count) {
     if (count < 1)
         return;
-    const Node pattern = emptyRowLike(*store_, rowAt(*store_, node_, rowCount()));
-    for (int i = 0; i < count; ++i)
-        store_->rows(node_).push_back(node_.append_copy(pattern));
+    const Node first = emptyRowLike(node_, {}, rowAt(*store_, node_, rowCount()));
+    Nodes& rows = store_->rows(node_);
+    rows.push_back(first);
+    for (int i = 1; i < count; ++i)
+        rows.push_back(node_.append_copy(first));
     store_->changed(node_);
 }
 
@@ -312,16 +316,16 @@ void Table::insertRows(int aboveRow, int count) {
     if (count < 1)
         return;
     const Node below = rowAt(*store_, node_, aboveRow);
-    const Node pattern = emptyRowLike(*store_, below);
+    const Node first = emptyRowLike(below.parent(), below, below);
     // A row put into the middle of a vertical merge prolongs it.
     const Nodes belowCells = cellsOf(below);
     for (size_t i = 0; i < belowCells.size(); ++i) {
         if (isCovered(belowCells[i]))
-            property(propertiesOf(cellsOf(pattern)[i]), "w:vMerge");
+            property(propertiesOf(cellsOf(first)[i]), "w:vMerge");
     }
-    Nodes added;
-    for (int i = 0; i < count; ++i)
-        added.push_back(below.parent().insert_copy_before(pattern, below));
+    Nodes added{first};
+    for (int i = 1; i < count; ++i)
+        added.push_back(below.parent().insert_copy_before(first, below));
     Nodes& rows = store_->rows(node_);
     rows.insert(rows.begin() + aboveRow - 1, added.begin(), added.end());
     store_->changed(node_);

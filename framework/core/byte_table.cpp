@@ -41,35 +41,6 @@ private:
     iconv_t converter_;
 };
 
-/// The length of a UTF-8 sequence by its first byte; 0 for a byte that begins none.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-/// The character of a whole sequence, or U+FFFFFFFF for one that is no UTF-8.
-char32_t decodeSequence(const unsigned char* bytes, std::size_t length) {
-    constexpr char32_t invalid = 0xFFFFFFFF;
-    constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    constexpr unsigned char leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t character = bytes[0] & leadBits[length];
-    for (std::size_t at = 1; at < length; ++at) {
-        if ((bytes[at] & 0xC0) != 0x80)
-            return invalid;
-        character = (character << 6) | (bytes[at] & 0x3F);
-    }
-    if (character < lowest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
-        return invalid;
-    return character;
-}
-
 /// How many bytes from `text` on are below 0x80, eight at a time.
 std::size_t asciiRun(const char* text, std::size_t size) {
     std::size_t at = 0;
@@ -84,6 +55,33 @@ std::size_t asciiRun(const char* text, std::size_t size) {
 }
 
 } // namespace
+
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+char32_t decodeUtf8Sequence(const unsigned char* bytes, std::size_t length) {
+    constexpr char32_t invalid = 0xFFFFFFFF;
+    constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr unsigned char leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t character = bytes[0] & leadBits[length];
+    for (std::size_t at = 1; at < length; ++at) {
+        if ((bytes[at] & 0xC0) != 0x80)
+            return invalid;
+        character = (character << 6) | (bytes[at] & 0x3F);
+    }
+    if (character < lowest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+        return invalid;
+    return character;
+}
 
 ByteTable::ByteTable(const char* encoding) {
     Converter reading("UTF-8", encoding);
@@ -113,10 +111,10 @@ ByteTable::ByteTable(const char* encoding) {
         std::string written;
         if (!writing.convert(character, written) || written.size() != 1)
             return;
-        const std::size_t length = sequenceLength(static_cast<unsigned char>(character[0]));
+        const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(character[0]));
         if (length != character.size())
             return;
-        bytes_.emplace_back(decodeSequence(reinterpret_cast<const unsigned char*>(character.data()), length),
+        bytes_.emplace_back(decodeUtf8Sequence(reinterpret_cast<const unsigned char*>(character.data()), length),
                             written[0]);
         expected.append(character);
     }
@@ -186,12 +184,12 @@ bool ByteTable::fromUtf8(const char*& in, std::size_t& size, char*& out, std::si
                 return true;
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(in);
-        const std::size_t length = sequenceLength(bytes[0]);
+        const std::size_t length = utf8SequenceLength(bytes[0]);
         if (length == 0)
             return false;
         if (length > size)
             return true; // the rest comes with the next bytes
-        const char32_t character = decodeSequence(bytes, length);
+        const char32_t character = decodeUtf8Sequence(bytes, length);
         const auto found = std::lower_bound(bytes_.begin(), bytes_.end(), std::pair(character, char(0)),
                                             [](const auto& a, const auto& b) { return a.first < b.first; });
         if (found == bytes_.end() || found->first != character)

@@ -8,6 +8,12 @@
 
 namespace kivo {
 
+/// The length of a UTF-8 sequence by its first byte; 0 for a byte that begins none.
+std::size_t utf8SequenceLength(unsigned char lead);
+/// The character of a whole UTF-8 sequence of that length, or U+FFFFFFFF for one that is no UTF-8: a byte that does
+/// not continue it, an overlong form, a surrogate or a code beyond Unicode.
+char32_t decodeUtf8Sequence(const unsigned char* bytes, std::size_t length);
+
 /// An encoding of one byte a character, windows-1251 say, as iconv reads and writes it, held as a table: iconv takes
 /// a call per character, and reads such a text several times slower than a table does. Not valid for an encoding
 /// that iconv does not know, that has longer characters or shifts, or whose bytes read otherwise in a row than alone.

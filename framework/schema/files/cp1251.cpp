@@ -1,5 +1,7 @@
 #include "framework/schema/files/cp1251.h"
 
+#include "framework/core/byte_table.h"
+
 #include <QTextCodec>
 
 #include <array>
@@ -60,7 +62,7 @@ public:
                 }
             }
             pending_[pendingSize_++] = *at++;
-            const int wanted = sequenceLength(pending_[0]);
+            const int wanted = int(utf8SequenceLength(pending_[0]));
             if (wanted == 0 || (pendingSize_ > 1 && (pending_[pendingSize_ - 1] & 0xC0) != 0x80)) {
                 failed_ = true;
             } else if (pendingSize_ == wanted) {
@@ -80,27 +82,12 @@ public:
     bool unfinished() const { return pendingSize_ != 0; }
 
 private:
-    static int sequenceLength(unsigned char lead) {
-        if (lead >= 0xC2 && lead <= 0xDF)
-            return 2;
-        if (lead >= 0xE0 && lead <= 0xEF)
-            return 3;
-        if (lead >= 0xF0 && lead <= 0xF4)
-            return 4;
-        return 0;
-    }
-
-    /// The character of a complete sequence; 0 for an overlong form, a surrogate, a noncharacter or one beyond
-    /// Unicode.
+    /// The character of a complete sequence; 0 for one that is no UTF-8 or a noncharacter.
     uint decoded(int length) const {
-        uint code = pending_[0] & (0x7F >> length);
-        for (int i = 1; i < length; ++i)
-            code = (code << 6) | (pending_[i] & 0x3F);
-        const uint least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-            (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+        const char32_t code = decodeUtf8Sequence(pending_, std::size_t(length));
+        if (code == 0xFFFFFFFF || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
             return 0;
-        return code;
+        return uint(code);
     }
 
     QByteArray& bytes_;

@@ -22,6 +22,8 @@ using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
 /// libzip's own default is the slowest level, for a gain of a few per cent.
 constexpr int compressionLevel = 5;
+/// The level of an entry that is compressed quickly.
+constexpr int quickLevel = 1;
 
 /// What we read is unpacked into memory; more than this is no document of ours.
 constexpr qint64 largestContent = 1'000'000'000;
@@ -131,7 +133,7 @@ bool add(zip_t* archive, const ZipEntry& entry) {
     }
     // Compressed content keeps the compression that it says it has.
     return entry.deflated || zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                                      entry.quick ? 1 : compressionLevel) == 0;
+                                                      entry.quick ? quickLevel : compressionLevel) == 0;
 }
 
 /// Carries a cancel, which is an exception, round libzip's C frames.
@@ -177,10 +179,10 @@ struct ZipDeflater::State {
     }
 };
 
-ZipDeflater::ZipDeflater() : state_(std::make_unique<State>()) {
+ZipDeflater::ZipDeflater(bool quick) : state_(std::make_unique<State>()) {
     // Raw data with the window and memory that libzip gives its own entries.
-    if (deflateInit2(&state_->stream, compressionLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
+    if (deflateInit2(&state_->stream, quick ? quickLevel : compressionLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
         throw EgxCommonException("Недостаточно памяти для сжатия архива.");
 }
 

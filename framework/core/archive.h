@@ -20,7 +20,8 @@ struct DeflatedContent {
 /// Compresses content piece by piece, as writeZip() compresses an entry, while the rest is still being written.
 class ZipDeflater {
 public:
-    ZipDeflater();
+    /// `quick` as for ZipEntry.
+    explicit ZipDeflater(bool quick = false);
     ~ZipDeflater();
     ZipDeflater(const ZipDeflater&) = delete;
     ZipDeflater& operator=(const ZipDeflater&) = delete;

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 namespace kivo::xlsx {
 
@@ -28,5 +29,26 @@ struct FormulaCache {
 /// `cellValue` gives the value of a referenced cell, 0 for an empty one, computing its formula when it has one.
 FormulaValue evaluateFormula(const QString& formula, const std::function<FormulaValue(int row, int column)>& cellValue,
                              FormulaCache* cache = nullptr);
+
+/// The formulas of one sheet whose cached value is missing, computed as they are asked for: each once, with those
+/// that it refers to, and given up for a cycle, an error or a chain deeper than the stack should hold. A cell's value
+/// is kept as its cached result. Asked in the order of the cells, it computes what Workbook::recalculate does.
+class SheetCalculation {
+public:
+    SheetCalculation(Sheet& sheet, bool date1904);
+    SheetCalculation(const SheetCalculation&) = delete;
+    SheetCalculation& operator=(const SheetCalculation&) = delete;
+
+    /// The cell's value, its formula computed first when it has none; 0 for a cell never written.
+    FormulaValue valueOf(int row, int column);
+
+private:
+    Sheet& sheet_;
+    bool date1904_;
+    FormulaCache cache_;
+    std::unordered_set<qint64> running_; ///< a formula met again while it is computed is a cycle
+    std::unordered_set<qint64> failed_;  ///< computed once and given up, so that no chain is walked twice
+    std::function<FormulaValue(int, int)> cellValue_;
+};
 
 } // namespace kivo::xlsx

@@ -39,6 +39,17 @@ bool overlaps(const Range& a, const Range& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+/// The first of a row's cells whose column is not before `column`. A row of a report holds every column from the
+/// first, so the cell is tried at its own place before the search: one memory access where a search over a large
+/// sheet makes several that the cache does not hold.
+template <typename Cells>
+auto firstFrom(Cells& cells, int column) {
+    if (column >= 1 && size_t(column) <= cells.size() && cells[size_t(column - 1)].first == column)
+        return cells.begin() + (column - 1);
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const auto& entry, int wanted) { return entry.first < wanted; });
+}
+
 } // namespace
 
 QString columnLetters(int column) {
@@ -120,8 +131,7 @@ const Cell* Sheet::find(int row, int column) const {
     if (row < 1 || row > int(rows_.size()))
         return nullptr;
     const auto& cells = rows_[size_t(row - 1)].cells;
-    const auto found = std::lower_bound(cells.begin(), cells.end(), column,
-                                        [](const auto& entry, int wanted) { return entry.first < wanted; });
+    const auto found = firstFrom(cells, column);
     return found != cells.end() && found->first == column ? &found->second : nullptr;
 }
 
@@ -143,8 +153,7 @@ Cell& Sheet::at(int row, int column) {
         cells.reserve(std::min<size_t>(rows_[size_t(row - 2)].cells.size(), 64));
     if (cells.empty() || cells.back().first < column)
         return cells.emplace_back(column, Cell()).second;
-    const auto found = std::lower_bound(cells.begin(), cells.end(), column,
-                                        [](const auto& entry, int wanted) { return entry.first < wanted; });
+    const auto found = firstFrom(cells, column);
     if (found != cells.end() && found->first == column)
         return found->second;
     return cells.insert(found, {column, Cell()})->second;
@@ -199,9 +208,7 @@ void Sheet::format(const Range& range, const std::function<void(Style&)>& change
     for (int row = range.top; row <= range.bottom; ++row) {
         // A walk along the row's cells, adding those that the range lacks.
         auto& cells = rows_[size_t(row - 1)].cells;
-        auto at = size_t(std::lower_bound(cells.begin(), cells.end(), range.left,
-                                          [](const auto& entry, int wanted) { return entry.first < wanted; }) -
-                         cells.begin());
+        auto at = size_t(firstFrom(cells, range.left) - cells.begin());
         for (int column = range.left; column <= range.right; ++column, ++at) {
             if (at == cells.size())
                 cells.emplace_back(column, Cell());
@@ -420,57 +427,56 @@ int Workbook::styleIndex(const Style& style) {
     return found->second;
 }
 
+SheetCalculation::SheetCalculation(Sheet& sheet, bool date1904)
+    : sheet_(sheet), date1904_(date1904), cellValue_([this](int row, int column) { return valueOf(row, column); }) {}
+
+FormulaValue SheetCalculation::valueOf(int row, int column) {
+    const Cell* found = sheet_.find(row, column);
+    if (!found)
+        return 0.0;
+    Cell& cell = const_cast<Cell&>(*found); // the sheet is ours to change
+    if (!cell.formula.isEmpty() && cell.value.isEmpty()) {
+        // A chain of formulas deeper than this is left to the program that opens the file, rather than the stack.
+        constexpr size_t deepest = 500;
+        const qint64 key = qint64(row) << 16 | column;
+        if (failed_.contains(key) || running_.size() >= deepest || !running_.insert(key).second)
+            return {};
+        const FormulaValue result = evaluateFormula(cell.formula, cellValue_, &cache_);
+        running_.erase(key);
+        if (const double* number = std::get_if<double>(&result)) {
+            cell.value = *number;
+        } else if (const QString* text = std::get_if<QString>(&result)) {
+            cell.value = *text;
+        } else {
+            failed_.insert(key);
+            return {};
+        }
+    }
+    switch (cell.value.type()) {
+    case VarType::Empty:
+        return 0.0;
+    case VarType::Text:
+        return *cell.value.get<QString>();
+    case VarType::Boolean:
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Double:
+    case VarType::Currency:
+        return V2D(cell.value);
+    case VarType::Date:
+        return dateSerial(*cell.value.get<QDateTime>(), date1904_);
+    default:
+        return {};
+    }
+}
+
 void Workbook::recalculate() {
     for (auto& owned : sheets_) {
-        Sheet& sheet = *owned;
-        FormulaCache cache;
-        std::unordered_set<qint64> running; // a formula met again while it is computed is a cycle
-        std::unordered_set<qint64> failed;  // computed once and given up, so that no chain is walked twice
-        const auto key = [](int row, int column) { return qint64(row) << 16 | column; };
-        std::function<FormulaValue(int, int)> valueOf = [&](int row, int column) -> FormulaValue {
-            const Cell* found = sheet.find(row, column);
-            if (!found)
-                return 0.0;
-            Cell& cell = const_cast<Cell&>(*found);
-            if (!cell.formula.isEmpty() && cell.value.isEmpty()) {
-                // A chain of formulas deeper than this is left to the program that opens the file, rather than
-                // the stack.
-                constexpr size_t deepest = 500;
-                if (failed.contains(key(row, column)) || running.size() >= deepest ||
-                    !running.insert(key(row, column)).second)
-                    return {};
-                const FormulaValue result = evaluateFormula(cell.formula, valueOf, &cache);
-                running.erase(key(row, column));
-                if (const double* number = std::get_if<double>(&result)) {
-                    cell.value = *number;
-                } else if (const QString* text = std::get_if<QString>(&result)) {
-                    cell.value = *text;
-                } else {
-                    failed.insert(key(row, column));
-                    return {};
-                }
-            }
-            switch (cell.value.type()) {
-            case VarType::Empty:
-                return 0.0;
-            case VarType::Text:
-                return *cell.value.get<QString>();
-            case VarType::Boolean:
-            case VarType::Integer:
-            case VarType::Int64:
-            case VarType::Double:
-            case VarType::Currency:
-                return V2D(cell.value);
-            case VarType::Date:
-                return dateSerial(*cell.value.get<QDateTime>(), date1904_);
-            default:
-                return {};
-            }
-        };
-        for (size_t index = 0; index < sheet.rows_.size(); ++index)
-            for (auto& [column, cell] : sheet.rows_[index].cells)
+        SheetCalculation calculation(*owned, date1904_);
+        for (size_t index = 0; index < owned->rows_.size(); ++index)
+            for (auto& [column, cell] : owned->rows_[index].cells)
                 if (!cell.formula.isEmpty() && cell.value.isEmpty())
-                    valueOf(int(index) + 1, column);
+                    calculation.valueOf(int(index) + 1, column);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/core/archive.h"
 #include "framework/core/errors.h"
+#include "platform/office/xlsx/formula.h"
 
 #include <QHash>
 
@@ -26,14 +27,16 @@ bool isHex(QChar c) {
     return c.isDigit() || (c.toUpper() >= 'A' && c.toUpper() <= 'F');
 }
 
-/// A growing text whose appends the compiler inlines: a sheet's data is millions of small pieces.
+/// A sheet's text as it is written, handed to the compressor a piece at a time: a sheet's data is millions of small
+/// appends, which the compiler inlines, and the whole of it would be tens of megabytes of fresh memory that the
+/// compressor then reads back from far away.
 class Buffer {
 public:
-    explicit Buffer(qsizetype capacity) { grow(std::max<qsizetype>(capacity, 4096)); }
+    explicit Buffer(ZipDeflater& sink) : sink_(sink), data_(pieceSize, Qt::Uninitialized), begin_(data_.data()) {}
 
     Buffer& append(const char* text, qsizetype length) {
-        if (size_ + length > capacity_)
-            grow(length);
+        if (size_ + length > pieceSize)
+            return appendLong(text, length);
         std::memcpy(begin_ + size_, text, size_t(length));
         size_ += length;
         return *this;
@@ -41,8 +44,8 @@ public:
     Buffer& append(const char* text) { return append(text, qsizetype(std::strlen(text))); }
     Buffer& append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
     Buffer& append(char c) {
-        if (size_ == capacity_)
-            grow(1);
+        if (size_ == pieceSize)
+            flush();
         begin_[size_++] = c;
         return *this;
     }
@@ -50,22 +53,34 @@ public:
     Buffer& operator+=(const QByteArray& bytes) { return append(bytes); }
     Buffer& operator+=(char c) { return append(c); }
 
-    QByteArray take() {
-        data_.resize(size_);
-        return std::move(data_);
+    /// The whole text, compressed.
+    DeflatedContent finish() {
+        flush();
+        return sink_.finish();
     }
 
 private:
-    void grow(qsizetype more) {
-        capacity_ = std::max(capacity_ * 2, size_ + more);
-        data_.resize(capacity_);
-        begin_ = data_.data();
+    /// Large enough that the compressor is called seldom, small enough to stay in the processor's cache.
+    static constexpr qsizetype pieceSize = 1 << 18;
+
+    void flush() {
+        if (size_ > 0)
+            sink_.add(QByteArray::fromRawData(begin_, size_));
+        size_ = 0;
+    }
+    Buffer& appendLong(const char* text, qsizetype length) {
+        flush();
+        if (length > pieceSize)
+            sink_.add(QByteArray::fromRawData(text, length));
+        else
+            append(text, length);
+        return *this;
     }
 
+    ZipDeflater& sink_;
     QByteArray data_;
-    char* begin_ = nullptr;
+    char* begin_;
     qsizetype size_ = 0;
-    qsizetype capacity_ = 0;
 };
 
 /// Text as XML character data. Characters that XML cannot carry, and an underscore that would read as the start of
@@ -349,7 +364,10 @@ void appendCellValue(Buffer& out, const Cell& cell, SharedStrings& strings, int&
 
 /// The rows of the sheet: the bulk of the file, written with as few temporaries as we can, since a report has millions
 /// of characters.
-void appendSheetData(Buffer& out, const Sheet& sheet, SharedStrings& strings, int& stringUses, bool system1904) {
+/// Formulas without a cached value get one as they come, in the order that Workbook::recalculate takes them: the
+/// cells are still in the cache from their computation when they are written, and a large sheet is read once.
+void appendSheetData(Buffer& out, Sheet& sheet, SharedStrings& strings, int& stringUses, bool system1904) {
+    SheetCalculation calculation(sheet, system1904);
     std::vector<QByteArray> letters;
     const auto letter = [&](int column) -> const QByteArray& {
         if (column > int(letters.size()))
@@ -376,6 +394,8 @@ void appendSheetData(Buffer& out, const Sheet& sheet, SharedStrings& strings, in
             else
                 out.append("<c r=\"", 6).append(letter(column)).append(rowNumber, rowLength).append('"');
             previous = column;
+            if (!cell.formula.isEmpty() && cell.value.isEmpty())
+                calculation.valueOf(int(index) + 1, column);
             if (cell.style)
                 appendInteger(out.append(" s=\"", 4), cell.style).append('"');
             appendCellValue(out, cell, strings, stringUses, system1904);
@@ -384,11 +404,9 @@ void appendSheetData(Buffer& out, const Sheet& sheet, SharedStrings& strings, in
     }
 }
 
-QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int& stringUses, bool system1904) {
-    size_t cells = 0;
-    for (const Sheet::Row& row : sheet.rows())
-        cells += row.cells.size();
-    Buffer out(qsizetype(std::min<size_t>(cells * 32 + 4096, 1'500'000'000)));
+DeflatedContent sheetXml(Sheet& sheet, bool first, SharedStrings& strings, int& stringUses, bool system1904) {
+    ZipDeflater sink(true);
+    Buffer out(sink);
     out += declaration();
     out += "<worksheet xmlns=\"" + QByteArray(mainNamespace) + "\" xmlns:r=\"" + relationsNamespace + "\">";
     const std::optional<Range> used = sheet.usedRange();
@@ -416,7 +434,7 @@ QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int&
     }
     out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
     out += "</worksheet>";
-    return out.take();
+    return out.finish();
 }
 
 } // namespace
@@ -425,7 +443,6 @@ QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int&
 void Workbook::save(const QString& path) {
     if (sheets_.empty())
         throw EgxCommonException("В книге нет ни одного листа: " + path);
-    recalculate();
     std::vector<ZipEntry> entries;
     SharedStrings strings;
     int stringUses = 0;
@@ -433,8 +450,8 @@ void Workbook::save(const QString& path) {
     for (size_t index = 0; index < sheets_.size(); ++index) {
         const QByteArray number = QByteArray::number(qulonglong(index + 1));
         entries.push_back({.name = "xl/worksheets/sheet" + number + ".xml",
-                           .content = sheetXml(*sheets_[index], index == 0, strings, stringUses, date1904_),
-                           .quick = true});
+                           .deflated = std::make_shared<const DeflatedContent>(
+                               sheetXml(*sheets_[index], index == 0, strings, stringUses, date1904_))});
         sheetsXml += "<sheet name=\"";
         appendText(sheetsXml, sheets_[index]->name(), true);
         sheetsXml += "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\"/>";

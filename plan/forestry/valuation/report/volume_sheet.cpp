@@ -305,19 +305,28 @@ private:
     void referenceSum(int row, const std::vector<int>& rows, const QString& listedText) {
         if (rows.empty())
             return;
-        QStringList terms;
-        terms.reserve(qsizetype(rows.size()));
+        // The A1 form names each listed row in the column, joined by "+": its length is known before it is made, so
+        // that a total over thousands of groups does not build texts only to drop them.
+        qsizetype digits = 0;
         for (const int listed : rows)
-            terms.append(QString("R[-%1]C").arg(row - listed));
-        const QString formula = "=" + terms.join('+');
+            for (int rest = listed; rest > 0; rest /= 10)
+                ++digits;
+        QString formula;
         const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
         for (const int column : sumColumns) {
-            const QString a1 = xlsx::r1c1ToA1(formula, row, column);
-            if (a1.size() <= longestFormula) {
-                sheet_.setFormula(row, column, a1);
+            const QString letter = xlsx::columnLetters(column);
+            const qsizetype a1Length = qsizetype(rows.size()) * (letter.size() + 1) - 1 + digits;
+            if (a1Length <= longestFormula) {
+                if (formula.isEmpty()) {
+                    QStringList terms;
+                    terms.reserve(qsizetype(rows.size()));
+                    for (const int listed : rows)
+                        terms.append(QString("R[-%1]C").arg(row - listed));
+                    formula = "=" + terms.join('+');
+                }
+                sheet_.setFormula(row, column, xlsx::r1c1ToA1(formula, row, column));
                 continue;
             }
-            const QString letter = xlsx::columnLetters(column);
             const QString span = QString::number(*first) + ":" + letter + QString::number(*last);
             sheet_.setFormula(row, column,
                               "SUMIF(A" + QString::number(*first) + ":A" + QString::number(*last) + ",\"" +

@@ -7,6 +7,7 @@
 #include "plan/parcels/zones.h"
 
 #include <gdal_priv.h>
+#include <geos_c.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
@@ -84,7 +85,15 @@ public:
         if (!border_)
             errors.refuse(Format("Не удаётся объединить объекты границы проекта \"%s\".", borderPath));
         border_->getEnvelope(&borderBox_);
+        if (isLinearSurface(*border_))
+            borderGeos_ = border_->exportToGEOS(geos_);
     }
+
+    ~DirectUnits() override {
+        if (borderGeos_)
+            GEOSGeom_destroy_r(geos_, borderGeos_);
+    }
+    Q_DISABLE_COPY(DirectUnits)
 
     int selectUnits(const QString& path) override {
         layerPath_ = path;
@@ -119,13 +128,10 @@ public:
                 errors.refuse(Format("Слой \"%s\" не переводится в систему координат границы.", path));
             OGREnvelope box;
             geometry->getEnvelope(&box);
-            if (!box.Intersects(borderBox_) || !border_->Intersects(geometry))
+            if (!box.Intersects(borderBox_))
                 continue;
-            double area = 0;
-            if (isSurface(*geometry))
-                if (const GeometryPtr inside{border_->Intersection(geometry)}; inside && isSurface(*inside))
-                    area = surfaceArea(*inside) / 10000;
-            keepValues(*feature, area);
+            if (const std::optional<double> area = areaInside(*geometry))
+                keepValues(*feature, *area);
         }
         checkRowsRead(path, rows, errors);
         return int(units_.size());
@@ -176,6 +182,41 @@ private:
         }
     }
 
+    /// The unit's area inside the border in hectares, or nothing when it does not meet the border. A polygon is
+    /// measured on the border that was handed to GEOS once, with the calls that OGR makes for each pair; the others go
+    /// through OGR.
+    std::optional<double> areaInside(const OGRGeometry& unit) const {
+        if (!borderGeos_ || !isLinearSurface(unit)) {
+            if (!border_->Intersects(&unit))
+                return std::nullopt;
+            if (isSurface(unit))
+                if (const GeometryPtr inside{border_->Intersection(&unit)}; inside && isSurface(*inside))
+                    return surfaceArea(*inside) / 10000;
+            return 0.0;
+        }
+        GEOSGeometry* geos = unit.exportToGEOS(geos_);
+        if (!geos)
+            return std::nullopt;
+        std::optional<double> area;
+        if (GEOSIntersects_r(geos_, borderGeos_, geos) == 1) {
+            area = 0.0;
+            if (GEOSGeometry* product = GEOSIntersection_r(geos_, borderGeos_, geos)) {
+                if (const GeometryPtr inside{OGRGeometryFactory::createFromGEOS(geos_, product)};
+                    inside && isSurface(*inside))
+                    area = surfaceArea(*inside) / 10000;
+                GEOSGeom_destroy_r(geos_, product);
+            }
+        }
+        GEOSGeom_destroy_r(geos_, geos);
+        return area;
+    }
+
+    /// A polygon or polygons of straight edges, which OGR hands to GEOS as they are.
+    static bool isLinearSurface(const OGRGeometry& geometry) {
+        const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+        return (type == wkbPolygon || type == wkbMultiPolygon) && !geometry.hasCurveGeometry() && !geometry.IsEmpty();
+    }
+
     static bool isSurface(const OGRGeometry& geometry) {
         const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
         return type == wkbPolygon || type == wkbMultiPolygon || type == wkbCurvePolygon || type == wkbMultiSurface ||
@@ -212,6 +253,17 @@ private:
     std::unique_ptr<OGRSpatialReference> plane_;
     GeometryPtr border_;
     OGREnvelope borderBox_;
+    /// A GEOS context that reports as OGR's own do.
+    struct GeosContext {
+        GEOSContextHandle_t handle = OGRGeometry::createGEOSContext();
+        GeosContext() = default;
+        ~GeosContext() { OGRGeometry::freeGEOSContext(handle); }
+        Q_DISABLE_COPY(GeosContext)
+        operator GEOSContextHandle_t() const { return handle; }
+    };
+
+    GeosContext geos_;
+    GEOSGeometry* borderGeos_ = nullptr; ///< the border in GEOS, when it is a polygon or polygons of straight edges
     QString layerPath_;
     QHash<QString, int> fields_;
     QHash<QString, int> columns_; ///< the fields (or -1) of the columns asked so far, as they were spelt

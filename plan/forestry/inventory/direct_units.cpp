@@ -7,6 +7,7 @@
 #include "plan/parcels/zones.h"
 
 #include <gdal_priv.h>
+#include <geos_c.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
@@ -84,18 +85,30 @@ public:
         if (!border_)
             errors.refuse(Format("Не удаётся объединить объекты границы проекта \"%s\".", borderPath));
         border_->getEnvelope(&borderBox_);
+        if (isLinearSurface(*border_))
+            borderGeos_ = border_->exportToGEOS(geos_);
     }
+
+    ~DirectUnits() override {
+        if (borderGeos_)
+            GEOSGeom_destroy_r(geos_, borderGeos_);
+    }
+    Q_DISABLE_COPY(DirectUnits)
 
     int selectUnits(const QString& path) override {
         layerPath_ = path;
         units_.clear();
+        starts_.clear();
+        values_.clear();
         current_ = nullptr;
         fields_.clear();
+        columns_.clear();
         GdalErrors errors;
         DatasetPtr dataset = openVectorFile(path);
         OGRLayer& layer = firstLayer(*dataset, path);
         OGRFeatureDefn* definition = layer.GetLayerDefn();
-        for (int i = 0; i < definition->GetFieldCount(); ++i)
+        fieldCount_ = definition->GetFieldCount();
+        for (int i = 0; i < fieldCount_; ++i)
             fields_.insert(UCase(QString::fromUtf8(definition->GetFieldDefn(i)->GetNameRef())), i);
 
         TransformPtr into;
@@ -115,13 +128,10 @@ public:
                 errors.refuse(Format("Слой \"%s\" не переводится в систему координат границы.", path));
             OGREnvelope box;
             geometry->getEnvelope(&box);
-            if (!box.Intersects(borderBox_) || !border_->Intersects(geometry))
+            if (!box.Intersects(borderBox_))
                 continue;
-            double area = 0;
-            if (isSurface(*geometry))
-                if (const GeometryPtr inside{border_->Intersection(geometry)}; inside && isSurface(*inside))
-                    area = surfaceArea(*inside) / 10000;
-            units_.push_back({std::unique_ptr<OGRFeature>(feature.release()), area});
+            if (const std::optional<double> area = areaInside(*geometry))
+                keepValues(*feature, *area);
         }
         checkRowsRead(path, rows, errors);
         return int(units_.size());
@@ -135,20 +145,77 @@ public:
 
     QString text(const QString& column) override {
         const int field = fieldOf(column);
-        if (!current_ || !current_->feature->IsFieldSetAndNotNull(field))
+        if (!current_)
             return {};
-        return QString::fromUtf8(current_->feature->GetFieldAsString(field));
+        const quint32 start = starts_[current_->firstStart + size_t(field)];
+        if (start == null)
+            return {};
+        return QString::fromUtf8(values_.c_str() + current_->text + start);
     }
 
-    bool hasColumn(const QString& column) override { return fields_.contains(UCase(column)); }
+    bool hasColumn(const QString& column) override { return fieldOrNone(column) >= 0; }
     double area() override { return current_ ? current_->area : 0; }
     QString layerName() const override { return layerPath_; }
 
 private:
+    /// A unit of the selection: where its fields begin in `starts_` and its texts in `values_`, and its area inside
+    /// the border.
     struct Unit {
-        std::unique_ptr<OGRFeature> feature;
+        size_t firstStart = 0;
+        size_t text = 0;
         double area = 0;
     };
+    static constexpr quint32 null = std::numeric_limits<quint32>::max();
+
+    /// Keeps the feature's values as text, as the row writers read them, and lets the feature go: a selection of many
+    /// thousand units then holds a few small blocks instead of every feature with its geometry and a block per value.
+    void keepValues(OGRFeature& feature, double area) {
+        const Unit& unit = units_.emplace_back(Unit{starts_.size(), values_.size(), area});
+        for (int field = 0; field < fieldCount_; ++field) {
+            if (!feature.IsFieldSetAndNotNull(field)) {
+                starts_.push_back(null);
+                continue;
+            }
+            starts_.push_back(quint32(values_.size() - unit.text));
+            values_.append(feature.GetFieldAsString(field));
+            values_.push_back('\0');
+        }
+    }
+
+    /// The unit's area inside the border in hectares, or nothing when it does not meet the border. A polygon is
+    /// measured on the border that was handed to GEOS once, with the calls that OGR makes for each pair; the others go
+    /// through OGR.
+    std::optional<double> areaInside(const OGRGeometry& unit) const {
+        if (!borderGeos_ || !isLinearSurface(unit)) {
+            if (!border_->Intersects(&unit))
+                return std::nullopt;
+            if (isSurface(unit))
+                if (const GeometryPtr inside{border_->Intersection(&unit)}; inside && isSurface(*inside))
+                    return surfaceArea(*inside) / 10000;
+            return 0.0;
+        }
+        GEOSGeometry* geos = unit.exportToGEOS(geos_);
+        if (!geos)
+            return std::nullopt;
+        std::optional<double> area;
+        if (GEOSIntersects_r(geos_, borderGeos_, geos) == 1) {
+            area = 0.0;
+            if (GEOSGeometry* product = GEOSIntersection_r(geos_, borderGeos_, geos)) {
+                if (const GeometryPtr inside{OGRGeometryFactory::createFromGEOS(geos_, product)};
+                    inside && isSurface(*inside))
+                    area = surfaceArea(*inside) / 10000;
+                GEOSGeom_destroy_r(geos_, product);
+            }
+        }
+        GEOSGeom_destroy_r(geos_, geos);
+        return area;
+    }
+
+    /// A polygon or polygons of straight edges, which OGR hands to GEOS as they are.
+    static bool isLinearSurface(const OGRGeometry& geometry) {
+        const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+        return (type == wkbPolygon || type == wkbMultiPolygon) && !geometry.hasCurveGeometry() && !geometry.IsEmpty();
+    }
 
     static bool isSurface(const OGRGeometry& geometry) {
         const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
@@ -169,19 +236,41 @@ private:
         return 0;
     }
 
-    int fieldOf(const QString& column) const {
-        const auto found = fields_.find(UCase(column));
-        if (found == fields_.end())
+    /// The field of a column or -1, looked up by its upper-case name once for every spelling the writers ask.
+    int fieldOrNone(const QString& column) {
+        if (const auto known = columns_.constFind(column); known != columns_.cend())
+            return *known;
+        return *columns_.insert(column, fields_.value(UCase(column), -1));
+    }
+
+    int fieldOf(const QString& column) {
+        const int field = fieldOrNone(column);
+        if (field < 0)
             throw EgxCommonException(Format("В слое \"%s\" нет колонки \"%s\".", layerPath_, column));
-        return *found;
+        return field;
     }
 
     std::unique_ptr<OGRSpatialReference> plane_;
     GeometryPtr border_;
     OGREnvelope borderBox_;
+    /// A GEOS context that reports as OGR's own do.
+    struct GeosContext {
+        GEOSContextHandle_t handle = OGRGeometry::createGEOSContext();
+        GeosContext() = default;
+        ~GeosContext() { OGRGeometry::freeGEOSContext(handle); }
+        Q_DISABLE_COPY(GeosContext)
+        operator GEOSContextHandle_t() const { return handle; }
+    };
+
+    GeosContext geos_;
+    GEOSGeometry* borderGeos_ = nullptr; ///< the border in GEOS, when it is a polygon or polygons of straight edges
     QString layerPath_;
     QHash<QString, int> fields_;
+    QHash<QString, int> columns_; ///< the fields (or -1) of the columns asked so far, as they were spelt
+    int fieldCount_ = 0;
     std::vector<Unit> units_;
+    std::vector<quint32> starts_; ///< per unit and field, where its text begins after the unit's; `null` for null
+    std::string values_;          ///< the texts of the selection in UTF-8, each ended by a zero
     const Unit* current_ = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
+#include "framework/core/xml_judge.h"
+#include "framework/core/xml_skim.h"
 
 #include <QHash>
 
@@ -16,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
+#include <string_view>
+#include <thread>
 
 namespace kivo::xlsx {
 namespace {
@@ -148,6 +152,104 @@ bool isDateFormat(int id, const QString& code) {
     return false;
 }
 
+/// The rows of a sheet, found by their tags alone: a sheet's tree takes several times its text, so its rows are
+/// parsed a batch at a time while the rest of it makes a small tree of its own. Each batch ends between two children
+/// of the sheet's data; a text whose tags cannot be told apart by their bytes is left to the parse of the whole.
+class SheetRows {
+public:
+    /// Nothing when the text has no data element of the sheet's own, or its tags do not skim.
+    static std::optional<SheetRows> find(const char* text, const char* end) {
+        SheetRows rows(text, end);
+        while (const char* tag = rows.nextTag())
+            if (rows.depth_ == 2 && !rows.closing_ && !rows.empty_ && localNameIs(tag, "sheetData")) {
+                rows.contentStart_ = rows.at_;
+                return rows;
+            }
+        return std::nullopt;
+    }
+
+    const char* contentStart() const { return contentStart_; }
+    /// The '<' of the data's end tag, once the last batch was given.
+    const char* contentEnd() const { return contentEnd_; }
+
+    /// The next batch of whole children, of about `size` bytes, [from, to); false after the last, or when the tags
+    /// stop skimming (then contentEnd() stays null).
+    bool next(std::size_t size, const char*& from, const char*& to) {
+        if (contentEnd_)
+            return false;
+        from = at_;
+        while (const char* tag = nextTag()) {
+            if (closing_ && depth_ == dataDepth_) {
+                contentEnd_ = tag;
+                to = tag;
+                return true;
+            }
+            if (depth_ == dataDepth_ + 1 && std::size_t(at_ - from) >= size) {
+                to = at_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    SheetRows(const char* text, const char* end) : at_(text), end_(end) {}
+
+    /// Whether the name that follows the '<' (and a '/') of a tag is `name` after any prefix.
+    static bool localNameIs(const char* tag, std::string_view name) {
+        const char* start = tag + 1;
+        const char* stop = start;
+        while (*stop != '>' && *stop != '/' && *stop != ' ' && *stop != '\t' && *stop != '\r' && *stop != '\n')
+            if (*stop++ == ':')
+                start = stop;
+        return std::string_view(start, std::size_t(stop - start)) == name;
+    }
+
+    /// The '<' of the next element's tag, with the depth past it; null at the end or where the tags stop skimming.
+    const char* nextTag() {
+        while (true) {
+            const char* tag = static_cast<const char*>(std::memchr(at_, '<', std::size_t(end_ - at_)));
+            if (!tag || tag + 1 >= end_)
+                return nullptr;
+            if (tag[1] == '?' || tag[1] == '!') {
+                const Skimmed markup = skimMarkup(tag, end_);
+                if (markup.how != Skimmed::Passed)
+                    return nullptr;
+                at_ = markup.after;
+                continue;
+            }
+            const Skimmed skimmed = skimTag(tag, end_, [](const char*, const char*) {});
+            if (skimmed.how != Skimmed::Passed)
+                return nullptr;
+            at_ = skimmed.after;
+            closing_ = tag[1] == '/';
+            empty_ = skimmed.empty;
+            if (closing_)
+                --depth_;
+            else if (!empty_)
+                ++depth_;
+            return tag;
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    int depth_ = 0; ///< past the tag last given
+    bool closing_ = false, empty_ = false;
+    static constexpr int dataDepth_ = 1; ///< of the data element, a child of the root
+    const char* contentStart_ = nullptr;
+    const char* contentEnd_ = nullptr;
+};
+
+/// How parts are parsed: white space stays where it is an element's whole text, as in a cell's text.
+constexpr unsigned sheetOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+/// The text of the rows parsed at a time.
+constexpr std::size_t rowBatch = std::size_t(1) << 20;
+
+bool isUtf8(const QString& encoding) {
+    return EqualText(encoding, "UTF-8") || EqualText(encoding, "UTF8");
+}
+
 class Package {
 public:
     explicit Package(const QString& path) {
@@ -162,8 +264,7 @@ public:
     bool has(const QString& name) const { return parts_.contains(name.toLower()); }
 
     void parse(pugi::xml_document& document, const QString& name) const {
-        if (const QString fault = parseJudged(document, part(name), pugi::parse_default | pugi::parse_ws_pcdata_single);
-            !fault.isEmpty())
+        if (const QString fault = parseJudged(document, part(name), sheetOptions); !fault.isEmpty())
             throw Failure{QString("часть %1 не является правильным XML. %2").arg(name, fault.chopped(1))};
     }
 
@@ -179,6 +280,62 @@ public:
             throw;
         }
         awaitVerdict(document, name);
+    }
+
+    /// Walks a sheet: `rows` is given each batch of its data's rows, under a node of their own, and `rest` then the
+    /// sheet's root with its data element empty. The judge reads the sheet beside, as walk() has it read a part. A
+    /// sheet in another encoding than UTF-8, or whose tags do not skim, is walked whole.
+    template <typename Rows, typename Rest>
+    void walkSheet(const QString& name, Rows rows, Rest rest) const {
+        const QByteArray& bytes = part(name);
+        const char* const text = bytes.constData();
+        const std::size_t size = std::size_t(bytes.size());
+        std::optional<SheetRows> found = SheetRows::find(text, text + size);
+        XmlJudge judge(name);
+        const std::size_t head = std::min(judgedHead, size);
+        judge.feed(text, head);
+        if (!found || judge.failed() || !isUtf8(judge.encoding()))
+            return walk(name, [&](Node root) {
+                rows(child(root, "sheetData"));
+                rest(root);
+            });
+        if (head == size)
+            judge.finish();
+        std::jthread beside;
+        if (head < size)
+            beside = std::jthread([&] {
+                feedInPieces(judge, text, size, head);
+                judge.finish();
+            });
+        const auto awaitJudge = [&] {
+            if (beside.joinable())
+                beside.join();
+            if (judge.failed())
+                refuse(name);
+        };
+        try {
+            pugi::xml_document batch;
+            const char *from = nullptr, *to = nullptr;
+            while (found->next(rowBatch, from, to)) {
+                if (!batch.load_buffer(from, std::size_t(to - from), sheetOptions | pugi::parse_fragment,
+                                       pugi::encoding_utf8))
+                    throw Failure{QString("часть %1 не является правильным XML").arg(name)};
+                rows(Node(batch));
+            }
+            if (!found->contentEnd())
+                throw Failure{QString("часть %1 не является правильным XML").arg(name)};
+            QByteArray restText(text, int(found->contentStart() - text));
+            restText.append(found->contentEnd(), int(text + size - found->contentEnd()));
+            pugi::xml_document restDocument;
+            if (!restDocument.load_buffer(restText.constData(), std::size_t(restText.size()), sheetOptions,
+                                          pugi::encoding_utf8))
+                throw Failure{QString("часть %1 не является правильным XML").arg(name)};
+            rest(restDocument.document_element());
+        } catch (...) {
+            awaitJudge();
+            throw;
+        }
+        awaitJudge();
     }
 
     /// The relationships of a part: id to (type, target path in the package).
@@ -353,20 +510,11 @@ struct Reader {
         return *number;
     }
 
-    void readSheet(Sheet& sheet, Node root) {
-        for (Node view = child(child(root, "sheetViews"), "sheetView"); view; view = {})
-            sheet.showZeros_ = attribute(view, "showZeros").as_bool(true);
-        eachChild(child(root, "cols"), "col", [&](Node column) {
-            const int first = std::max(1, attribute(column, "min").as_int()),
-                      last = std::min(attribute(column, "max").as_int(), 16384);
-            if (attribute(column, "width") && last - first < 256)
-                for (int at = first; at <= last; ++at)
-                    sheet.setColumnWidth(at, std::max(0.0, (attribute(column, "width").as_double() * 7 - 5) / 7));
-        });
+    void readSheet(Sheet& sheet, const QString& part) {
         int rowNumber = 0;
         // A row or a cell written twice would have its second copy taken silently for the first.
         std::vector<bool> rowsSeen(1'048'577);
-        eachChild(child(root, "sheetData"), "row", [&](Node row) {
+        const auto readRow = [&](Node row) {
             rowNumber = attribute(row, "r").as_int(rowNumber + 1);
             if (rowNumber < 1 || rowNumber > 1'048'576)
                 throw Failure{QString("неверный номер строки %1").arg(rowNumber)};
@@ -398,6 +546,21 @@ struct Reader {
                 if (parts.formula)
                     stored.formula = unescape(parts.formula.child_value());
             });
+        };
+        package.walkSheet(
+            part, [&](Node rows) { eachChild(rows, "row", readRow); }, [&](Node root) { readSheetRest(sheet, root); });
+    }
+
+    /// What a sheet holds beside its cells.
+    void readSheetRest(Sheet& sheet, Node root) {
+        for (Node view = child(child(root, "sheetViews"), "sheetView"); view; view = {})
+            sheet.showZeros_ = attribute(view, "showZeros").as_bool(true);
+        eachChild(child(root, "cols"), "col", [&](Node column) {
+            const int first = std::max(1, attribute(column, "min").as_int()),
+                      last = std::min(attribute(column, "max").as_int(), 16384);
+            if (attribute(column, "width") && last - first < 256)
+                for (int at = first; at <= last; ++at)
+                    sheet.setColumnWidth(at, std::max(0.0, (attribute(column, "width").as_double() * 7 - 5) / 7));
         });
         eachChild(child(root, "mergeCells"), "mergeCell", [&](Node merge) {
             if (const auto range = parseRangeName(textOf(attribute(merge, "ref")))) {
@@ -437,7 +600,7 @@ struct Reader {
                 sheet.name_ = name;
             }
             try {
-                package.walk(relation->second.second, [&](Node sheetRoot) { readSheet(sheet, sheetRoot); });
+                readSheet(sheet, relation->second.second);
             } catch (const Failure& failure) {
                 throw Failure{QString("лист \"%1\": %2").arg(name, failure.reason)};
             }

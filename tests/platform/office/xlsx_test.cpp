@@ -418,6 +418,43 @@ TEST_F(XlsxTest, ALargeSheetReadsAsASmallOneAndItsXmlFaultComesFirst) {
     }
 }
 
+TEST_F(XlsxTest, RowsOfALargeSheetAreFoundPastMarkupThatLooksLikeTheirTags) {
+    std::vector<ZipEntry> parts = oneSheetBook();
+    // Prefixed names, and an end of the sheet data or a row inside a comment, an instruction and a character section.
+    const auto row = [](int number) {
+        const QByteArray r = QByteArray::number(number);
+        return "<x:row r='" + r + "'><!-- </x:sheetData> --><x:c r='A" + r +
+               "' t='inlineStr'><x:is><x:t><![CDATA[</x:row></x:sheetData>]]></x:t></x:is></x:c><?pi <x:row>?><x:c r='B" +
+               r + "'><x:v>" + r + "</x:v></x:c></x:row>\n<x:row r='" + QByteArray::number(number + 1) + "'/>";
+    };
+    const auto book = [&](const QString& name, int rows) {
+        QByteArray data;
+        for (int number = 1; number < 2 * rows; number += 2)
+            data += row(number);
+        EXPECT_GT(data.size(), 4 << 20); // rows parsed in several batches
+        for (ZipEntry& entry : parts)
+            if (entry.name == "xl/worksheets/sheet1.xml")
+                entry.content = "<x:worksheet xmlns:x='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
+                                "<x:sheetData>" +
+                                data +
+                                "</x:sheetData><x:mergeCells><x:mergeCell ref='C1:D2'/></x:mergeCells>"
+                                "</x:worksheet>";
+        writeZip(path(name), parts);
+        return Workbook::load(path(name));
+    };
+    const Workbook large = book("large.xlsx", 30000);
+    const Sheet& sheet = large.sheet(1);
+    ASSERT_EQ(sheet.lastRow(), 59999);
+    for (int number = 1; number < 60000; number += 2) {
+        const auto& cells = sheet.rows()[size_t(number - 1)].cells;
+        ASSERT_EQ(cells.size(), 2u) << number;
+        ASSERT_EQ(cells[0].second.value, Variant("</x:row></x:sheetData>")) << number;
+        ASSERT_EQ(cells[1].second.value, Variant(double(number))) << number;
+        ASSERT_TRUE(sheet.rows()[size_t(number)].cells.empty()) << number;
+    }
+    EXPECT_EQ(sheet.merges(), std::vector<Range>{(Range{1, 3, 2, 4})});
+}
+
 TEST(XlsxMerges, ManyRangesAreFoundByTheirCells) {
     Workbook book;
     Sheet& sheet = book.addSheet();

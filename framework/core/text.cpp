@@ -310,8 +310,8 @@ QString withoutLoneHalves(QString text) {
 QString decodeText(const QByteArray& bytes) {
     if (const QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
         return withoutLoneHalves(marked->toUnicode(bytes));
-    const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
-    return text.toUtf8() == bytes ? text : fromAnsi(bytes);
+    // Valid UTF-8 is told by its bytes, without decoding the text twice to see whether it comes back the same.
+    return invalidUtf8At(bytes) < 0 ? QString::fromUtf8(bytes.constData(), bytes.size()) : fromAnsi(bytes);
 }
 
 QString GetNewGUID() {

@@ -27,6 +27,12 @@ Variant converted(const Variant& value, Column::Type type) {
     return V2B(value);
 }
 
+/// The type that `converted` gives a value of the column.
+VarType storedType(Column::Type type) {
+    constexpr VarType stored[] = {VarType::Text, VarType::Int64, VarType::Double, VarType::Date, VarType::Boolean};
+    return stored[int(type)];
+}
+
 } // namespace
 
 /// GEOS's packed R-tree over the rows' bounds; it cannot be changed, so it is built anew on the first query.
@@ -177,8 +183,11 @@ void Table::conform(Row& row) const {
     if (row.values.size() > columns_.size())
         throw EgxException(Format("В таблице %s меньше колонок, чем задано значений.", name));
     row.values.resize(columns_.size());
-    for (size_t i = 0; i < columns_.size(); ++i)
-        row.values[i] = converted(row.values[i], columns_[i].type);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        // A value that a reader gave in the column's own type stays as it is.
+        if (row.values[i].type() != storedType(columns_[i].type))
+            row.values[i] = converted(row.values[i], columns_[i].type);
+    }
 }
 
 void Table::keepCommittedRows() {

@@ -53,6 +53,8 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
     std::optional<size_t> findRow(RowId id) const;
+    /// Room for this many rows, so that appending them moves none.
+    void reserve(size_t rows) { rows_.reserve(rows); }
     RowId append(Row row);
     void update(size_t index, Row row);
     void removeIf(const std::function<bool(const Row&)>& predicate);

@@ -140,17 +140,28 @@ std::shared_ptr<Table> openTable(const QString& path, int layerIndex) {
     auto table = std::make_shared<Table>(container ? decoded(layer->GetName()) : QFileInfo(file).completeBaseName(),
                                          columns, CoordSys::fromSpatialReference(layer->GetSpatialRef()));
     table->path = file;
-    QHash<QString, Style> styles; // a table has few different ones
+    // The MapInfo driver counts the rows by the `.id` file, which the check of the table's files has held against
+    // the others, so room for them all is made at once rather than by copying the rows as they grow.
+    if (EqualText(dataset->GetDriverName(), "MapInfo File"))
+        table->reserve(size_t(std::max<GIntBig>(layer->GetFeatureCount(FALSE), 0)));
+    // A table has few different styles: each is read once, found again by the driver's own text of it. A text
+    // object's style holds its text, so it is read for each.
+    QHash<QByteArray, Style> styles;
     while (const OGRFeatureUniquePtr feature{layer->GetNextFeature()}) {
         Row row;
+        row.values.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i)
             row.values.push_back(valueOf(*feature, int(i), columns[i].type));
-        const QString style = decoded(feature->GetStyleString());
+        const char* styleText = feature->GetStyleString();
+        const QByteArray styleKey = QByteArray::fromRawData(styleText, int(qstrlen(styleText)));
         row.geometry = Geometry::adopt(feature->StealGeometry());
-        if (style.startsWith("LABEL("))
+        if (const auto known = styles.constFind(styleKey); known != styles.constEnd()) {
+            row.style = *known;
+        } else if (const QString style = decoded(styleText); style.startsWith("LABEL(")) {
             readTextObject(style, row);
-        else
-            row.style = styles.contains(style) ? styles[style] : *styles.insert(style, Style::fromOgr(style));
+        } else {
+            row.style = *styles.insert(QByteArray(styleKey.constData(), styleKey.size()), Style::fromOgr(style));
+        }
         table->append(std::move(row));
     }
     // A table that GDAL read with fewer rows than its files hold is refused rather than shown shorter.

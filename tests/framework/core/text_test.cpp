@@ -168,6 +168,17 @@ TEST(Text, SplittingAndSearching) {
     EXPECT_EQ(SetParamValue("a=1;b=2", "a", {}, ParamChange::Delete), "b=2");
     for (const QByteArray& bytes : {QByteArray("Да"), QByteArray("\xEF\xBB\xBFДа"), QByteArray("\xC4\xE0")})
         EXPECT_EQ(decodeText(bytes), "Да");
+    // Bytes are UTF-8 only when all of them are: a surrogate, an overlong form or a cut sequence makes them CP1251,
+    // while a noncharacter and a zero byte are UTF-8 still.
+    const std::pair<QByteArray, QString> borders[] = {
+        {QByteArray("\xED\xA0\x80"), "н\u00A0Ђ"},
+        {QByteArray("\xC0\x80"), "АЂ"},
+        {QByteArray("\xD0\x94\xD0"), "Р”Р"},
+        {QByteArray("\xEF\xBF\xBE"), QString(QChar(0xFFFE))},
+        {QByteArray("a\0\xD0\x94", 4), QString("a") + QChar(0) + "Д"},
+    };
+    for (const auto& [bytes, expected] : borders)
+        EXPECT_EQ(decodeText(bytes), expected) << bytes.toHex().toStdString();
     // UTF-16 whose halves of a pair stand alone reads as text that a file written again keeps.
     const QString lone = decodeText(QByteArray("\xFF\xFE\x14\x04\x00\xDC\x30\x04\x00\xD8", 10));
     EXPECT_EQ(lone, QString("Д\uFFFDа\uFFFD"));

@@ -306,6 +306,7 @@ void TjzObjects::ReserveItems(int count) {
     if (storage_ != TjzObjectsStorageType::stRoot || count <= 0)
         return;
     main_.Reserve(main_.Count() + count);
+    mainSet_.reserve(mainSet_.size() + std::size_t(count));
     ix().byId.reserve(ix().byId.size() + std::size_t(count));
     ix().byName.reserve(ix().byName.size() + std::size_t(count));
 }
@@ -626,6 +627,7 @@ void TjzObjects::RefreshCash(bool force) {
                                                        : EqualText(filterName_, "ID")
                                                            ? std::vector<TjzObject*>{root->GetItemByID(filterValue_)}
                                                            : root->filterCandidates(filterName_, filterValue_);
+            indexCash_.Reserve(int(candidates.size()));
             for (TjzObject* item : candidates)
                 if (item && IsFilterValid(*item))
                     indexCash_.Add(*item);

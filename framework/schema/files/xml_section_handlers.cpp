@@ -201,6 +201,14 @@ public:
     }
 };
 
+/// The sort order of an index field as written, in any letter case; ascending for a name not known.
+TjzSortOrder sortOrderOf(const QString& name) {
+    for (int i = 0; i < sortOrderNames.size(); ++i)
+        if (CText(sortOrderNames[i], name))
+            return static_cast<TjzSortOrder>(i);
+    return TjzSortOrder::soAsc;
+}
+
 class TjzXMLIndexHandler : public TjzXMLCustomHandler {
 public:
     KIVO_XML_HANDLER(TjzXMLIndexHandler, "Indices")
@@ -223,13 +231,8 @@ public:
         for (const XmlNode child : children) {
             ObjectPtr made = readObject(TjzIndex::staticDescriptor(), child);
             auto& index = static_cast<TjzIndex&>(*made);
-            for (const XmlNode field : child.children()) {
-                const int order = sortOrderNames.indexOf(
-                    QRegularExpression('^' + QRegularExpression::escape(field.attr("order")) + '$',
-                                       QRegularExpression::CaseInsensitiveOption));
-                index.AddIndexField(keyOfText(field.attr("id")),
-                                    order < 0 ? TjzSortOrder::soAsc : static_cast<TjzSortOrder>(order));
-            }
+            for (const XmlNode field : child.children())
+                index.AddIndexField(keyOfText(field.attr("id")), sortOrderOf(field.attr("order")));
             objects.Add(index);
         }
     }

@@ -265,11 +265,23 @@ bool TjzField::GetIsSystem() const {
     return TjzSystemObjectWithGlyph::GetIsSystem();
 }
 
+namespace {
+
+/// A mode key that reads as "-1": no mode. A whole number is compared as one, so that checking every field of a
+/// schema makes no text of each key.
+bool isUnsetMode(const Variant& key) {
+    if (key.type() == VarType::Integer || key.type() == VarType::Int64)
+        return V2I64(key) == -1;
+    return V2S(key) == "-1";
+}
+
+} // namespace
+
 bool TjzField::CheckObjects(TjzCheckObjectResult& result) {
     TjzSystemObjectWithGlyph::CheckObjects(result);
     result = TjzCheckObjectResult::crDelete;
     const bool hasTable = Table() != nullptr;
-    if (fieldModeId_.isNothing() || V2S(fieldModeId_) == "-1") {
+    if (fieldModeId_.isNothing() || isUnsetMode(fieldModeId_)) {
         Edit();
         SetFieldModeID(0);
         Post();

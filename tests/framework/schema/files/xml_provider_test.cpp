@@ -84,6 +84,26 @@ TEST_F(SchemaFile, ReadsEachValueAsItWasWritten) {
     EXPECT_EQ(schema->Settings().GetSetting("Database", "FileName")->AsString(), file);
 }
 
+TEST_F(SchemaFile, ReadsTheSortOrderOfAnIndexFieldInAnyLetterCase) {
+    const struct {
+        QString written;
+        TjzSortOrder read;
+    } cases[] = {
+        {"soDesc", TjzSortOrder::soDesc}, {"SODESC", TjzSortOrder::soDesc},    {"soasc", TjzSortOrder::soAsc},
+        {"so.esc", TjzSortOrder::soAsc},  {"Descending", TjzSortOrder::soAsc}, {"", TjzSortOrder::soAsc},
+    };
+    for (const auto& [written, read] : cases) {
+        const QString file = registerFile("Реестр.xml", [&](QString& text) {
+            text.replace(R"(<fld id="2" order="soDesc" />)", Format(R"(<fld id="2" order="%s" />)", written));
+        });
+        auto schema = open(file);
+        const auto* index = static_cast<TjzIndex*>(schema->Indices().GetItemByBaseName("PARCELS_cadnum"));
+        ASSERT_NE(index, nullptr) << written;
+        ASSERT_EQ(index->IndexFieldCount(), 1) << written;
+        EXPECT_EQ(index->GetIndexField(0).SortOrder(), read) << written;
+    }
+}
+
 TEST_F(SchemaFile, KeepsStoredFullNamesLineFeedsAndTheRightsThatNameThem) {
     const QString file = registerFile("Реестр.xml", [](QString& text) {
         text.replace(R"(BaseName="OWNERS" FullName="OWNERS")", R"(BaseName="OWNERS" FullName="Собственники_земли")");

@@ -354,8 +354,8 @@ protected:
     /// The second step of construction, overridden by descendants, which call it first.
     virtual void Create(TjzCustomSchema* schema, TjzObjectMode mode);
     void setObjectTypeWork(TjzObjectTypeWork value) { objectTypeWork_ = value; }
-    /// The blobs that this object publishes; Edit, Post and Cancel take them along.
-    std::vector<TjzBlobProperty*> blobProperties();
+    /// Takes the blobs that this object publishes along with its Edit, Post or Cancel: runs that step on each.
+    void stepBlobs(void (TjzBlobProperty::*step)());
     /// For setters: logs and stores a value of a logged property.
     template <typename Value>
     void setLogged(const QString& name, Value& field, const Value& value) {

@@ -287,19 +287,20 @@ private:
     };
     using NameIndex = std::unordered_map<QString, Bucket, NameHash>;
 
-    TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     TjzCustomObject* owner_ = nullptr;
     std::shared_ptr<TjzObject> tempObject_;
+    // The small fields lie together rather than each padded to a word: every object with child collections has them.
+    TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     bool tempObjectTried_ = false;
     bool standartControlAddedRoot_ = true;
     bool filterRefreshed_ = false;
     bool markedDeleted_ = false;
+    /// Where the search for a unique base name starts: below it every name was taken, until something is removed.
+    int uniqueHint_ = 1;
     /// The last key handed out; 0 or less until one is, when the items are counted.
     qint64 newId_ = -1;
     QString filterName_;
     Variant filterValue_;
-    /// Where the search for a unique base name starts: below it every name was taken, until something is removed.
-    int uniqueHint_ = 1;
 
     // The main list, indexed by identity, key and base name.
     TjzObjectList main_{false};

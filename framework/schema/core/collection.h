@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <unordered_map>
+#include <variant>
 
 namespace kivo::schema {
 
@@ -43,11 +44,20 @@ public:
     void Compact();
 
 private:
+    /// An owning list holds its object, a watching one only watches it: one of the two pointers, never both, as a
+    /// large collection keeps several lists of a million entries.
     struct Entry {
-        ObjectPtr strong;
-        std::weak_ptr<TjzObject> weak;
+        std::variant<ObjectPtr, std::weak_ptr<TjzObject>> hold;
         const TjzObject* identity = nullptr;
-        bool alive() const { return strong || !weak.expired(); }
+        /// The object while it lives, null after.
+        ObjectPtr object() const {
+            const auto* strong = std::get_if<ObjectPtr>(&hold);
+            return strong ? *strong : std::get<std::weak_ptr<TjzObject>>(hold).lock();
+        }
+        bool alive() const {
+            const auto* strong = std::get_if<ObjectPtr>(&hold);
+            return strong ? *strong != nullptr : !std::get<std::weak_ptr<TjzObject>>(hold).expired();
+        }
     };
     Entry entryOf(TjzObject& object) const;
 

@@ -21,32 +21,36 @@ void ElementIndex::clear() {
     bits_ = 0;
 }
 
-void ElementIndex::assign(const std::vector<std::pair<qint64, TgxTreeElement*>>& entries) {
+void ElementIndex::assign(const std::vector<std::unique_ptr<TgxTreeElement>>& elements, bool byRawId) {
     clear();
-    if (entries.empty())
+    if (elements.empty())
         return;
-    qint64 least = entries.front().first, most = least;
-    for (const auto& [key, element] : entries) {
-        least = std::min(least, key);
-        most = std::max(most, key);
+    // The keys are read from the elements each time they are needed rather than copied into a list first: a list of
+    // a million keys is fresh memory, dearer than a second walk over the elements.
+    const auto key = [byRawId](const TgxTreeElement& element) { return byRawId ? element.RawId() : element.Id(); };
+    qint64 least = key(*elements.front()), most = least;
+    for (const auto& element : elements) {
+        least = std::min(least, key(*element));
+        most = std::max(most, key(*element));
     }
     // The array takes no more memory than the table would.
     const quint64 span = static_cast<quint64>(most) - static_cast<quint64>(least);
-    if (span < 4 * static_cast<quint64>(entries.size())) {
+    if (span < 4 * static_cast<quint64>(elements.size())) {
         base_ = least;
         dense_.assign(span + 1, nullptr);
-        for (const auto& [key, element] : entries)
-            if (TgxTreeElement*& held = dense_[static_cast<quint64>(key) - static_cast<quint64>(base_)]; !held)
-                held = element;
+        for (const auto& element : elements)
+            if (TgxTreeElement*& held = dense_[static_cast<quint64>(key(*element)) - static_cast<quint64>(base_)];
+                !held)
+                held = element.get();
         return;
     }
     // At most half full, so that a probe ends within a few slots.
     bits_ = 4;
-    while ((std::size_t{1} << bits_) < 2 * entries.size())
+    while ((std::size_t{1} << bits_) < 2 * elements.size())
         ++bits_;
     slots_.assign(std::size_t{1} << bits_, {0, nullptr});
-    for (const auto& [key, element] : entries)
-        insert(key, element);
+    for (const auto& element : elements)
+        insert(key(*element), element.get());
 }
 
 std::size_t ElementIndex::slot(qint64 key) const {
@@ -251,11 +255,7 @@ const ElementIndex& TgxTreeElements::index(bool byRawId) {
     bool& made = byRawId ? byRawIdMade_ : byIdMade_;
     ElementIndex& index = byRawId ? byRawId_ : byId_;
     if (!made) {
-        std::vector<std::pair<qint64, TgxTreeElement*>> entries;
-        entries.reserve(elements_.size());
-        for (const auto& element : elements_)
-            entries.emplace_back(byRawId ? element->rawId_ : element->id_, element.get());
-        index.assign(entries);
+        index.assign(elements_, byRawId);
         made = true;
     }
     return index;

@@ -20,8 +20,8 @@ class TgxTreeElements;
 class ElementIndex {
 public:
     void clear();
-    /// The index of these elements, in their order.
-    void assign(const std::vector<std::pair<qint64, TgxTreeElement*>>& entries);
+    /// The index of these elements by their row keys, or by their application keys, in their order.
+    void assign(const std::vector<std::unique_ptr<TgxTreeElement>>& elements, bool byRawId);
     TgxTreeElement* find(qint64 key) const;
 
 private:

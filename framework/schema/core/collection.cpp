@@ -26,24 +26,24 @@ using detail::nameKey;
 
 TjzObjectList::Entry TjzObjectList::entryOf(TjzObject& object) const {
     ObjectPtr held = object.self();
-    Entry entry{.weak = held, .identity = &object};
     if (ownsObjects_)
-        entry.strong = std::move(held);
-    return entry;
+        return {std::move(held), &object};
+    return {std::weak_ptr<TjzObject>(held), &object};
 }
 
 TjzObject* TjzObjectList::GetItem(int index) const {
     if (index < 0 || index >= Count())
         throw EgxCommonException(Format("Индекс %d выходит за границы списка.", index));
     const Entry& entry = entries_[index];
-    return entry.strong ? entry.strong.get() : entry.weak.lock().get();
+    if (const auto* strong = std::get_if<ObjectPtr>(&entry.hold))
+        return strong->get();
+    return std::get<std::weak_ptr<TjzObject>>(entry.hold).lock().get();
 }
 
 ObjectPtr TjzObjectList::GetItemPtr(int index) const {
     if (index < 0 || index >= Count())
         throw EgxCommonException(Format("Индекс %d выходит за границы списка.", index));
-    const Entry& entry = entries_[index];
-    return entry.strong ? entry.strong : entry.weak.lock();
+    return entries_[index].object();
 }
 
 int TjzObjectList::Add(TjzObject& object) {

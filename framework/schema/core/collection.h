@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <unordered_map>
+#include <variant>
 
 namespace kivo::schema {
 
@@ -43,11 +44,20 @@ public:
     void Compact();
 
 private:
+    /// An owning list holds its object, a watching one only watches it: one of the two pointers, never both, as a
+    /// large collection keeps several lists of a million entries.
     struct Entry {
-        ObjectPtr strong;
-        std::weak_ptr<TjzObject> weak;
+        std::variant<ObjectPtr, std::weak_ptr<TjzObject>> hold;
         const TjzObject* identity = nullptr;
-        bool alive() const { return strong || !weak.expired(); }
+        /// The object while it lives, null after.
+        ObjectPtr object() const {
+            const auto* strong = std::get_if<ObjectPtr>(&hold);
+            return strong ? *strong : std::get<std::weak_ptr<TjzObject>>(hold).lock();
+        }
+        bool alive() const {
+            const auto* strong = std::get_if<ObjectPtr>(&hold);
+            return strong ? *strong != nullptr : !std::get<std::weak_ptr<TjzObject>>(hold).expired();
+        }
     };
     Entry entryOf(TjzObject& object) const;
 
@@ -287,19 +297,20 @@ private:
     };
     using NameIndex = std::unordered_map<QString, Bucket, NameHash>;
 
-    TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     TjzCustomObject* owner_ = nullptr;
     std::shared_ptr<TjzObject> tempObject_;
+    // The small fields lie together rather than each padded to a word: every object with child collections has them.
+    TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     bool tempObjectTried_ = false;
     bool standartControlAddedRoot_ = true;
     bool filterRefreshed_ = false;
     bool markedDeleted_ = false;
+    /// Where the search for a unique base name starts: below it every name was taken, until something is removed.
+    int uniqueHint_ = 1;
     /// The last key handed out; 0 or less until one is, when the items are counted.
     qint64 newId_ = -1;
     QString filterName_;
     Variant filterValue_;
-    /// Where the search for a unique base name starts: below it every name was taken, until something is removed.
-    int uniqueHint_ = 1;
 
     // The main list, indexed by identity, key and base name.
     TjzObjectList main_{false};

@@ -315,13 +315,12 @@ bool TjzObject::GetAllowModifyObject() const {
     return !schema || schema->GetAllowModifyObject(*this);
 }
 
-std::vector<TjzBlobProperty*> TjzObject::blobProperties() {
-    std::vector<TjzBlobProperty*> result;
+void TjzObject::stepBlobs(void (TjzBlobProperty::*step)()) {
+    // Walked in place, with no list of them made: every edit of every object comes here twice.
     for (const Property& property : descriptor().properties())
         if (property.stream)
             if (auto* blob = dynamic_cast<TjzBlobProperty*>(property.stream(*this)))
-                result.push_back(blob);
-    return result;
+                (blob->*step)();
 }
 
 void TjzObject::Edit() {
@@ -336,8 +335,7 @@ void TjzObject::Edit() {
         SetObjectStatus(TjzObjectStatus::osEdit);
     editing_ = true;
     modifyProperties_.Edit();
-    for (TjzBlobProperty* blob : blobProperties())
-        blob->Edit();
+    stepBlobs(&TjzBlobProperty::Edit);
     if (TjzExtendedProperties* properties = madeExtendedProperties())
         properties->Edit();
 }
@@ -361,8 +359,7 @@ void TjzObject::Post() {
             }
     }
     modifyProperties_.Post();
-    for (TjzBlobProperty* blob : blobProperties())
-        blob->Post();
+    stepBlobs(&TjzBlobProperty::Post);
     if (TjzExtendedProperties* properties = madeExtendedProperties())
         properties->Post();
     if (ObjectStatus() != TjzObjectStatus::osNew)
@@ -384,8 +381,7 @@ void TjzObject::Cancel() {
     }
     std::vector<Variant>().swap(state_);
     modifyProperties_.Cancel();
-    for (TjzBlobProperty* blob : blobProperties())
-        blob->Cancel();
+    stepBlobs(&TjzBlobProperty::Cancel);
     if (TjzExtendedProperties* properties = madeExtendedProperties())
         properties->Cancel();
     editing_ = false;

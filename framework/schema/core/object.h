@@ -354,8 +354,8 @@ protected:
     /// The second step of construction, overridden by descendants, which call it first.
     virtual void Create(TjzCustomSchema* schema, TjzObjectMode mode);
     void setObjectTypeWork(TjzObjectTypeWork value) { objectTypeWork_ = value; }
-    /// The blobs that this object publishes; Edit, Post and Cancel take them along.
-    std::vector<TjzBlobProperty*> blobProperties();
+    /// Takes the blobs that this object publishes along with its Edit, Post or Cancel: runs that step on each.
+    void stepBlobs(void (TjzBlobProperty::*step)());
     /// For setters: logs and stores a value of a logged property.
     template <typename Value>
     void setLogged(const QString& name, Value& field, const Value& value) {
@@ -391,7 +391,12 @@ private:
 
     Variant id_;
     int integerId_ = 0;
+    // The flags fill the word that the integer key leaves: every object of a dictionary carries them.
     bool keyIsInteger_ = false;
+    bool addedToRoot_ = false;
+    TjzObjectTypeWork objectTypeWork_ = TjzObjectTypeWork::otwData;
+    /// Between Edit and Post or Cancel; a new object stays osNew throughout.
+    bool editing_ = false;
     QString baseName_;
     QString title_;
     QString remarka_;
@@ -399,12 +404,8 @@ private:
     std::vector<std::weak_ptr<TjzObjects>> parents_;
     std::vector<Variant> state_;
     TjzModifyProperties modifyProperties_{this};
-    bool addedToRoot_ = false;
     std::weak_ptr<TjzCustomPackage> package_;
     Variant packageId_;
-    TjzObjectTypeWork objectTypeWork_ = TjzObjectTypeWork::otwData;
-    /// Between Edit and Post or Cancel; a new object stays osNew throughout.
-    bool editing_ = false;
 };
 
 /// The bytes behind a large property of an object (pictures, texts, style data): it logs its size changes while its

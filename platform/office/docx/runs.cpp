@@ -44,6 +44,12 @@ void fillText(Node element, const QString& text) {
     element.text().set(text.toUtf8().constData());
 }
 
+Node withProperties(Node run, Node runProperties) {
+    if (runProperties)
+        run.append_copy(runProperties);
+    return run;
+}
+
 QString markOf(Node node) {
     if (is(node, "w:tr") || (is(node.parent(), "w:tc") && !node.next_sibling()))
         return "\r\a";
@@ -175,25 +181,22 @@ Node splitParagraph(Store& store, Caret caret) {
 }
 
 Node insertRun(Caret caret, Node runProperties) {
-    Node run = insertChild(caret.paragraph, "w:r", caret.before);
-    if (runProperties)
-        run.append_copy(runProperties);
-    return run;
+    return withProperties(insertChild(caret.paragraph, "w:r", caret.before), runProperties);
 }
 
 int writeText(Store& store, Caret caret, const QString& text, Node runProperties) {
     int written = 0;
     Node run;
     QString pending;
-    const auto addToRun = [&](const char* name) {
+    const auto currentRun = [&] {
         if (!run)
-            run = insertRun(caret, runProperties);
-        return run.append_child(name);
+            run = withProperties(store.insert(caret.paragraph, Store::Common::Run, caret.before), runProperties);
+        return run;
     };
     const auto flush = [&] {
         written += pending.size();
         if (!pending.isEmpty())
-            fillText(addToRun("w:t"), std::exchange(pending, {}));
+            fillText(store.insert(currentRun(), Store::Common::Text, {}), std::exchange(pending, {}));
     };
     for (int i = 0; i < text.size(); ++i) {
         const ushort code = text[i].unicode();
@@ -206,7 +209,7 @@ int writeText(Store& store, Caret caret, const QString& text, Node runProperties
             ++written;
         } else if (code == '\t' || code == '\v' || code == '\f') {
             flush();
-            const Node element = addToRun(code == '\t' ? "w:tab" : "w:br");
+            const Node element = currentRun().append_child(code == '\t' ? "w:tab" : "w:br");
             if (code == '\f')
                 setAttribute(element, "w:type", "page");
             ++written;

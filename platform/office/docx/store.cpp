@@ -7,6 +7,7 @@
 #include "platform/office/docx/runs.h"
 
 #include <QSet>
+#include <string_view>
 
 namespace kivo::docx {
 
@@ -135,6 +136,11 @@ Store::Store(Parts parts) : parts_(std::move(parts)) {
     if (!body_)
         throw EgxCommonException("В файле нет текста документа Word.");
     attic_ = text_.append_child("attic");
+    // Only names that lie in a buffer of the document itself are shared by its copies; set ones are copied.
+    constexpr std::string_view common = "<w:tr/><w:tc/><w:p/><w:r/><w:t xml:space='preserve'/>";
+    Node shapes = attic_.append_child("common");
+    shapes.append_buffer(common.data(), common.size());
+    std::copy(shapes.begin(), shapes.end(), common_.begin());
 
     // A template becomes a document.
     Node type = contentTypes_.document_element().find_child_by_attribute("PartName", qUtf8Printable('/' + mainPart_));
@@ -180,11 +186,14 @@ void Store::indexBookmarks() {
 std::vector<ZipEntry> Store::serialize() const {
     QSet<QByteArray> usedRelations;
     int drawingId = 0;
+    // Names are tested by their first letters before they are compared: this runs for every element and attribute.
     forEachBelow(body_, [&](Node node) {
-        if (is(node, "wp:docPr"))
+        if (const char* name = node.name(); name[0] == 'w' && name[1] == 'p' && !std::strcmp(name, "wp:docPr"))
             setAttribute(node, "id", ++drawingId); // pasted drawings must not share an id
-        for (const pugi::xml_attribute attribute : node.attributes()) {
-            if (!std::strncmp(attribute.name(), "r:", 2) || !std::strcmp(attribute.name(), "o:relid"))
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* name = attribute.name();
+            if ((name[0] == 'r' && name[1] == ':') || (name[0] == 'o' && !std::strcmp(name, "o:relid")))
                 usedRelations.insert(attribute.value());
         }
     });
@@ -244,6 +253,11 @@ QString Store::addPart(const QString& stem, const QString& extension, const QByt
     appendMarkup(contentTypes_.document_element(),
                  QString("<Override PartName='/%1' ContentType='%2'/>").arg(name, contentType));
     return id;
+}
+
+Node Store::insert(Node parent, Common kind, Node before) {
+    const Node shape = common_[size_t(kind)];
+    return before ? parent.insert_copy_before(shape, before) : parent.append_copy(shape);
 }
 
 int Store::length(Node node) const {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -33,6 +34,12 @@ public:
     Node body() const { return body_; }
     /// A new element outside the text, for copies.
     Node scratch() { return attic_.append_child("scratch"); }
+    /// The elements that every row and every text is made of.
+    enum class Common { Row, Cell, Paragraph, Run, Text };
+    /// Makes an empty element of that kind before `before` (at the end of `parent` when null); a text comes with
+    /// `xml:space="preserve"`. It shares its name with one kept aside instead of holding a copy of it: a table of many
+    /// rows would otherwise hold the same few names hundreds of thousands of times.
+    Node insert(Node parent, Common kind, Node before);
 
     /// Adds a part beside the main text and gives the id of the relationship to it.
     QString addPart(const QString& stem, const QString& extension, const QByteArray& bytes, const QString& relation,
@@ -68,7 +75,8 @@ private:
     pugi::xml_document relationships_;
     pugi::xml_document contentTypes_;
     Node body_;
-    Node attic_; // discarded nodes stay allocated here, so that no handle or index ever dangles
+    Node attic_;                 // discarded nodes stay allocated here, so that no handle or index ever dangles
+    std::array<Node, 5> common_; // what insert() copies, parsed into the document's own memory
     QHash<QString, int> bookmarkIds_;
     std::unordered_map<int, BookmarkEnds> bookmarks_;
     int nextBookmarkId_ = 0;

@@ -39,15 +39,15 @@ void setMarkFormat(Node paragraph, Node runProperties) {
 
 /// An empty row shaped and formatted as `pattern`, made in place before `before` (at the end of `parent` when null):
 /// a pattern made aside would stay in memory for every row put in.
-Node emptyRowLike(Node parent, Node before, Node pattern) {
-    Node row = before ? parent.insert_child_before("w:tr", before) : parent.append_child("w:tr");
+Node emptyRowLike(Store& store, Node parent, Node before, Node pattern) {
+    Node row = store.insert(parent, Store::Common::Row, before);
     row.append_copy(pattern.child("w:tblPrEx"));
     row.append_copy(pattern.child("w:trPr")).remove_child("w:tblHeader");
     for (const Node patternCell : cellsOf(pattern)) {
-        Node cell = row.append_child("w:tc");
+        Node cell = store.insert(row, Store::Common::Cell, {});
         cell.append_copy(patternCell.child("w:tcPr")).remove_child("w:vMerge");
         const Node patternParagraph = firstParagraphIn(patternCell);
-        Node paragraph = cell.append_child("w:p");
+        Node paragraph = store.insert(cell, Store::Common::Paragraph, {});
         paragraph.append_copy(patternParagraph.child("w:pPr"));
         setMarkFormat(paragraph, patternParagraph.child("w:r").child("w:rPr"));
     }
@@ -304,7 +304,7 @@ std::vector<Cell> Table::cells() const {
 void Table::addRows(int count) {
     if (count < 1)
         return;
-    const Node first = emptyRowLike(node_, {}, rowAt(*store_, node_, rowCount()));
+    const Node first = emptyRowLike(*store_, node_, {}, rowAt(*store_, node_, rowCount()));
     Nodes& rows = store_->rows(node_);
     rows.push_back(first);
     for (int i = 1; i < count; ++i)
@@ -316,7 +316,7 @@ void Table::insertRows(int aboveRow, int count) {
     if (count < 1)
         return;
     const Node below = rowAt(*store_, node_, aboveRow);
-    const Node first = emptyRowLike(below.parent(), below, below);
+    const Node first = emptyRowLike(*store_, below.parent(), below, below);
     // A row put into the middle of a vertical merge prolongs it.
     const Nodes belowCells = cellsOf(below);
     for (size_t i = 0; i < belowCells.size(); ++i) {

@@ -345,8 +345,9 @@ void fileUnder(Index& index, Index* pending, Key&& key, TjzObject& object) {
 } // namespace
 
 void TjzObjects::indexAdd(TjzObject& object) {
-    // While the collection posts, its pending indexes are no longer asked; the caller clears them after.
-    const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && isPending(object);
+    // While the collection posts, its pending indexes are no longer asked; the caller clears them after. Whether the
+    // object was pending is told by the pending node itself, without a probe of the pending set in far memory.
+    const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && lists_ && !lists_->pendingSet.empty();
     fileUnder(ix().byId, posting ? &ix().pendingById : nullptr, keyLookup(object.GetKeyValue()), object);
     ix().byName.insert(nameHash(object.GetBaseName()), &object);
     for (auto& [name, values] : ix().byProperty)

@@ -20,7 +20,8 @@ Variant valueOf(const TjzObject& object, const QString& name) {
 using detail::allowApplicationModify;
 using detail::eraseFrom;
 using detail::loadingState;
-using detail::nameKey;
+using detail::nameHash;
+using detail::sameNameKey;
 
 // TjzObjectList
 
@@ -344,10 +345,11 @@ void fileUnder(Index& index, Index* pending, Key&& key, TjzObject& object) {
 } // namespace
 
 void TjzObjects::indexAdd(TjzObject& object) {
-    // While the collection posts, its pending indexes are no longer asked; the caller clears them after.
-    const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && isPending(object);
+    // While the collection posts, its pending indexes are no longer asked; the caller clears them after. Whether the
+    // object was pending is told by the pending node itself, without a probe of the pending set in far memory.
+    const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && lists_ && !lists_->pendingSet.empty();
     fileUnder(ix().byId, posting ? &ix().pendingById : nullptr, keyLookup(object.GetKeyValue()), object);
-    fileUnder(ix().byName, posting ? &ix().pendingByName : nullptr, nameKey(object.GetBaseName()), object);
+    ix().byName.insert(nameHash(object.GetBaseName()), &object);
     for (auto& [name, values] : ix().byProperty)
         values[keyLookup(valueOf(object, name))].objects.push_back(&object);
 }
@@ -361,7 +363,7 @@ void TjzObjects::indexRemove(const TjzObject& object) {
         }
     };
     drop(ix().byId, keyLookup(object.GetKeyValue()));
-    drop(ix().byName, nameKey(object.GetBaseName()));
+    ix().byName.remove(nameHash(object.GetBaseName()), &object);
     for (auto& [name, values] : ix().byProperty)
         drop(values, keyLookup(valueOf(object, name)));
 }
@@ -379,18 +381,27 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
         }
         index[to].objects.push_back(&object);
     };
+    // A renamed object goes after the others of its new name, as it would in a list of each name.
+    const auto rename = [&](NameIndex& index) {
+        const QString from = V2S(oldValue);
+        const QString to = V2S(newValue);
+        if (sameNameKey(from, to))
+            return;
+        index.remove(nameHash(from), &object);
+        index.insert(nameHash(to), &object);
+    };
     if (isPending(object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
             move(ix().pendingById, keyLookup(oldValue), keyLookup(newValue));
         if (EqualText(name, "BaseName"))
-            move(ix().pendingByName, nameKey(V2S(oldValue)), nameKey(V2S(newValue)));
+            rename(ix().pendingByName);
     }
     if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
         move(ix().byId, keyLookup(oldValue), keyLookup(newValue));
     if (EqualText(name, "BaseName")) {
-        move(ix().byName, nameKey(V2S(oldValue)), nameKey(V2S(newValue)));
+        rename(ix().byName);
         uniqueHint_ = 1;
     }
     if (!ix().byProperty.empty())
@@ -557,16 +568,17 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
                 return item;
         return nullptr;
     }
-    const QString key = nameKey(baseName);
-    if (const auto found = ix().byName.find(key); found != ix().byName.end())
-        for (TjzObject* item : found->second.objects)
-            if ((!editing || editSet_.contains(item)) && CText(item->GetBaseName(), baseName))
-                return item;
+    const std::uint64_t hash = nameHash(baseName);
+    const auto named = [&](const TjzObject* item) {
+        const QString name = item->GetBaseName();
+        return sameNameKey(name, baseName) && CText(name, baseName);
+    };
+    if (TjzObject* item = ix().byName.find(
+            hash, [&](const TjzObject* item) { return (!editing || editSet_.contains(item)) && named(item); }))
+        return item;
     if (editing)
-        if (const auto found = ix().pendingByName.find(key); found != ix().pendingByName.end())
-            for (TjzObject* item : found->second.objects)
-                if (editSet_.contains(item) && CText(item->GetBaseName(), baseName))
-                    return item;
+        return ix().pendingByName.find(hash,
+                                       [&](const TjzObject* item) { return editSet_.contains(item) && named(item); });
     return nullptr;
 }
 

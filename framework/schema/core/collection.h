@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/schema/core/hashed_objects.h"
 #include "framework/schema/core/identity_set.h"
 #include "framework/schema/core/object.h"
 
@@ -289,13 +290,9 @@ private:
         }
     };
     using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
-    /// Names hashed by Qt. Unlike the standard one, this hasher is not declared not to throw, and so the table keeps
-    /// each name's hash in its node: else every look-up and every growth hashes the names of other nodes again, a
-    /// trip to far memory each in a large collection.
-    struct NameHash {
-        std::size_t operator()(const QString& name) const { return qHash(name); }
-    };
-    using NameIndex = std::unordered_map<QString, Bucket, NameHash>;
+    /// Objects by the hash of their name's key; a look-up tells the right ones by their own names. No upper-case copy
+    /// of each name is kept, nor a node per item.
+    using NameIndex = HashedObjects<TjzObject>;
 
     TjzCustomObject* owner_ = nullptr;
     std::shared_ptr<TjzObject> tempObject_;

@@ -12,7 +12,7 @@ namespace kivo::schema {
 using detail::allowApplicationModify;
 using detail::eraseFrom;
 using detail::loadingState;
-using detail::nameKey;
+using detail::nameHash;
 
 // Editing
 
@@ -170,7 +170,7 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
     lists().pending.Add(object);
     lists().pendingSet.insert(&object);
     ix().pendingById[keyLookup(object.GetKeyValue())].objects.push_back(&object);
-    ix().pendingByName[nameKey(object.GetBaseName())].objects.push_back(&object);
+    ix().pendingByName.insert(nameHash(object.GetBaseName()), &object);
 }
 
 void TjzObjects::dropPending(const TjzObject& object) {
@@ -184,7 +184,7 @@ void TjzObjects::dropPending(const TjzObject& object) {
         }
     };
     drop(ix().pendingById, keyLookup(object.GetKeyValue()));
-    drop(ix().pendingByName, nameKey(object.GetBaseName()));
+    ix().pendingByName.remove(nameHash(object.GetBaseName()), &object);
     lists_->pending.Delete(object);
 }
 

@@ -30,6 +30,45 @@ inline QString nameKey(const QString& name) {
     return key;
 }
 
+/// The hash of a base name's index key, nameKey's text, made without that text for an ASCII name.
+inline std::uint64_t nameHash(const QString& name) {
+    const auto hashOf = [](const QChar* from, int size, bool upper) {
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (int i = 0; i < size; ++i) {
+            const char16_t c = from[i].unicode();
+            hash = (hash ^ (upper && c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c)) * 0x100000001B3ull;
+        }
+        return hash;
+    };
+    const QChar* from = name.constData();
+    const int size = name.size();
+    for (int i = 0; i < size; ++i)
+        if (from[i].unicode() >= 0x80) {
+            const QString key = UCase(name);
+            return hashOf(key.constData(), key.size(), false);
+        }
+    return hashOf(from, size, true);
+}
+
+/// Whether two base names have one index key, told without making either key for ASCII names.
+inline bool sameNameKey(const QString& a, const QString& b) {
+    const int size = a.size();
+    if (size != b.size())
+        return nameKey(a) == nameKey(b);
+    const QChar* left = a.constData();
+    const QChar* right = b.constData();
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; };
+    for (int i = 0; i < size; ++i) {
+        const char16_t l = left[i].unicode();
+        const char16_t r = right[i].unicode();
+        if (l >= 0x80 || r >= 0x80)
+            return nameKey(a) == nameKey(b);
+        if (upper(l) != upper(r))
+            return false;
+    }
+    return true;
+}
+
 template <typename List>
 void eraseFrom(List& objects, const TjzObject* object) {
     objects.erase(object);

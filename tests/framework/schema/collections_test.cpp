@@ -1,8 +1,10 @@
 #include "tests/framework/schema/parcels_dictionary.h"
 #include "tests/support/test.h"
 
+#include "framework/schema/core/hashed_objects.h"
 #include "framework/schema/core/identity_set.h"
 
+#include <map>
 #include <set>
 
 namespace kivo::schema::test {
@@ -314,6 +316,55 @@ TEST(IdentitySetTest, AgreesWithAPlainSetThroughGrowthAndRemovalsInTheMiddleOfRu
     set.clear();
     EXPECT_TRUE(set.empty());
     EXPECT_FALSE(set.contains(&objects.front()));
+}
+
+TEST(HashedObjectsTest, KeepsTheOrderOfEachHashThroughGrowthAndRemovalsInTheMiddleOfRuns) {
+    // Many small tables of few hashes each, so that runs are long, share their homes and now and then wrap round the
+    // table's end; a model list per hash tells the order in which a search must meet its objects.
+    std::vector<int> objects(200);
+    unsigned state = 54321;
+    const auto next = [&] { return (state = state * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 200; ++round) {
+        HashedObjects<int> table;
+        std::map<std::uint64_t, std::vector<int*>> expected;
+        std::map<const int*, std::uint64_t> hashOf;
+        std::vector<std::uint64_t> hashes;
+        for (int i = 0; i < 5; ++i)
+            hashes.push_back(std::uint64_t(next()) << 40 | next());
+        for (int step = 0; step < 600; ++step) {
+            int* object = &objects[next() % objects.size()];
+            if (const auto found = hashOf.find(object); found != hashOf.end()) {
+                if (next() % 3 == 0) {
+                    EXPECT_TRUE(table.remove(found->second, object));
+                    std::erase(expected[found->second], object);
+                    hashOf.erase(found);
+                } else {
+                    EXPECT_FALSE(table.remove(found->second + 1, object));
+                }
+            } else {
+                const std::uint64_t hash = hashes[next() % hashes.size()];
+                table.insert(hash, object);
+                expected[hash].push_back(object);
+                hashOf[object] = hash;
+            }
+        }
+        ASSERT_EQ(table.size(), hashOf.size());
+        for (const auto& [hash, list] : expected) {
+            std::vector<int*> met;
+            table.find(hash, [&](const int* object) {
+                met.push_back(const_cast<int*>(object));
+                return false;
+            });
+            ASSERT_EQ(met, list) << round;
+            if (list.size() > 1) {
+                EXPECT_EQ(table.find(hash, [&](const int* object) { return object != list.front(); }), list[1]);
+            }
+        }
+        EXPECT_EQ(table.find(hashes.front() + 1, [](const int*) { return true; }), nullptr);
+        table.clear();
+        EXPECT_TRUE(table.empty());
+        EXPECT_EQ(table.find(hashes.front(), [](const int*) { return true; }), nullptr);
+    }
 }
 
 } // namespace

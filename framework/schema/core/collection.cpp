@@ -37,7 +37,11 @@ TjzObject* TjzObjectList::GetItem(int index) const {
     const Entry& entry = entries_[index];
     if (const auto* strong = std::get_if<ObjectPtr>(&entry.hold))
         return strong->get();
-    return std::get<std::weak_ptr<TjzObject>>(entry.hold).lock().get();
+    // Asking whether the object lives only reads its count, where taking a hold on it would write the count twice:
+    // a walk over a view of many objects would dirty a far line of each.
+    if (std::get<std::weak_ptr<TjzObject>>(entry.hold).expired())
+        return nullptr;
+    return const_cast<TjzObject*>(entry.identity);
 }
 
 ObjectPtr TjzObjectList::GetItemPtr(int index) const {

@@ -556,10 +556,7 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
     const bool editing = inEdit();
     if (storage_ != TjzObjectsStorageType::stRoot || markedDeleted_ ||
         !(editing || ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting)) {
-        for (int i = 0; i < GetCount(); ++i)
-            if (TjzObject* item = GetItem(i); item && CText(item->GetBaseName(), baseName))
-                return item;
-        return nullptr;
+        return FirstItem([&](const TjzObject& item) { return CText(item.GetBaseName(), baseName); });
     }
     const QString key = nameKey(baseName);
     if (const auto found = ix().byName.find(key); found != ix().byName.end())
@@ -621,16 +618,40 @@ bool TjzObjects::IsFilterValid(TjzObject& object) {
     return jzKeyEqual(valueOf(object, filterName_), filterValue_);
 }
 
+std::vector<TjzObject*> TjzObjects::viewCandidates(TjzObjects& root) {
+    if (filterName_ == everyItemFilter)
+        return EveryItemCandidates(root);
+    if (EqualText(filterName_, "ID"))
+        return {root.GetItemByID(filterValue_)};
+    return root.filterCandidates(filterName_, filterValue_);
+}
+
+TjzObject* TjzObjects::FirstItem(const std::function<bool(TjzObject&)>& wanted) {
+    // Where GetItem would list the view's part now, the same items are asked in the same order without the list.
+    const bool reading = ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting;
+    if (storage_ == TjzObjectsStorageType::stWithRoot && reading && !markedDeleted_ && !filterIsUnset() &&
+        !filterRefreshed_ && !loadingState(GetSchema())) {
+        TjzObjects* root = RootObjects();
+        if (!root || root == this || filterName_.isEmpty())
+            return nullptr;
+        for (TjzObject* item : viewCandidates(*root))
+            if (item && IsFilterValid(*item) && wanted(*item))
+                return item;
+        return nullptr;
+    }
+    for (int i = 0; i < GetCount(); ++i)
+        if (TjzObject* item = GetItem(i); item && wanted(*item))
+            return item;
+    return nullptr;
+}
+
 void TjzObjects::RefreshCash(bool force) {
     if (!force && loadingState(GetSchema()))
         return;
     if (storage_ == TjzObjectsStorageType::stWithRoot && !markedDeleted_) {
         indexCash_.Clear();
         if (TjzObjects* root = RootObjects(); root && root != this && !filterName_.isEmpty()) {
-            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? EveryItemCandidates(*root)
-                                                       : EqualText(filterName_, "ID")
-                                                           ? std::vector<TjzObject*>{root->GetItemByID(filterValue_)}
-                                                           : root->filterCandidates(filterName_, filterValue_);
+            const std::vector<TjzObject*> candidates = viewCandidates(*root);
             indexCash_.Reserve(int(candidates.size()));
             for (TjzObject* item : candidates)
                 if (item && IsFilterValid(*item))

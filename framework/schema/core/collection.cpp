@@ -628,9 +628,10 @@ std::vector<TjzObject*> TjzObjects::viewCandidates(TjzObjects& root) {
 
 TjzObject* TjzObjects::FirstItem(const std::function<bool(TjzObject&)>& wanted) {
     // Where GetItem would list the view's part now, the same items are asked in the same order without the list.
+    // A view whose candidates are every item of its root is listed, so that each look-up into it walks only it.
     const bool reading = ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting;
     if (storage_ == TjzObjectsStorageType::stWithRoot && reading && !markedDeleted_ && !filterIsUnset() &&
-        !filterRefreshed_ && !loadingState(GetSchema())) {
+        filterName_ != everyItemFilter && !filterRefreshed_ && !loadingState(GetSchema())) {
         TjzObjects* root = RootObjects();
         if (!root || root == this || filterName_.isEmpty())
             return nullptr;

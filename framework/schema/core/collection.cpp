@@ -38,7 +38,11 @@ TjzObject* TjzObjectList::GetItem(int index) const {
     const Entry& entry = entries_[index];
     if (const auto* strong = std::get_if<ObjectPtr>(&entry.hold))
         return strong->get();
-    return std::get<std::weak_ptr<TjzObject>>(entry.hold).lock().get();
+    // Asking whether the object lives only reads its count, where taking a hold on it would write the count twice:
+    // a walk over a view of many objects would dirty a far line of each.
+    if (std::get<std::weak_ptr<TjzObject>>(entry.hold).expired())
+        return nullptr;
+    return const_cast<TjzObject*>(entry.identity);
 }
 
 ObjectPtr TjzObjectList::GetItemPtr(int index) const {
@@ -563,10 +567,7 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
     const bool editing = inEdit();
     if (storage_ != TjzObjectsStorageType::stRoot || markedDeleted_ ||
         !(editing || ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting)) {
-        for (int i = 0; i < GetCount(); ++i)
-            if (TjzObject* item = GetItem(i); item && CText(item->GetBaseName(), baseName))
-                return item;
-        return nullptr;
+        return FirstItem([&](const TjzObject& item) { return CText(item.GetBaseName(), baseName); });
     }
     const std::uint64_t hash = nameHash(baseName);
     const auto named = [&](const TjzObject* item) {
@@ -629,16 +630,41 @@ bool TjzObjects::IsFilterValid(TjzObject& object) {
     return jzKeyEqual(valueOf(object, filterName_), filterValue_);
 }
 
+std::vector<TjzObject*> TjzObjects::viewCandidates(TjzObjects& root) {
+    if (filterName_ == everyItemFilter)
+        return EveryItemCandidates(root);
+    if (EqualText(filterName_, "ID"))
+        return {root.GetItemByID(filterValue_)};
+    return root.filterCandidates(filterName_, filterValue_);
+}
+
+TjzObject* TjzObjects::FirstItem(const std::function<bool(TjzObject&)>& wanted) {
+    // Where GetItem would list the view's part now, the same items are asked in the same order without the list.
+    // A view whose candidates are every item of its root is listed, so that each look-up into it walks only it.
+    const bool reading = ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting;
+    if (storage_ == TjzObjectsStorageType::stWithRoot && reading && !markedDeleted_ && !filterIsUnset() &&
+        filterName_ != everyItemFilter && !filterRefreshed_ && !loadingState(GetSchema())) {
+        TjzObjects* root = RootObjects();
+        if (!root || root == this || filterName_.isEmpty())
+            return nullptr;
+        for (TjzObject* item : viewCandidates(*root))
+            if (item && IsFilterValid(*item) && wanted(*item))
+                return item;
+        return nullptr;
+    }
+    for (int i = 0; i < GetCount(); ++i)
+        if (TjzObject* item = GetItem(i); item && wanted(*item))
+            return item;
+    return nullptr;
+}
+
 void TjzObjects::RefreshCash(bool force) {
     if (!force && loadingState(GetSchema()))
         return;
     if (storage_ == TjzObjectsStorageType::stWithRoot && !markedDeleted_) {
         indexCash_.Clear();
         if (TjzObjects* root = RootObjects(); root && root != this && !filterName_.isEmpty()) {
-            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? EveryItemCandidates(*root)
-                                                       : EqualText(filterName_, "ID")
-                                                           ? std::vector<TjzObject*>{root->GetItemByID(filterValue_)}
-                                                           : root->filterCandidates(filterName_, filterValue_);
+            const std::vector<TjzObject*> candidates = viewCandidates(*root);
             indexCash_.Reserve(int(candidates.size()));
             for (TjzObject* item : candidates)
                 if (item && IsFilterValid(*item))

@@ -120,6 +120,10 @@ public:
     TjzObject* GetItemByBaseName(const QString& baseName);
     TjzObject* GetItemByTitle(const QString& title);
     virtual TjzObject* GetItemByExtendedProperty(const QString& name, const Variant& value);
+    /// The first item, in the order GetItem gives them, that `wanted` accepts; null when none does. A view that has
+    /// not listed its part yet asks its root's index rather than list it, so that a pass that looks once into the
+    /// view of every table lists no table's fields and touches each field once.
+    TjzObject* FirstItem(const std::function<bool(TjzObject&)>& wanted);
     /// Appends every item's base name.
     virtual void GetBaseNames(QStringList& names);
     virtual void GetAliases(QStringList& names) { GetBaseNames(names); }
@@ -242,6 +246,8 @@ private:
     void indexRemove(const TjzObject& object);
     /// The items of the root whose property has a value that looks up as `value`, in the root's order.
     std::vector<TjzObject*> filterCandidates(const QString& propertyName, const Variant& value);
+    /// Of a view: the items of its root that may belong to it, in the root's order; IsFilterValid tells which do.
+    std::vector<TjzObject*> viewCandidates(TjzObjects& root);
     TjzObject* findById(const Variant& id);
     TjzObject* findByBaseName(const QString& baseName);
     bool inEdit() const { return ObjectStatus() == TjzObjectStatus::osEdit; }

@@ -328,10 +328,9 @@ QString TjzTable::PrimaryKeyFieldName() const {
 }
 
 TjzField* TjzTable::PrimaryGraphicalField() const {
-    for (int i = 0; i < fields_->GetCount(); ++i)
-        if (TjzField* field = fields_->GetItem(i); field && field->DataType() == TjzFieldDataType::fdGraphic)
-            return field;
-    return nullptr;
+    return static_cast<TjzField*>(fields_->FirstItem([](const TjzObject& item) {
+        return static_cast<const TjzField&>(item).DataType() == TjzFieldDataType::fdGraphic;
+    }));
 }
 
 bool TjzTable::ContainsData() const {

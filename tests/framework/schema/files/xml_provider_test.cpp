@@ -5,9 +5,11 @@
 #include "framework/schema/application/settings.h"
 #include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/field_modes.h"
+#include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/graph_schemas.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
@@ -124,6 +126,72 @@ TEST_F(SchemaFile, KeepsStoredFullNamesLineFeedsAndTheRightsThatNameThem) {
     EXPECT_TRUE(saved.contains(R"(ObjectFullName="Собственники_земли" RightType="rtGrantUpdate")"));
     // The packages made at every load leave the tables' stored package keys alone.
     EXPECT_EQ(saved.count(R"(PackageID="-1")"), 2);
+}
+
+TEST_F(SchemaFile, AnOpenedTableHidesItsFirstGraphicFieldFromBothListsAndRightsFindTheirFields) {
+    // T1's graphic field is in both lists and leaves them; T2's first graphic field is in neither, so that its
+    // second stays; T3's is in one list only. The rights name fields of the tables, one a field that is not there.
+    const auto table = [](int id, const char* tree, const char* detail) {
+        return Format(R"(<TjzTable Name="" Tag="0" PackageID="-1" BaseName="T%d" FullName="T%d" ID="%d" )"
+                      R"(Title="Таблица %d" Visible="1" TreeFields="%s" DetailFields="%s"/>)",
+                      id, id, id, id, tree, detail);
+    };
+    const auto field = [](int id, int table, const char* name, const char* type) {
+        return Format(R"(<TjzField Name="" Tag="0" ID="%d" BaseName="%s" Title="Поле %s" DataType="%s" )"
+                      R"(FieldModeID="0" Length="4" Allownull="1" TableID="%d"/>)",
+                      id, name, name, type, table);
+    };
+    const auto right = [](int id, const char* object) {
+        return Format(R"(<TjzRight ID="%d" RoleID="1" ObjectFullName="%s" RightType="rtGrantSelect"/>)", id, object);
+    };
+    const QString text = "<?xml version=\"1.0\" encoding=\"cp1251\"?>\n<schema><tables>" + table(1, "G", "F,G") +
+                         table(2, "B", "B") + table(3, "G", "F") + "</tables><fields>" + field(1, 1, "F", "fdInteger") +
+                         field(2, 1, "G", "fdGraphic") + field(3, 2, "A", "fdGraphic") + field(4, 2, "B", "fdGraphic") +
+                         field(5, 3, "F", "fdInteger") + field(6, 3, "G", "fdGraphic") + "</fields><Rights>" +
+                         right(1, "T1.G") + right(2, "T2.b") + right(3, "T3.F") + right(4, "T3.Нет") + right(5, "T3") +
+                         "</Rights><Roles><TjzRole ID=\"1\" BaseName=\"A\" Title=\"А\"/></Roles></schema>\n";
+    auto schema = open(folder.write("Графика.xml", toAnsi(text)));
+    ASSERT_TRUE(schema->LoadErrors().empty());
+
+    struct Expected {
+        const char* table;
+        const char* graphic;
+        QStringList fields;
+        QStringList tree;
+        QStringList detail;
+    };
+    for (const Expected& expected :
+         {Expected{"T1", "G", {"F", "G"}, {}, {"F"}}, Expected{"T2", "A", {"A", "B"}, {"B"}, {"B"}},
+          Expected{"T3", "G", {"F", "G"}, {"G"}, {"F"}}}) {
+        SCOPED_TRACE(expected.table);
+        TjzTable* opened = schema->TableByBaseName(expected.table);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened->PrimaryGraphicalField(), nullptr);
+        EXPECT_EQ(opened->PrimaryGraphicalField()->GetBaseName(), expected.graphic);
+        QStringList fields, tree, detail;
+        for (int i = 0; i < opened->Fields().GetCount(); ++i) {
+            const TjzField* field = opened->Fields().GetItem(i);
+            fields << field->GetBaseName();
+            if (opened->GetTreeFieldVisible(field))
+                tree << field->GetBaseName();
+            if (opened->GetDetailFieldVisible(field))
+                detail << field->GetBaseName();
+        }
+        EXPECT_EQ(fields, expected.fields);
+        EXPECT_EQ(tree, expected.tree);
+        EXPECT_EQ(detail, expected.detail);
+    }
+    // The right on a missing field is gone; each other finds the very object it names.
+    std::map<QString, const TjzObject*> rights;
+    for (int i = 0; i < schema->Rights().GetCount(); ++i)
+        if (const TjzRight* right = schema->Rights().GetItem(i))
+            rights[right->ObjectFullName()] = right->SchemaObject();
+    const std::map<QString, const TjzObject*> expected{
+        {"T1.G", schema->TableByBaseName("T1")->Fields().FieldByBaseName("G")},
+        {"T2.b", schema->TableByBaseName("T2")->Fields().FieldByBaseName("B")},
+        {"T3.F", schema->TableByBaseName("T3")->Fields().FieldByBaseName("F")},
+        {"T3", schema->TableByBaseName("T3")}};
+    EXPECT_EQ(rights, expected);
 }
 
 TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {

@@ -314,6 +314,8 @@ void TjzObjects::ReserveItems(int count) {
     mainSet_.reserve(mainSet_.size() + std::size_t(count));
     ix().byId.reserve(ix().byId.size() + std::size_t(count));
     ix().byName.reserve(ix().byName.size() + std::size_t(count));
+    if (const char* property = ViewFilterProperty())
+        propertyIndex(property);
 }
 
 void TjzObjects::removeMain(const TjzObject& object) {
@@ -354,8 +356,8 @@ void TjzObjects::indexAdd(TjzObject& object) {
     const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && lists_ && !lists_->pendingSet.empty();
     fileUnder(ix().byId, posting ? &ix().pendingById : nullptr, keyLookup(object.GetKeyValue()), object);
     ix().byName.insert(nameHash(object.GetBaseName()), &object);
-    for (auto& [name, values] : ix().byProperty)
-        values[keyLookup(valueOf(object, name))].objects.push_back(&object);
+    for (auto& [upper, property] : ix().byProperty)
+        property.values[keyLookup(valueOf(object, property.name))].objects.push_back(&object);
 }
 
 void TjzObjects::indexRemove(const TjzObject& object) {
@@ -368,8 +370,8 @@ void TjzObjects::indexRemove(const TjzObject& object) {
     };
     drop(ix().byId, keyLookup(object.GetKeyValue()));
     ix().byName.remove(nameHash(object.GetBaseName()), &object);
-    for (auto& [name, values] : ix().byProperty)
-        drop(values, keyLookup(valueOf(object, name)));
+    for (auto& [upper, property] : ix().byProperty)
+        drop(property.values, keyLookup(valueOf(object, property.name)));
 }
 
 void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue) {
@@ -418,20 +420,25 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
                     return Variant(V2B(value) ? 1 : 0);
                 return value;
             };
-            move(found->second, keyLookup(read(oldValue)), keyLookup(read(newValue)));
+            move(found->second.values, keyLookup(read(oldValue)), keyLookup(read(newValue)));
         }
 }
 
-std::vector<TjzObject*> TjzObjects::filterCandidates(const QString& propertyName, const Variant& value) {
+TjzObjects::KeyIndex& TjzObjects::propertyIndex(const QString& propertyName) {
     const QString upper = UpperCase(propertyName);
     auto found = ix().byProperty.find(upper);
     if (found == ix().byProperty.end()) {
-        found = ix().byProperty.emplace(upper, KeyIndex()).first;
+        found = ix().byProperty.emplace(upper, PropertyIndex{propertyName, KeyIndex()}).first;
         for (TjzObject* item : mainItems())
-            found->second[keyLookup(valueOf(*item, propertyName))].objects.push_back(item);
+            found->second.values[keyLookup(valueOf(*item, propertyName))].objects.push_back(item);
     }
-    const auto bucket = found->second.find(keyLookup(value));
-    return bucket == found->second.end() ? std::vector<TjzObject*>() : bucket->second.objects;
+    return found->second.values;
+}
+
+std::vector<TjzObject*> TjzObjects::filterCandidates(const QString& propertyName, const Variant& value) {
+    const KeyIndex& index = propertyIndex(propertyName);
+    const auto bucket = index.find(keyLookup(value));
+    return bucket == index.end() ? std::vector<TjzObject*>() : bucket->second.objects;
 }
 
 std::vector<TjzObject*> TjzObjects::mainItems() const {

@@ -203,7 +203,8 @@ public:
     virtual void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp);
 
     /// Of a root: room for `count` more items in the main list and the indexes by key and name, so that a loader
-    /// that knows how many come does not grow them step by step, each step a walk over all that is there.
+    /// that knows how many come does not grow them step by step, each step a walk over all that is there. The index
+    /// by ViewFilterProperty is made here, so that the loaded items enter it while they are at hand.
     void ReserveItems(int count);
     /// The items of the main list in order, whatever the status; for loaders and writers.
     std::vector<TjzObject*> mainItems() const;
@@ -221,6 +222,9 @@ protected:
     /// For a view of everyItemFilter: the items of its root that IsFilterValid is asked about; all of them unless a
     /// descendant knows better through the root's indexes.
     virtual std::vector<TjzObject*> EveryItemCandidates(TjzObjects& root) { return root.mainItems(); }
+    /// Of a root: the property by which its views pick their items, if every view of its kind does; the root
+    /// indexes it from the start of a load rather than on the first view's look-up, a second walk over all items.
+    virtual const char* ViewFilterProperty() const { return nullptr; }
     /// Where the reading goes, by status; see GetCount.
     virtual int GetSourceCount();
     virtual TjzObject* GetSourceItem(int index);
@@ -296,9 +300,17 @@ private:
         }
     };
     using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
+    /// A property's index, with the property's name as first asked for: the objects' descriptors find a name as it
+    /// is declared without upper-casing it, which each object that enters the index would pay otherwise.
+    struct PropertyIndex {
+        QString name;
+        KeyIndex values;
+    };
     /// Objects by the hash of their name's key; a look-up tells the right ones by their own names. No upper-case copy
     /// of each name is kept, nor a node per item.
     using NameIndex = HashedObjects<TjzObject>;
+    /// The root's index by the property, made over the items there when it is first asked for.
+    KeyIndex& propertyIndex(const QString& propertyName);
 
     TjzCustomObject* owner_ = nullptr;
     std::shared_ptr<TjzObject> tempObject_;
@@ -323,7 +335,7 @@ private:
         KeyIndex byId;
         NameIndex byName;
         /// Of a root: per indexed property (upper case), its values' look-up keys.
-        std::unordered_map<QString, KeyIndex> byProperty;
+        std::unordered_map<QString, PropertyIndex> byProperty;
         KeyIndex pendingById;
         NameIndex pendingByName;
     };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace kivo::schema::detail {
 
@@ -54,16 +55,23 @@ protected:
     /// Places the slot unless one of its hash already `matches`, in one walk of the run; false when one does.
     template <typename Matches>
     bool placeNew(const Slot& slot, Matches&& matches) {
+        return placeOrFind(slot, matches).second;
+    }
+
+    /// Where the first slot of its hash that `matches` stands, or where the slot is placed when none does (then
+    /// true), in one walk of the run.
+    template <typename Matches>
+    std::pair<std::size_t, bool> placeOrFind(const Slot& slot, Matches&& matches) {
         if (2 * (std::size_t{count_} + 1) > capacity())
             grow();
         const std::uint64_t hash = HashOf()(slot);
         std::size_t at = home(hash);
         for (; filled(slots_[at]); at = next(at))
             if (HashOf()(slots_[at]) == hash && matches(slots_[at]))
-                return false;
+                return {at, false};
         slots_[at] = slot;
         ++count_;
-        return true;
+        return {at, true};
     }
 
     /// Empties a filled slot. Later slots of the run move back into the hole when it lies between their home and
@@ -81,6 +89,15 @@ protected:
     }
 
     const Slot& slot(std::size_t at) const { return slots_[at]; }
+    /// A filled slot, to change what it holds beside its hash.
+    Slot& slotAt(std::size_t at) { return slots_[at]; }
+
+    template <typename Visit>
+    void forEachSlot(Visit&& visit) const {
+        for (std::size_t at = 0; at < capacity(); ++at)
+            if (filled(slots_[at]))
+                visit(slots_[at]);
+    }
 
 private:
     std::size_t capacity() const { return slots_ ? std::size_t{1} << bits_ : 0; }

@@ -126,6 +126,9 @@ public:
     void DoAfterLoad() override;
     Variant GetNewID(TjzObjectMode mode) override;
     ObjectPtr GetNewObject(TjzObjectMode mode) override;
+
+protected:
+    const char* ViewFilterProperty() const override { return "TableID"; }
 };
 
 } // namespace kivo::schema

@@ -373,7 +373,8 @@ void TjzObjects::indexRemove(const TjzObject& object) {
 }
 
 void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue) {
-    if (storage_ == TjzObjectsStorageType::stWithRoot || !inMain(object))
+    // An item added in this edit is not in the main list yet, but its pending indexes follow it all the same.
+    if (storage_ == TjzObjectsStorageType::stWithRoot || !(inMain(object) || isPending(object)))
         return;
     const auto move = [&](auto& index, const auto& from, const auto& to) {
         if (from == to)

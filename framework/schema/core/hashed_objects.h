@@ -21,11 +21,11 @@ struct SlotHash {
 
 /// Objects by a hash of something they hold (their name): a slot keeps the hash beside the object, so that a search,
 /// a miss and a growth touch no other object's text. Objects of one hash follow one another in the order they came;
-/// the caller tells by the object itself which of them it seeks.
-template <typename T>
-class HashedObjects : public detail::ProbedTable<detail::HashedSlot<T>, detail::SlotHash> {
+/// the caller tells by the object itself which of them it seeks. `Home` places a hash in the table.
+template <typename T, typename Home = detail::SpreadHome>
+class HashedObjects : public detail::ProbedTable<detail::HashedSlot<T>, detail::SlotHash, Home> {
     using Slot = detail::HashedSlot<T>;
-    using Table = detail::ProbedTable<Slot, detail::SlotHash>;
+    using Table = detail::ProbedTable<Slot, detail::SlotHash, Home>;
 
 public:
     /// After the objects already there under the same hash.

@@ -19,6 +19,7 @@ Variant valueOf(const TjzObject& object, const QString& name) {
 
 using detail::allowApplicationModify;
 using detail::eraseFrom;
+using detail::keyHash;
 using detail::loadingState;
 using detail::nameHash;
 using detail::sameNameKey;
@@ -331,30 +332,8 @@ bool TjzObjects::inMain(const TjzObject& object) const {
     return mainSet_.contains(&object);
 }
 
-namespace {
-
-/// Files the object under `key`. An object that was pending alone under the same key brings its node along, so that a
-/// post of many new objects makes no second node, nor a second upper-case name, for each of them.
-template <typename Index, typename Key>
-void fileUnder(Index& index, Index* pending, Key&& key, TjzObject& object) {
-    if (pending)
-        if (const auto found = pending->find(key); found != pending->end() && !index.contains(key)) {
-            const auto& objects = found->second.objects;
-            if (objects.end() - objects.begin() == 1 && *objects.begin() == &object) {
-                index.insert(pending->extract(found));
-                return;
-            }
-        }
-    index[std::forward<Key>(key)].objects.push_back(&object);
-}
-
-} // namespace
-
 void TjzObjects::indexAdd(TjzObject& object) {
-    // While the collection posts, its pending indexes are no longer asked; the caller clears them after. Whether the
-    // object was pending is told by the pending node itself, without a probe of the pending set in far memory.
-    const bool posting = ObjectStatus() == TjzObjectStatus::osPosting && lists_ && !lists_->pendingSet.empty();
-    fileUnder(ix().byId, posting ? &ix().pendingById : nullptr, keyLookup(object.GetKeyValue()), object);
+    ix().byId.insert(keyHash(object.GetKeyValue()), &object);
     ix().byName.insert(nameHash(object.GetBaseName()), &object);
     for (auto& [upper, property] : ix().byProperty)
         property.values[keyLookup(valueOf(object, property.name))].objects.push_back(&object);
@@ -368,14 +347,15 @@ void TjzObjects::indexRemove(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(ix().byId, keyLookup(object.GetKeyValue()));
+    ix().byId.remove(keyHash(object.GetKeyValue()), &object);
     ix().byName.remove(nameHash(object.GetBaseName()), &object);
     for (auto& [upper, property] : ix().byProperty)
         drop(property.values, keyLookup(valueOf(object, property.name)));
 }
 
 void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue) {
-    if (storage_ == TjzObjectsStorageType::stWithRoot || !inMain(object))
+    // An item added in this edit is not in the main list yet, but its pending indexes follow it all the same.
+    if (storage_ == TjzObjectsStorageType::stWithRoot || !(inMain(object) || isPending(object)))
         return;
     const auto move = [&](auto& index, const auto& from, const auto& to) {
         if (from == to)
@@ -386,6 +366,15 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
                 index.erase(found);
         }
         index[to].objects.push_back(&object);
+    };
+    // An object whose key changed goes after the others of its new key, as it would in a list of each key.
+    const auto rekey = [&](IdIndex& index) {
+        const KeyLookup from = keyLookup(oldValue);
+        const KeyLookup to = keyLookup(newValue);
+        if (from == to)
+            return;
+        index.remove(keyHash(from), &object);
+        index.insert(keyHash(to), &object);
     };
     // A renamed object goes after the others of its new name, as it would in a list of each name.
     const auto rename = [&](NameIndex& index) {
@@ -398,14 +387,14 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
     };
     if (isPending(object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
-            move(ix().pendingById, keyLookup(oldValue), keyLookup(newValue));
+            rekey(ix().pendingById);
         if (EqualText(name, "BaseName"))
             rename(ix().pendingByName);
     }
     if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
-        move(ix().byId, keyLookup(oldValue), keyLookup(newValue));
+        rekey(ix().byId);
     if (EqualText(name, "BaseName")) {
         rename(ix().byName);
         uniqueHint_ = 1;
@@ -552,15 +541,13 @@ TjzObject* TjzObjects::findById(const Variant& id) {
                 return item;
         return nullptr;
     }
-    if (const auto found = ix().byId.find(keyLookup(id)); found != ix().byId.end())
-        for (TjzObject* item : found->second.objects)
-            if ((!editing || editSet_.contains(item)) && matches(*item))
-                return item;
+    const std::uint64_t hash = keyHash(id);
+    if (TjzObject* item = ix().byId.find(
+            hash, [&](const TjzObject* item) { return (!editing || editSet_.contains(item)) && matches(*item); }))
+        return item;
     if (editing)
-        if (const auto found = ix().pendingById.find(keyLookup(id)); found != ix().pendingById.end())
-            for (TjzObject* item : found->second.objects)
-                if (editSet_.contains(item) && matches(*item))
-                    return item;
+        return ix().pendingById.find(hash,
+                                     [&](const TjzObject* item) { return editSet_.contains(item) && matches(*item); });
     return nullptr;
 }
 

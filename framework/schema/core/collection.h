@@ -311,6 +311,11 @@ private:
     using NameIndex = HashedObjects<TjzObject>;
     /// The root's index by the property, made over the items there when it is first asked for.
     KeyIndex& propertyIndex(const QString& propertyName);
+    /// Objects by the hash of their key's look-up, filed when they come and moved when their key changes; a look-up
+    /// tells the right ones by their own keys, as it would among the objects of one key. Two words a slot in one
+    /// block, where a table of nodes took an allocation and some 80 bytes per item; keys that follow one another
+    /// lie side by side, so that a pass over a dictionary in the order of its keys walks the table in order.
+    using IdIndex = HashedObjects<TjzObject, detail::FoldedHome>;
 
     TjzCustomObject* owner_ = nullptr;
     std::shared_ptr<TjzObject> tempObject_;
@@ -332,11 +337,11 @@ private:
     IdentitySet<TjzObject> mainSet_;
     /// Made on first use, so that the many views that never need them cost nothing.
     struct Indexes {
-        KeyIndex byId;
+        IdIndex byId;
         NameIndex byName;
         /// Of a root: per indexed property (upper case), its values' look-up keys.
         std::unordered_map<QString, PropertyIndex> byProperty;
-        KeyIndex pendingById;
+        IdIndex pendingById;
         NameIndex pendingByName;
     };
     Indexes& ix() {

@@ -10,7 +10,7 @@
 namespace kivo::schema {
 
 using detail::allowApplicationModify;
-using detail::eraseFrom;
+using detail::keyHash;
 using detail::loadingState;
 using detail::nameHash;
 
@@ -169,21 +169,14 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
         return;
     lists().pending.Add(object);
     lists().pendingSet.insert(&object);
-    ix().pendingById[keyLookup(object.GetKeyValue())].objects.push_back(&object);
+    ix().pendingById.insert(keyHash(object.GetKeyValue()), &object);
     ix().pendingByName.insert(nameHash(object.GetBaseName()), &object);
 }
 
 void TjzObjects::dropPending(const TjzObject& object) {
     if (!lists_ || !lists_->pendingSet.remove(&object))
         return;
-    const auto drop = [&](auto& index, const auto& key) {
-        if (const auto found = index.find(key); found != index.end()) {
-            eraseFrom(found->second.objects, &object);
-            if (found->second.objects.empty())
-                index.erase(found);
-        }
-    };
-    drop(ix().pendingById, keyLookup(object.GetKeyValue()));
+    ix().pendingById.remove(keyHash(object.GetKeyValue()), &object);
     ix().pendingByName.remove(nameHash(object.GetBaseName()), &object);
     lists_->pending.Delete(object);
 }

@@ -69,6 +69,19 @@ inline bool sameNameKey(const QString& a, const QString& b) {
     return true;
 }
 
+/// The hash under which the key indexes file a key: equal look-ups give equal hashes, and the kinds of look-up lie
+/// apart in the top byte. A number is its own hash, so that keys that follow one another lie side by side; a text's
+/// hash is spread over all the bits, as the table takes its slot from the low ones.
+inline std::uint64_t keyHash(const KeyLookup& key) {
+    const std::uint64_t value =
+        key.text.isEmpty() ? std::uint64_t(key.number) : std::uint64_t(qHash(key.text)) * 0x9E3779B97F4A7C15ull;
+    return value ^ std::uint64_t(static_cast<unsigned char>(key.kind)) << 56;
+}
+
+inline std::uint64_t keyHash(const Variant& key) {
+    return keyHash(keyLookup(key));
+}
+
 template <typename List>
 void eraseFrom(List& objects, const TjzObject* object) {
     objects.erase(object);

@@ -22,14 +22,14 @@ struct SlotHash {
 
 /// Objects by a hash of something they hold (their name): a slot keeps the hash beside the object, so that a search,
 /// a miss and a growth touch no other object's text. Objects of one hash follow one another in the order they came;
-/// the caller tells by the object itself which of them it seeks.
+/// the caller tells by the object itself which of them it seeks. `Home` places a hash in the table.
 ///
 /// A hash takes one slot however many objects share it: the objects of a collection that leaves its names empty (its
 /// rights, say) are one list, so that an insert walks no run of their slots and filling the table stays linear.
-template <typename T>
-class HashedObjects : public detail::ProbedTable<detail::HashedSlot, detail::SlotHash> {
+template <typename T, typename Home = detail::SpreadHome>
+class HashedObjects : public detail::ProbedTable<detail::HashedSlot, detail::SlotHash, Home> {
     using Slot = detail::HashedSlot;
-    using Table = detail::ProbedTable<Slot, detail::SlotHash>;
+    using Table = detail::ProbedTable<Slot, detail::SlotHash, Home>;
     using Group = std::vector<T*>;
 
 public:

@@ -5,19 +5,21 @@
 namespace kivo::schema {
 
 namespace detail {
+/// An address without the bits that the allocator's alignment leaves zero.
 struct AddressHash {
     template <typename T>
     std::uint64_t operator()(const T* object) const {
-        return reinterpret_cast<std::uintptr_t>(object);
+        return reinterpret_cast<std::uintptr_t>(object) >> 4;
     }
 };
 } // namespace detail
 
 /// Objects by identity. A collection asks it about every item of an edit or a post, a million of them in a large
-/// dictionary.
+/// dictionary, mostly in the order they were made: objects made one after another lie near one another in memory
+/// and so in the table, and a pass over them walks the table forward rather than to a far slot for each.
 template <typename T>
-class IdentitySet : public detail::ProbedTable<const T*, detail::AddressHash> {
-    using Table = detail::ProbedTable<const T*, detail::AddressHash>;
+class IdentitySet : public detail::ProbedTable<const T*, detail::AddressHash, detail::FoldedHome> {
+    using Table = detail::ProbedTable<const T*, detail::AddressHash, detail::FoldedHome>;
 
 public:
     bool contains(const T* object) const { return object && at(object) != Table::none; }

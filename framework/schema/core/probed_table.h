@@ -10,9 +10,29 @@ namespace kivo::schema::detail {
 /// slots in one block, where a table of nodes would take an allocation and a trip to far memory for each. It takes
 /// two words when empty, as every collection of every object has several.
 ///
-/// `Slot` is empty when value-initialised; `hashOf(slot)` gives the hash that places a filled slot. Slots of one hash
-/// keep the order in which they came, through growth and removal.
-template <typename Slot, typename HashOf>
+/// Where a hash lives in a table of 2^bits slots: Fibonacci hashing spreads hashes whose differences lie in a few bits,
+/// as addresses do, over the table.
+struct SpreadHome {
+    std::size_t operator()(std::uint64_t hash, std::uint32_t bits) const {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    }
+};
+
+/// Hashes that follow one another, as a dictionary's keys mostly do, live in every other slot, so that a walk in the
+/// order of the keys walks the table in order; the bits above fold into them, so that hashes a power of two apart
+/// still spread. The slot between stays free: a table at most half full of such hashes has no run longer than a few
+/// slots, and a miss (a key far above the others, say) stops at once instead of walking a run of them all.
+struct FoldedHome {
+    std::size_t operator()(std::uint64_t hash, std::uint32_t bits) const {
+        const std::uint32_t half = bits - 1;
+        return static_cast<std::size_t>((hash ^ (hash >> half) ^ (hash >> 2 * half)) << 1) &
+               ((std::size_t{1} << bits) - 1);
+    }
+};
+
+/// `Slot` is empty when value-initialised; `hashOf(slot)` gives the hash that places a filled slot, `Home` the slot
+/// where its run starts. Slots of one hash keep the order in which they came, through growth and removal.
+template <typename Slot, typename HashOf, typename Home = SpreadHome>
 class ProbedTable {
 public:
     bool empty() const { return count_ == 0; }
@@ -103,10 +123,7 @@ private:
     std::size_t capacity() const { return slots_ ? std::size_t{1} << bits_ : 0; }
     std::size_t mask() const { return capacity() - 1; }
     std::size_t next(std::size_t at) const { return (at + 1) & mask(); }
-    std::size_t home(std::uint64_t hash) const {
-        // Fibonacci hashing spreads hashes whose differences lie in a few bits, as addresses do, over the table.
-        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-    }
+    std::size_t home(std::uint64_t hash) const { return Home()(hash, bits_); }
 
     void grow() {
         const std::unique_ptr<Slot[]> old = std::move(slots_);

@@ -5,6 +5,7 @@
 #include "framework/schema/core/identity_set.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace kivo::schema::test {
@@ -268,6 +269,84 @@ TEST_F(CollectionTest, ADeletionUndoneInTheEditKeepsTheObjectAndAnEnumerationRea
     EXPECT_EQ(walk.NextObject()->GetBaseName(), "Новый");
     EXPECT_EQ(walk.NextID(), -1);
     parcels.Post();
+}
+
+TEST_F(CollectionTest, AKeyFindsTheItemThatHoldsItThroughAddsRekeysDeletionsPostsAndCancels) {
+    // Keys close together and keys a power of two apart, numbers and texts, so that the index's runs are long and
+    // share homes; after every step each key must find exactly the item the collection lists with it.
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    std::vector<ObjectPtr> made;
+    unsigned state = 2024;
+    const auto next = [&] { return (state = state * 1103515245u + 12345u) >> 8; };
+    const auto keyAt = [](unsigned n) {
+        switch (n % 3) {
+        case 0:
+            return Variant(int(n % 40));
+        case 1:
+            return Variant(int(n % 12) * 4096);
+        default:
+            return Variant(QString("{K%1}").arg(n % 16));
+        }
+    };
+    std::vector<Variant> keys;
+    for (unsigned n = 0; n < 120; ++n)
+        if (std::ranges::none_of(keys, [&](const Variant& key) { return jzKeyEqual(key, keyAt(n)); }))
+            keys.push_back(keyAt(n));
+    // A key that no object made here holds, whatever list it is in now.
+    const auto freeKey = [&]() -> std::optional<Variant> {
+        for (int tries = 0; tries < 20; ++tries) {
+            const Variant& key = keys[next() % keys.size()];
+            if (std::ranges::none_of(made, [&](const ObjectPtr& object) { return jzKeyEqual(object->ID(), key); }))
+                return key;
+        }
+        return std::nullopt;
+    };
+    const auto check = [&](int step) {
+        std::vector<TjzObject*> listed;
+        for (int i = 0; i < parcels.GetCount(); ++i)
+            listed.push_back(parcels.GetItem(i));
+        for (const Variant& key : keys) {
+            TjzObject* expected = nullptr;
+            for (TjzObject* item : listed)
+                if (jzKeyEqual(item->ID(), key))
+                    expected = item;
+            ASSERT_EQ(parcels.GetItemByID(key), expected) << "step " << step << ", key " << Str(key).toStdString();
+        }
+    };
+    for (int step = 0; step < 600; ++step) {
+        if (parcels.ObjectStatus() != TjzObjectStatus::osEdit)
+            parcels.Edit();
+        const unsigned action = next() % 10;
+        if (action < 4) {
+            if (const auto key = freeKey()) {
+                ObjectPtr parcel = parcels.GetNewObject(TjzObjectMode::omPersistent);
+                parcel->Edit();
+                parcel->SetID(*key);
+                parcel->Post();
+                parcels.Add(*parcel);
+                made.push_back(parcel);
+            }
+        } else if (action < 6 && parcels.GetCount() > 0) {
+            if (const auto key = freeKey()) {
+                TjzObject* parcel = parcels.GetItem(int(next() % parcels.GetCount()));
+                parcel->Edit();
+                parcel->SetID(*key);
+                parcel->Post();
+            }
+        } else if (action < 8 && parcels.GetCount() > 0) {
+            parcels.Delete(*parcels.GetItem(int(next() % parcels.GetCount())));
+        } else if (action == 8) {
+            parcels.Post();
+        } else {
+            parcels.Cancel();
+        }
+        check(step);
+        // What the collection no longer lists nor may list again frees its key.
+        std::erase_if(made, [&](const ObjectPtr& object) { return object->Deleted() && object.use_count() == 1; });
+    }
+    parcels.Post();
+    check(600);
 }
 
 TEST(ObjectList, OwnsOrWatchesItsObjects) {

@@ -8,11 +8,14 @@ from xml.etree import ElementTree
 from road import Qt, QtTest, QtWidgets, enter_value
 
 
-def issue_certificate(host, name, with_key):
-    """A certificate of the user's own store; without its key it cannot sign."""
+def issue_certificate(host, name, with_key, serial=None):
+    """A certificate of the user's own store; without its key it cannot sign. `serial`, in hex, is openssl's own choice
+    when not given."""
     store = host.home / ".local/share/vrKivo/MY"
     store.mkdir(parents=True, mode=0o700, exist_ok=True)
     command = "openssl req -engine gost -x509 -newkey gost2012_256 -pkeyopt paramset:A -nodes -days 30 -utf8".split()
+    if serial is not None:
+        command += ["-set_serial", "0x" + serial]
     pem = subprocess.run([*command, "-subj", f"/CN={name}", "-keyout", "-"], capture_output=True, check=True).stdout
     (store / f"{name}.pem").write_bytes(pem)
     if not with_key:

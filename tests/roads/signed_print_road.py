@@ -17,6 +17,9 @@ SERIAL_LINE = (50, 27, 175, 10)  # where the stamp's serial stands, in its own u
 # is it whole, in its order, which no other serial, nor this one's bytes turned round, would give. Its narrow 0 it may
 # take for a C or a D at every height, so the three count as one.
 LINE_HEIGHTS = (40, 60, 80, 50, 70, 100)
+# The certificate's serial, fixed so that a reading the road fails on fails again: every digit of the sixteen stands
+# in it, and no narrow 0 stands against a C or a D, which the reader at times runs into one at every height.
+SERIAL = "5B3E1D7A95C64F28E1B7D3A90E68F46E2A1D9B73"
 
 
 def as_read(serial):
@@ -49,9 +52,10 @@ def serial_line(stamp, into, height):
 
 
 async def road(host):
-    issue_certificate(host, "Сидоров", with_key=True)
+    issue_certificate(host, "Сидоров", with_key=True, serial=SERIAL)
     [pem] = host.home.glob(".local/share/vrKivo/MY/Сидоров.pem")
     serial = run("openssl", "x509", "-noout", "-serial", "-in", pem).strip().partition("=")[2]
+    assert serial == SERIAL, serial
     editor = await open_example(host, "Межевой план (08): образование участков")
 
     async def answer(window):

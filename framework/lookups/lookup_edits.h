@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,36 +187,62 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    /// An element with what a search compares, folded once; `parent` is the node of its parent, -1 for the root.
+    /// What a search reads of an element, folded once; `parent` is the node of its parent, -1 for the root.
     struct Node {
-        TgxTreeElement* element;
         int parent;
-        /// Where its text lies: in `bytes_`, or in `texts_` for a text with letters that have no byte.
+        /// Where its text lies: the name in `bytes_` and the code in `codes_`, or both in `texts_` for a text with
+        /// letters that have no byte.
         int start;
-        int length;
+        unsigned length;
+        int code;
+        quint8 codeLength;
         bool wide;
-        bool found;
-        bool foundChild;
+    };
+    /// A node is found, or has a found child, when its mark is the search's number: a new search clears no mark. The
+    /// marks lie apart from the nodes, so that a search writes a small array and only reads the large one.
+    struct Marks {
+        quint16 found = 0;
+        quint16 foundChild = 0;
     };
     bool isFound(const TgxTreeElement* element) const;
     bool hasFoundChild(const TgxTreeElement* element) const;
     const std::vector<TgxTreeElement*>& rows(TgxTreeElement* parent) const;
-    void mark();
-    bool matches(const Node& node) const;
+    /// Marks what the words find: among all nodes, or, `within` the last search, among its matches, trying only
+    /// the words at `tried`.
+    void mark(bool within, const std::vector<int>& tried);
+    /// The node's text holds the word at this place of `words_`.
+    bool holds(const Node& node, int word) const;
+    /// Marks a matching node found, and its ancestors up to the first found already.
+    void raise(int node);
+    bool found(int node) const { return marks_[node].found == search_; }
+    bool foundChild(int node) const { return marks_[node].foundChild == search_; }
 
     TgxTreeElements* elements_ = nullptr;
     QStringList words_;
     int foundCount_ = 0;
     std::vector<Node> nodes_;
+    std::vector<Marks> marks_;
+    /// The element of each node, apart from what a search reads.
+    std::vector<TgxTreeElement*> nodeElements_;
+    /// The number of the search now shown; marks of an earlier one are not found.
+    quint16 search_ = 1;
+    /// The nodes that match every word by themselves, in node order: a search that only adds to the last one
+    /// looks among these alone.
+    std::vector<int> matched_;
     QHash<const TgxTreeElement*, int> nodeOf_;
     int generation_ = 0;
     bool rootFound_ = false;
     /// The texts of every node one after another, so that a search reads through memory once. Latin and Cyrillic
     /// texts, nearly all of them, lie one byte a letter in `bytes_`: half the memory to read at every key.
+    /// The codes lie apart from the names: a word with a letter that no code holds reads the names alone.
     std::string bytes_;
+    std::string codes_;
+    std::bitset<256> codeBytes_;
     QString texts_;
     /// The words in bytes; none for a word with a letter that has no byte, which only a wide text can hold.
     std::vector<std::optional<std::string>> byteWords_;
+    /// Whether each word in bytes is made of bytes that codes hold.
+    std::vector<char> inCodes_;
     mutable QHash<const TgxTreeElement*, std::vector<TgxTreeElement*>> rows_;
     mutable QHash<const TgxTreeElement*, int> rowOf_;
 };

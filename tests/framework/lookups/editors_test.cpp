@@ -281,6 +281,121 @@ TEST(ElementTreeModel, WordsFindTheirElementsInAnyAlphabetAndLetterCase) {
     }
 }
 
+namespace {
+
+/// What a narrowed tree shows: each row as its depth and Id, in the order shown, with whether it opens.
+struct Shown {
+    std::vector<std::tuple<int, qint64, bool>> rows;
+    qint64 firstLeaf = -1;
+    int foundCount = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+void collectRows(const ElementTreeModel& model, const QModelIndex& parent, int depth, Shown& shown) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        shown.rows.emplace_back(depth, model.element(index)->Id(), model.hasChildren(index));
+        collectRows(model, index, depth + 1, shown);
+    }
+}
+
+Shown shown(const ElementTreeModel& model) {
+    Shown result;
+    collectRows(model, {}, 0, result);
+    result.firstLeaf = model.firstLeaf() ? model.firstLeaf()->Id() : -1;
+    result.foundCount = model.foundCount();
+    return result;
+}
+
+} // namespace
+
+TEST(ElementTreeModel, TypingKeyByKeyShowsWhatTheWholeTextFindsAtOnce) {
+    // A search that adds to the last looks only among what that one found; whatever was typed before, each text must
+    // show what a model that sees it first shows.
+    TgxTreeElements elements;
+    elements.SetMaxIdLength(6);
+    const std::pair<int, const char*> rows[] = {
+        {0, "Земли населённых пунктов"},
+        {1, "Жилая застройка"},
+        {2, "Малоэтажная застройка"},
+        {2, "Среднеэтажная ЗАСТРОЙКА"},
+        {1, "Застройка 77"},
+        {0, "Земли лесного фонда"},
+        {1, "Ёлочный питомник"},
+        {1, "Елово-пихтовый лес"},
+        {1, "Әлем көше 707"},
+        {0, "Café Üst"},
+        {1, "Застройка участка 7"},
+        {2, "Застройка"},
+    };
+    std::vector<TgxTreeElement*> path;
+    for (const auto& [depth, name] : rows) {
+        path.resize(depth);
+        TgxTreeElement& element = elements.AddNew(path.empty() ? nullptr : path.back());
+        element.SetName(QString::fromUtf8(name));
+        path.push_back(&element);
+    }
+    ElementTreeModel typed;
+    typed.setElements(&elements);
+    // Letters added and taken back, words added, changed and reordered, letter case, ё apart from е, codes, quotes.
+    const char* texts[] = {"з",
+                           "за",
+                           "заС",
+                           "застр",
+                           "застройка",
+                           "застройка ",
+                           "застройка 7",
+                           "застройка 77",
+                           "застройка 7",
+                           "застройка",
+                           "застр",
+                           "з",
+                           "",
+                           "0",
+                           "00",
+                           "000007",
+                           "7",
+                           "77",
+                           "707",
+                           "ё",
+                           "ёл",
+                           "е",
+                           "ел",
+                           "ело",
+                           "ә",
+                           "әлем 7",
+                           "әлем 70",
+                           "лем әлем",
+                           "caf",
+                           "café",
+                           "üst café",
+                           "\"жилая застройка\"",
+                           "\"жилая застройка",
+                           "застройка застройка",
+                           "7 7",
+                           "лес",
+                           "лес е",
+                           "лес ел",
+                           "е лес",
+                           "x",
+                           "xy",
+                           ""};
+    for (const char* text : texts) {
+        typed.narrow(searchWords(QString::fromUtf8(text)));
+        ElementTreeModel fresh;
+        fresh.setElements(&elements);
+        fresh.narrow(searchWords(QString::fromUtf8(text)));
+        EXPECT_EQ(shown(typed), shown(fresh)) << text;
+    }
+    // Nor do the two agree on nothing: a word in the code and one in the name keep two leaves and their groups.
+    typed.narrow(searchWords("застройка 7"));
+    const Shown found = shown(typed);
+    using Row = std::tuple<int, qint64, bool>;
+    EXPECT_EQ(found.rows, (std::vector<Row>{{0, 1, true}, {1, 5, false}, {0, 10, true}, {1, 11, false}}));
+    EXPECT_EQ(found.firstLeaf, 5);
+    EXPECT_EQ(found.foundCount, 4);
+}
+
 TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     Registry registry;
     db::DataSet rows = registry.rows();

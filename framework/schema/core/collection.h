@@ -308,7 +308,7 @@ private:
     };
     /// Objects by the hash of their name's key; a look-up tells the right ones by their own names. No upper-case copy
     /// of each name is kept, nor a node per item.
-    using NameIndex = HashedObjects<TjzObject>;
+    using NameIndex = HashedObjects<TjzObject, detail::NumberedHome>;
     /// The root's index by the property, made over the items there when it is first asked for.
     KeyIndex& propertyIndex(const QString& propertyName);
     /// Objects by the hash of their key's look-up, filed when they come and moved when their key changes; a look-up

@@ -30,15 +30,26 @@ inline QString nameKey(const QString& name) {
     return key;
 }
 
-/// The hash of a base name's index key, nameKey's text, made without that text for an ASCII name.
+/// The hash of a base name's index key, nameKey's text, made without that text for an ASCII name. A name that ends
+/// in a number, as the names that a collection hands out do ("Table1", "Table2" ...), keeps the number's last four
+/// bits as the hash's own, and the rest of the name, the count of its digits and the number's upper bits go into the
+/// bits above: ahead of NumberedHome, names of one stem that follow one another lie side by side in the index.
 inline std::uint64_t nameHash(const QString& name) {
     const auto hashOf = [](const QChar* from, int size, bool upper) {
+        int stem = size;
+        while (stem > 0 && from[stem - 1].unicode() >= u'0' && from[stem - 1].unicode() <= u'9')
+            --stem;
+        std::uint64_t number = 0;
+        for (int i = stem; i < size; ++i)
+            number = number * 10 + (from[i].unicode() - u'0');
         std::uint64_t hash = 0xCBF29CE484222325ull;
-        for (int i = 0; i < size; ++i) {
+        for (int i = 0; i < stem; ++i) {
             const char16_t c = from[i].unicode();
             hash = (hash ^ (upper && c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c)) * 0x100000001B3ull;
         }
-        return hash;
+        hash = (hash ^ std::uint64_t(size - stem)) * 0x100000001B3ull;
+        hash = (hash ^ (number >> NumberedHome::runBits)) * 0x100000001B3ull;
+        return hash << NumberedHome::runBits | (number & NumberedHome::runMask);
     };
     const QChar* from = name.constData();
     const int size = name.size();

@@ -5,12 +5,19 @@
 namespace kivo::schema {
 
 namespace detail {
-/// An address without the bits that the allocator's alignment leaves zero.
+/// An address in steps of the largest power of two, from 16 (the allocator's alignment) to 256, that the object's
+/// size holds: two objects of at least that size never share a step, and objects made one after another, which lie a
+/// few hundred bytes apart, take slots a few apart in the table rather than a cache line or more each, so that a pass
+/// over them reads the table as a stream.
+template <typename T>
 struct AddressHash {
-    template <typename T>
-    std::uint64_t operator()(const T* object) const {
-        return reinterpret_cast<std::uintptr_t>(object) >> 4;
+    static constexpr unsigned step() {
+        unsigned bits = 4;
+        while (bits < 8 && sizeof(T) >= std::size_t{2} << bits)
+            ++bits;
+        return bits;
     }
+    std::uint64_t operator()(const T* object) const { return reinterpret_cast<std::uintptr_t>(object) >> step(); }
 };
 } // namespace detail
 
@@ -18,8 +25,8 @@ struct AddressHash {
 /// dictionary, mostly in the order they were made: objects made one after another lie near one another in memory
 /// and so in the table, and a pass over them walks the table forward rather than to a far slot for each.
 template <typename T>
-class IdentitySet : public detail::ProbedTable<const T*, detail::AddressHash, detail::FoldedHome> {
-    using Table = detail::ProbedTable<const T*, detail::AddressHash, detail::FoldedHome>;
+class IdentitySet : public detail::ProbedTable<const T*, detail::AddressHash<T>, detail::FoldedHome> {
+    using Table = detail::ProbedTable<const T*, detail::AddressHash<T>, detail::FoldedHome>;
 
 public:
     bool contains(const T* object) const { return object && at(object) != Table::none; }
@@ -40,7 +47,7 @@ public:
 
 private:
     std::size_t at(const T* object) const {
-        return this->find(detail::AddressHash()(object), [object](const T* slot) { return slot == object; });
+        return this->find(detail::AddressHash<T>()(object), [object](const T* slot) { return slot == object; });
     }
 };
 

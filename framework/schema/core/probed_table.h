@@ -30,6 +30,20 @@ struct FoldedHome {
     }
 };
 
+/// Hashes whose low `runBits` bits count on within a run of hashes that share the bits above, as nameHash makes them
+/// for the names of one stem that follow one another: a run lives in every other slot of one stretch, so that a walk
+/// in the order of the names walks the table in order, and the stretches of the runs are spread over the table as
+/// SpreadHome spreads hashes. A run is short, so that however the stretches of many stems overlap, no stretch of
+/// filled slots grows longer than a few runs.
+struct NumberedHome {
+    static constexpr unsigned runBits = 4;
+    static constexpr std::uint64_t runMask = (std::uint64_t{1} << runBits) - 1;
+    std::size_t operator()(std::uint64_t hash, std::uint32_t bits) const {
+        return (SpreadHome()(hash >> runBits, bits) + (static_cast<std::size_t>(hash & runMask) << 1)) &
+               ((std::size_t{1} << bits) - 1);
+    }
+};
+
 /// `Slot` is empty when value-initialised; `hashOf(slot)` gives the hash that places a filled slot, `Home` the slot
 /// where its run starts. Slots of one hash keep the order in which they came, through growth and removal.
 template <typename Slot, typename HashOf, typename Home = SpreadHome>

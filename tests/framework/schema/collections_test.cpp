@@ -349,6 +349,58 @@ TEST_F(CollectionTest, AKeyFindsTheItemThatHoldsItThroughAddsRekeysDeletionsPost
     check(600);
 }
 
+TEST_F(CollectionTest, ANameFindsItsItemInAnyCaseWhateverNumberItEndsInBeforeAndAfterThePost) {
+    // Numbered names of several stems side by side in the index, names that differ only in their digits or case,
+    // Cyrillic ones and bare numbers; each look-up must find exactly the item named so, and a rename moves it.
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    parcels.Edit();
+    const QStringList given = {"Parcel7",   "Parcel07",   "Parcel70", "PARCEL8", "Contour7",
+                               "участок12", "Участок120", "12",       "Parcel",  "Parcel18446744073709551617"};
+    std::map<QString, TjzObject*> made;
+    for (const QString& name : given)
+        made[name] = newParcel(parcels, name).get();
+    for (int number = 1; number <= 40; ++number)
+        made["Contour" + QString::number(100 + number)] =
+            newParcel(parcels, "Contour" + QString::number(100 + number)).get();
+    const auto check = [&](const char* when) {
+        const std::vector<std::pair<QString, QString>> lookups = {
+            {"parcel7", "Parcel7"},
+            {"PARCEL07", "Parcel07"},
+            {"Parcel70", "Parcel70"},
+            {"parcel8", "PARCEL8"},
+            {"CONTOUR7", "Contour7"},
+            {"УЧАСТОК12", "участок12"},
+            {"участок120", "Участок120"},
+            {"12", "12"},
+            {"PARCEL", "Parcel"},
+            {"contour140", "Contour140"},
+            {"parcel18446744073709551617", "Parcel18446744073709551617"},
+            {"Parcel007", ""},
+            {"Parcel17", ""},
+            {"Contour141", ""},
+            {"участок1", ""},
+            {"Parcel1", ""},
+            {"1", ""},
+            {"", ""}};
+        for (const auto& [sought, name] : lookups)
+            EXPECT_EQ(parcels.GetItemByBaseName(sought), name.isEmpty() ? nullptr : made.at(name))
+                << when << " " << sought;
+    };
+    check("in the edit");
+    parcels.Post();
+    check("after the post");
+    parcels.Edit();
+    made.at("Parcel70")->Edit();
+    made.at("Parcel70")->SetBaseName("Parcel71");
+    made.at("Parcel70")->Post();
+    EXPECT_EQ(parcels.GetItemByBaseName("parcel70"), nullptr);
+    EXPECT_EQ(parcels.GetItemByBaseName("PARCEL71"), made.at("Parcel70"));
+    parcels.Post();
+    EXPECT_EQ(parcels.GetItemByBaseName("parcel70"), nullptr);
+    EXPECT_EQ(parcels.GetItemByBaseName("PARCEL71"), made.at("Parcel70"));
+}
+
 TEST(ObjectList, OwnsOrWatchesItsObjects) {
     registerParcelsDictionary();
     TjzObjectList owning(true);
@@ -397,14 +449,19 @@ TEST(IdentitySetTest, AgreesWithAPlainSetThroughGrowthAndRemovalsInTheMiddleOfRu
     EXPECT_FALSE(set.contains(&objects.front()));
 }
 
-TEST(HashedObjectsTest, KeepsTheOrderOfEachHashThroughGrowthAndRemovalsInTheMiddleOfRuns) {
+template <typename Home>
+class HashedObjectsTest : public ::testing::Test {};
+using Homes = ::testing::Types<detail::SpreadHome, detail::NumberedHome>;
+TYPED_TEST_SUITE(HashedObjectsTest, Homes);
+
+TYPED_TEST(HashedObjectsTest, KeepsTheOrderOfEachHashThroughGrowthAndRemovalsInTheMiddleOfRuns) {
     // Many small tables of few hashes each, so that runs are long, share their homes and now and then wrap round the
     // table's end; a model list per hash tells the order in which a search must meet its objects.
     std::vector<int> objects(200);
     unsigned state = 54321;
     const auto next = [&] { return (state = state * 1103515245u + 12345u) >> 8; };
     for (int round = 0; round < 200; ++round) {
-        HashedObjects<int> table;
+        HashedObjects<int, TypeParam> table;
         std::map<std::uint64_t, std::vector<int*>> expected;
         std::map<const int*, std::uint64_t> hashOf;
         std::vector<std::uint64_t> hashes;

@@ -58,6 +58,8 @@ public:
     bool hasAttr(XmlName name) const;
     QString attr(XmlName name, const QString& fallback = {}) const;
     const XmlNode& setAttr(XmlName name, const QString& value) const;
+    /// The same of a part of a text, read where it lies.
+    const XmlNode& setAttrView(XmlName name, QStringView value) const;
     void removeAttr(XmlName name) const;
     std::vector<XmlAttribute> attributes() const;
 

@@ -78,14 +78,21 @@ QByteArray xmlValue(const QString& text) {
 /// value, one with a character that XML cannot hold and one with a surrogate pair is left to xmlValue(), which makes
 /// the bytes in `spill`.
 constexpr std::size_t valueRoom = 256;
-std::string_view xmlValue(const QString& text, std::span<char, valueRoom> room, QByteArray& spill) {
+std::string_view xmlValue(QStringView text, std::span<char, valueRoom> room, QByteArray& spill) {
     char* out = room.data();
     const char* const last = out + room.size() - 3;
-    for (const QChar c : text) {
+    const QChar* at = text.data();
+    const QChar* const end = at + text.size();
+    // Printable ASCII, as digits, codes and most names are, is copied as it is, without the tests below.
+    for (const QChar* plain = at + std::min<qsizetype>(text.size(), qsizetype(last - out));
+         at != plain && at->unicode() >= 0x20 && at->unicode() < 0x80; ++at)
+        *out++ = static_cast<char>(at->unicode());
+    for (; at != end; ++at) {
+        const QChar c = *at;
         const char16_t code = c.unicode();
         if (out > last || (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || c.isSurrogate() ||
             code >= 0xFFFE) {
-            spill = xmlValue(text);
+            spill = xmlValue(text.toString());
             return {spill.constData(), static_cast<std::size_t>(spill.size())};
         }
         if (code < 0x80) {
@@ -169,6 +176,10 @@ QString XmlNode::attr(XmlName name, const QString& fallback) const {
 }
 
 const XmlNode& XmlNode::setAttr(XmlName name, const QString& value) const {
+    return setAttrView(name, value);
+}
+
+const XmlNode& XmlNode::setAttrView(XmlName name, QStringView value) const {
     pugi::xml_attribute attribute = node_.attribute(name.utf8());
     if (!attribute)
         attribute = raw().append_attribute(name.utf8());

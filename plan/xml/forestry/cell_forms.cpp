@@ -117,9 +117,12 @@ void setClassifier(XmlNode element, const QString& text, bool trimParts) {
 }
 
 void setCodeName(XmlNode element, const QString& text) {
-    const CodeName value(text);
-    element.setAttr("id", value.codeOrText());
-    element.setAttr("name", value.nameOrText());
+    // As CodeName parts it, "code=name" at its first "=", the halves read where they lie: a large table has such a
+    // cell in every row.
+    const QStringView whole(text);
+    const qsizetype at = whole.indexOf(u'=');
+    element.setAttrView("id", at < 0 ? whole : whole.left(at));
+    element.setAttrView("name", at < 0 ? whole : whole.mid(at + 1));
 }
 
 void textElement(XmlNode parent, const QString& name, const QString& text) {

@@ -5,6 +5,8 @@
 #include "framework/core/text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace kivo::forest {
@@ -44,6 +46,16 @@ QString nameKey(const QString& cell) {
 }
 
 std::optional<double> Numbers::tryCell(int row, int column) const {
+    // A column that the sums have read already is not parsed again: a record's own figure is often one of them.
+    if (column >= 0 && std::size_t(column) < columns_.size() && row >= 0 &&
+        std::size_t(row) < columns_[column].size()) {
+        const double value = columns_[column][row];
+        return std::isnan(value) ? std::nullopt : std::optional(value);
+    }
+    return parsedCell(row, column);
+}
+
+std::optional<double> Numbers::parsedCell(int row, int column) const {
     QString room;
     const QString& text = heldText(section_, row, column, room);
     if (const std::optional<double> value = TryStrToFloat(text))
@@ -67,6 +79,13 @@ std::optional<double> Numbers::tryCell(int row, int column) const {
     return std::nullopt;
 }
 
+namespace {
+
+/// What the column's numbers hold for a cell that holds none: no parsed text is one, as no infinity is.
+constexpr double notNumber = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
 double Numbers::cell(int row, int column) const {
     if (column < 0) // no column: no number, and nothing to tell
         return 0;
@@ -76,9 +95,9 @@ double Numbers::cell(int row, int column) const {
     if (values.empty()) {
         values.resize(section_.rowCount());
         for (int record = 0; record < section_.rowCount(); ++record)
-            values[record] = tryCell(record, column).value_or(0);
+            values[record] = parsedCell(record, column).value_or(notNumber);
     }
-    return row >= 0 && row < int(values.size()) ? values[row] : 0;
+    return row >= 0 && row < int(values.size()) && !std::isnan(values[row]) ? values[row] : 0;
 }
 
 double Numbers::sum(const Rows& rows, int column) const {
@@ -111,12 +130,13 @@ XmlNode addRounded(XmlNode parent, XmlName name, double value, int decimals) {
 }
 
 QString specialPurposeCaption(const QString& text) {
-    if (text.contains(QString("ащит")))
-        return "Защитные леса";
-    if (text.contains(QString("плуатац")))
-        return "Эксплуатационные леса";
-    if (text.contains(QString("езерв")))
-        return "Резервные леса";
+    // Asked of every record of a table grouped by purpose: the words are read in place, and the captions shared.
+    if (text.contains(u"ащит"))
+        return QStringLiteral("Защитные леса");
+    if (text.contains(u"плуатац"))
+        return QStringLiteral("Эксплуатационные леса");
+    if (text.contains(u"езерв"))
+        return QStringLiteral("Резервные леса");
     return {};
 }
 
@@ -281,7 +301,8 @@ private:
     /// A figure of a row a record, its own cell: as typed, or `parsed` only where it holds a number.
     void writeOwn(const Sum& figure, int record, int column, XmlNode block, bool parsed) {
         const std::optional<double> value = numbers_.tryCell(record, column);
-        if (numbers_.blank(record, column) || (parsed && !value))
+        // A cell that holds a number is not blank.
+        if ((!value && numbers_.blank(record, column)) || (parsed && !value))
             block.addChild(figure.element);
         else if (parsed)
             block.addChild(figure.element, cellText(section_, record, found(figure.look)));

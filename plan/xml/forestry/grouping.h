@@ -69,10 +69,13 @@ public:
     bool blank(int row, int column) const;
 
 private:
+    /// The cell read from the table, and told of once where it is no number.
+    std::optional<double> parsedCell(int row, int column) const;
+
     TObjXML& run_;
     const Section& section_;
     mutable QSet<QPair<int, int>> reported_; ///< cells already told of
-    /// Each column read once, as groups sum it again and again; an empty one not yet.
+    /// Each column read once, as groups sum it again and again; an empty one not yet. NaN where a cell holds no number.
     mutable std::vector<std::vector<double>> columns_;
 };
 

@@ -187,6 +187,39 @@ TEST(Xml, APackedDocumentGivesTheSameTextsAndMarkup) {
     EXPECT_EQ(packed.root().find("a").markup(), R"(<a x="1"><b/></a>)");
 }
 
+TEST(Xml, ValuesAreWrittenWithoutWhatXmlCannotHold) {
+    // Plain ASCII is copied in a run of its own: each value comes back whole, at any length and wherever the first
+    // other character stands, and only the characters that XML cannot hold are left out.
+    const QString ascii(300, 'a');
+    const QString cases[] = {"",
+                             "5296455.76",
+                             "Хвойное",
+                             "12=Сосновское",
+                             ascii.left(253) + "ж",
+                             ascii.left(254) + "ж",
+                             ascii.left(255),
+                             ascii.left(256),
+                             ascii,
+                             ascii.left(252) + "\x01" + "b",
+                             ascii.left(253) + "\x01",
+                             "a<b&c\"d",
+                             "лес 🌲",
+                             ascii.left(253) + "🌲" + "x"};
+    XmlDocument document("r");
+    for (const QString& value : cases) {
+        SCOPED_TRACE(value.size());
+        QString held = value;
+        held.remove(QChar(1));
+        const XmlNode element = document.root().addChild("e", value).setAttr("v", value);
+        element.setAttrView("w", QStringView(value).mid(1));
+        const XmlDocument read = XmlDocument::parse(document.root().markup().toUtf8());
+        const XmlNode back = read.root().lastChild();
+        EXPECT_EQ(back.text(), held);
+        EXPECT_EQ(back.attr("v"), held);
+        EXPECT_EQ(back.attr("w"), held.mid(value.isEmpty() ? 0 : 1));
+    }
+}
+
 TEST(Xml, TextsNamesAndValuesReadAsUtf8Reads) {
     // ASCII and two-byte characters are decoded by the document itself, the rest as before: each comes out alike.
     const char* texts[] = {"11:19:0801020:1",

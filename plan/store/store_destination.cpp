@@ -18,11 +18,6 @@
 
 #include <QDir>
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace kivo {
@@ -99,143 +94,7 @@ int tableLength(const QString& text) {
 
 } // namespace
 
-/// Sets the converted rows into their tables on a thread of its own, one after another in the order they come, so
-/// that the conversion reads the next record meanwhile; they are handed over a batch at a time. Only this thread
-/// touches a table between the row that made it and `finish`. A failure is kept, the rows after it are dropped, and
-/// it is raised with a later row or by `finish`. The rows set go back to the conversion's thread, which made them, to
-/// be freed there: so its memory is given back where it takes it again, and neither thread waits for the other's.
-class TgxStoreDestination::RowSetter {
-public:
-    struct Row {
-        TgxMapinfoTable* table = nullptr;
-        TgxGeometry geometry;
-        std::vector<std::pair<int, Variant>> values; // by the table's column
-    };
-
-    ~RowSetter() {
-        {
-            std::lock_guard guard(lock_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    void add(Row row) {
-        if (gathered_.capacity() == 0)
-            gathered_.reserve(batchRows); // one allocation for the batch, and a row is never moved again
-        gathered_.push_back(std::move(row));
-        if (gathered_.size() >= batchRows)
-            handOver();
-    }
-
-    /// Returns once every row given is set; raises the failure of any.
-    void finish() {
-        handOver();
-        std::unique_lock guard(lock_);
-        changed_.wait(guard, [this] { return batches_.empty() && !busy_; });
-        std::deque<Batch> set = std::exchange(set_, {});
-        guard.unlock();
-        set.clear();
-        guard.lock();
-        raiseFailure();
-    }
-
-    /// Forgets the rows not yet set and any failure, once the batch being set is done.
-    void drop() {
-        gathered_.clear();
-        std::unique_lock guard(lock_);
-        std::deque<Batch> pending = std::exchange(batches_, {});
-        changed_.wait(guard, [this] { return !busy_; });
-        failure_ = nullptr;
-        std::deque<Batch> set = std::exchange(set_, {});
-        guard.unlock();
-        pending.clear();
-        set.clear();
-    }
-
-private:
-    using Batch = std::vector<Row>; // filled up to its reserve: a row is moved in, never copied
-    static constexpr size_t batchRows = 256;
-    static constexpr size_t queuedBatches = 16;
-
-    void handOver() {
-        if (gathered_.empty())
-            return;
-        std::unique_lock guard(lock_);
-        raiseFailure();
-        changed_.wait(guard, [this] { return batches_.size() < queuedBatches; });
-        batches_.push_back(std::exchange(gathered_, {}));
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
-        // A batch that is set is emptied here, and gathers the next rows in the room it had.
-        if (!set_.empty()) {
-            gathered_ = std::move(set_.front());
-            set_.pop_front();
-        }
-        guard.unlock();
-        changed_.notify_all();
-        gathered_.clear();
-    }
-
-    void raiseFailure() {
-        if (failure_)
-            std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-
-    void run() {
-        std::unique_lock guard(lock_);
-        for (;;) {
-            changed_.wait(guard, [this] { return stopping_ || !batches_.empty(); });
-            if (stopping_)
-                return;
-            Batch batch = std::move(batches_.front());
-            batches_.pop_front();
-            const bool failed = failure_ != nullptr;
-            busy_ = true;
-            guard.unlock();
-            changed_.notify_all();
-            std::exception_ptr failure;
-            try {
-                for (Row& row : batch)
-                    if (!failed && !failure)
-                        set(row);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            guard.lock();
-            set_.push_back(std::move(batch));
-            busy_ = false;
-            if (failure && !failure_)
-                failure_ = failure;
-            changed_.notify_all();
-        }
-    }
-
-    static void set(Row& row) {
-        TgxMapinfoTable& writer = *row.table;
-        writer.CreateFeature();
-        if (!row.geometry.IsClearCoord())
-            writer.WriteGeometry(row.geometry);
-        for (const auto& [column, value] : row.values)
-            writer.SetFieldValue(value, column);
-        writer.WriteActiveFeature();
-    }
-
-    Batch gathered_; // the caller's, not yet handed over
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<Batch> batches_;
-    std::deque<Batch> set_; // set, for the conversion's thread to free
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::exception_ptr failure_;
-    std::thread thread_;
-};
-
-TgxStoreDestination::TgxStoreDestination(TgxConvertManager* manager)
-    : TgxXMLProcessDestination(manager), setter_(std::make_unique<RowSetter>()) {}
+TgxStoreDestination::TgxStoreDestination(TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
 
 TgxStoreDestination::~TgxStoreDestination() {
     discardTables();
@@ -243,7 +102,6 @@ TgxStoreDestination::~TgxStoreDestination() {
 }
 
 void TgxStoreDestination::discardTables() {
-    setter_->drop();
     tablesOfPart_.clear();
     columnOfField_.clear();
     for (auto& [name, table] : tables_)
@@ -360,8 +218,12 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     const auto [dictionaryTable, quarterTable] = tablesOf(item);
     schema::TjzTable& table = *dictionaryTable;
     checkCoordinates(item.Geometry);
-    RowSetter::Row row{.table = quarterTable};
-    row.values.reserve(size_t(item.Values.Count()));
+    // The row is set into its table at once, on the conversion's thread, while the item is still in its cache: handed
+    // to a thread of its own, the rows cost more processor time than that thread saved.
+    TgxMapinfoTable& writer = *quarterTable;
+    writer.CreateFeature();
+    if (!item.Geometry.IsClearCoord())
+        writer.WriteGeometry(item.Geometry);
     QString number;
     std::vector<std::pair<const schema::TjzField*, int>> cut; // the text's length in the table's characters
     const auto take = [&](const schema::TjzField& field, const Variant& value) {
@@ -379,11 +241,12 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
         if (const QString* text = value.get<QString>(); text && column.width > 0 && text->size() > column.width)
             if (const int length = tableLength(*text); length > column.width)
                 cut.emplace_back(&field, length);
-        row.values.emplace_back(column.index, value);
+        writer.SetFieldValue(value, column.index);
     };
     // Given by a single reference, which the function object holds in place: a row pays no allocation for it.
     forEachStorageValue(*this, item, table, fields_,
                         [&take](const schema::TjzField& field, const Variant& value) { take(field, value); });
+    writer.WriteActiveFeature();
     for (const auto& [field, length] : cut)
         shortened_ << Format("%s, %s: текст поля «%s» (знаков: %d) сокращён в хранилище до %d знаков: столько "
                              "вмещает поле таблицы MapInfo.",
@@ -393,10 +256,10 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
     }
-    // The item goes once it is committed: its geometry is taken, not copied.
-    if (!item.Geometry.IsClearCoord())
-        row.geometry = std::move(item.Geometry);
-    setter_->add(std::move(row));
+    // The item goes once it is committed, without its geometry, which the table holds now.
+    if (!item.Geometry.IsClearCoord()) {
+        const TgxGeometry taken = std::move(item.Geometry);
+    }
     return true;
 }
 
@@ -474,7 +337,6 @@ void TgxStoreDestination::CommitTransaction() {
     const QString previous = joinPath(store, '.' + key + ".old");
     FileExchange exchange(storageJournal(store));
     try {
-        setter_->finish();
         ForceDirectories(staging);
         ForceDirectories(quarters);
         writeQuarter(staging);

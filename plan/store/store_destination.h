@@ -90,8 +90,6 @@ public:
     QStringList Warnings() const override { return warnings_; }
 
 private:
-    class RowSetter;
-
     /// The quarter's table for a dictionary table, made with its columns when first asked for.
     TgxMapinfoTable& tableFor(schema::TjzTable& table);
     /// The dictionary's table and the quarter's table for an item's part, each looked up once a quarter.
@@ -105,8 +103,6 @@ private:
     /// The quarter's tables by the dictionary's table names, each row set into its table as it comes; a table is
     /// given its file only at the commit, so nothing reaches the disk before it.
     std::map<QString, std::unique_ptr<TgxMapinfoTable>> tables_;
-    /// Sets each row into its table beside the conversion; declared after the tables, so it stops before they go.
-    std::unique_ptr<RowSetter> setter_;
     PartFields fields_;
     std::unordered_map<int, std::pair<schema::TjzTable*, TgxMapinfoTable*>> tablesOfPart_;
     /// A dictionary's field in its quarter table: its column, found by name once a quarter; the width of a text
